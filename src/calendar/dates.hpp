@@ -1,0 +1,66 @@
+// Dates as the program holds them: the ten-character text a user or the clock
+// gives, and the three numbers it splits into; the leap-year rule and the month
+// lengths; and the tests that decide whether a sobriety date and today's date
+// form a pair the program can work with.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace daywell::calendar {
+
+// A date as ten characters: month in characters 1-2, day in 4-5, year in 7-10.
+// Characters 3 and 6 are never examined. The clock gives "mm-dd-yyyy"; a typed
+// date may hold any of the field editor's characters in any position.
+using DateText = std::string;
+
+// One date as three whole numbers. Not necessarily a real date: splitDate fills
+// it from whatever the text holds, and validateDates decides.
+struct DateParts {
+    int month = 0;
+    int day = 0;
+    int year = 0;
+
+    friend bool operator==(const DateParts&, const DateParts&) = default;
+};
+
+// The lengths of months 1 to 12, February 28. Index 0 is January.
+using MonthLengthTable = std::array<int, 12>;
+
+// The table every pass of the program starts from.
+inline constexpr MonthLengthTable kMonthLengths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// The Gregorian rule: divisible by 4, except centuries not divisible by 400.
+// Any year, negative ones included (the rule is applied to the arithmetic value).
+constexpr bool isLeapYear(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+// The length of `month` (1 to 12) in `year`: the table's entry, and 29 for
+// February of a leap year. Precondition: 1 <= month <= 12.
+int monthLength(const MonthLengthTable& table, int month, int year);
+
+// The whole number a piece of text begins with: leading spaces, tabs and line
+// feeds skipped, one optional "+" or "-", then the run of decimal digits. No
+// digits give 0. Never fails; runs too long for an int saturate at +/-999,999,999
+// (a date piece has at most four characters).
+int leadingNumber(std::string_view piece);
+
+// Splits a DateText: month from characters 1-2, day from 4-5, year from the last
+// four characters. A shorter text gives shorter pieces (possibly empty, read as 0).
+DateParts splitDate(std::string_view text);
+
+// The pair's tests, in order; the first that fails rejects the pair:
+//  1. the sobriety text is exactly 10 characters long;
+//  2. the sobriety year is not after today's year;
+//  3. the sobriety year and 4. today's year are not below 1900;
+//  5. today's month and 6. the sobriety month are 1 to 12;
+//  7. the sobriety day and 8. today's day are 1 to the month's length, where
+//     29 February of a leap year is allowed for either date.
+// Across the two dates only years are compared: a sobriety date later in
+// today's year passes here, and computeElapsed answers that it is negative.
+bool validateDates(const DateParts& today, const DateParts& sobriety, std::string_view sobrietyText,
+                   const MonthLengthTable& table = kMonthLengths);
+
+}  // namespace daywell::calendar

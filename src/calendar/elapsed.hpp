@@ -1,0 +1,32 @@
+// The sober span between an accepted pair of dates: whole years, months and
+// days, and the total number of days with both dates counted.
+#pragma once
+
+#include <optional>
+
+#include "calendar/dates.hpp"
+
+namespace daywell::calendar {
+
+struct ElapsedSpan {
+    int years = 0;
+    int months = 0;     // 0 to 11
+    int days = 0;       // 0 to 31: measured against the sobriety month's length
+    int totalDays = 0;  // days from the sobriety date to today, both counted: at least 1
+
+    friend bool operator==(const ElapsedSpan&, const ElapsedSpan&) = default;
+};
+
+// The span from `sobriety` to `today`, or nothing when the sobriety date lies
+// after today (the driver then starts over without a sound).
+// Preconditions: validateDates accepted the pair with the same table.
+//
+// The total is worked out by walking the years and months; the years, months
+// and days are the plain differences when today's day is at least the sobriety
+// day minus one, and otherwise borrow one month measured with the length of the
+// sobriety month. On the sobriety date itself the span is 0 years, 0 months,
+// 1 day, a total of 1.
+std::optional<ElapsedSpan> computeElapsed(const DateParts& today, const DateParts& sobriety,
+                                          const MonthLengthTable& table = kMonthLengths);
+
+}  // namespace daywell::calendar

@@ -1,0 +1,128 @@
+#include "entry/todays_date.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "entry/field_editor.hpp"
+
+namespace daywell::entry {
+
+namespace {
+
+constexpr int kByteLimit = 256;
+constexpr int kFirstClockYear = 1980;
+constexpr int kLastClockYear = 2099;
+constexpr int kTwoDigitYearBase = 1900;
+
+// The run of digits at `at`; nothing when there is none. Values at or above
+// `limit` (when given) are refused; long runs saturate rather than overflow.
+std::optional<int> digitRun(std::string_view text, std::size_t& at, std::optional<int> limit) {
+    const std::size_t start = at;
+    int value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        value = std::min(value * 10 + (text[at] - '0'), 1'000'000);
+    }
+    if (at == start || (limit && value >= *limit)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void skipSeparator(std::string_view text, std::size_t& at) {
+    if (at < text.size() && (text[at] == '-' || text[at] == '/')) {
+        ++at;
+    }
+}
+
+}  // namespace
+
+calendar::DateText formatDate(const platform::CalendarDate& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month % 100, date.day % 100,
+                  date.year % 10000);
+    return text;
+}
+
+calendar::DateText readDate(platform::Clock& clock) { return formatDate(clock.readDate()); }
+
+std::optional<platform::CalendarDate> clockDateFromText(std::string_view text) {
+    std::size_t at = 0;
+    const auto month = digitRun(text, at, kByteLimit);
+    if (!month) {
+        return std::nullopt;
+    }
+    skipSeparator(text, at);
+    const auto day = digitRun(text, at, kByteLimit);
+    if (!day) {
+        return std::nullopt;
+    }
+    skipSeparator(text, at);
+    auto year = digitRun(text, at, std::nullopt);
+    if (!year) {
+        return std::nullopt;
+    }
+    if (*year < kByteLimit) {
+        *year += kTwoDigitYearBase;
+    }
+    if (*year < kFirstClockYear || *year > kLastClockYear || *month < 1 || *month > 12 ||
+        *day < 1 || *day > calendar::monthLength(calendar::kMonthLengths, *month, *year)) {
+        return std::nullopt;
+    }
+    return platform::CalendarDate{*year, *month, *day};
+}
+
+bool setDate(platform::Clock& clock, std::string_view text) {
+    const auto date = clockDateFromText(text);
+    return date && clock.setDate(*date);
+}
+
+AnswerOutcome checkAnswer(std::string_view answer, screen::GraphicsTextScreen& screen,
+                          const platform::Devices& devices, ClockCorrection& correction) {
+    if (answer == "Y" || answer == "y") {
+        return AnswerOutcome::confirmed;
+    }
+    if (answer == "N" || answer == "n") {
+        if (enterTodaysDate(screen, devices, correction) == EntryOutcome::keyboardEnded) {
+            return AnswerOutcome::keyboardEnded;
+        }
+    }
+    return AnswerOutcome::askAgain;
+}
+
+EntryOutcome enterTodaysDate(screen::GraphicsTextScreen& screen, const platform::Devices& devices,
+                             ClockCorrection& correction) {
+    screen.placeCursor(6, 22);
+    screen.writeText("Please input today's date:");
+    screen.endLine();
+    const InputField field{8, 36, 10};
+    screen.placeCursor(field.row, field.column);
+    screen.writeText("          ");
+    screen.endLine();
+    drawFieldBox(screen, field);
+    const auto typed = editField(screen, devices.keyboard, field);
+    if (!typed) {
+        return EntryOutcome::keyboardEnded;
+    }
+    // The date to put back is the one from before the first correction only.
+    const calendar::DateText before = readDate(devices.clock);
+    if (!setDate(devices.clock, *typed)) {
+        screen.beep();
+        return EntryOutcome::dateRefused;
+    }
+    if (!correction.clockChanged) {
+        correction.clockChanged = true;
+        correction.savedClockDate = before;
+    }
+    return EntryOutcome::dateSet;
+}
+
+void restoreClock(platform::Clock& clock, const ClockCorrection& correction) {
+    if (!correction.clockChanged) {
+        return;
+    }
+    // The saved text came from readDate, so it splits into the date it was.
+    const calendar::DateParts saved = calendar::splitDate(correction.savedClockDate);
+    clock.restoreDate(platform::CalendarDate{saved.year, saved.month, saved.day});
+}
+
+}  // namespace daywell::entry

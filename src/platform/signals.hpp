@@ -1,0 +1,21 @@
+// Terminating signals (SIGINT, SIGTERM, SIGHUP) end Daywell in its orderly way:
+// the handler only records the signal and makes a pipe readable, and whatever
+// is waiting (a key read, the pause of a beep) wakes up, sees it and returns, so
+// the program undoes its date correction and restores the display before it
+// exits with 128 + the signal's number.
+#pragma once
+
+namespace daywell::platform {
+
+// Installs the handlers (once; later calls do nothing). Returns false, with
+// errno set, when the pipe cannot be made.
+bool installTerminationHandlers();
+
+// The read end of the pipe: readable once a terminating signal has arrived.
+// -1 before installTerminationHandlers.
+int terminationFd();
+
+// The first terminating signal that arrived, or 0.
+int terminationSignal();
+
+}  // namespace daywell::platform

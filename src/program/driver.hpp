@@ -1,0 +1,58 @@
+// The program driver: the one thread of control. It runs the steps of a pass in
+// their fixed order (title screen, answer, sobriety date, checks, results, one
+// key) and sends the pass back to one of three re-entry points when a step asks
+// for it. Going back is a turn of the driver's loop, never a nested call.
+#pragma once
+
+#include <string>
+
+#include "calendar/dates.hpp"
+#include "calendar/elapsed.hpp"
+#include "entry/todays_date.hpp"
+#include "platform/devices.hpp"
+
+namespace daywell::program {
+
+// Every value kept between the steps of one pass; a fresh pass starts from
+// these starting values.
+struct ProgramState {
+    std::string answer;
+    calendar::DateText sobrietyText;
+    calendar::DateText todayText;
+    calendar::DateParts sobriety;
+    calendar::DateParts today;
+    calendar::MonthLengthTable monthLengths{};
+    calendar::ElapsedSpan span;
+};
+
+// Where a pass continues.
+enum class ReEntry {
+    startOver,   // step 1: after SPACE on the results screen, and after a negative span
+    resetState,  // step 2: after a rejected date, which sounds a beep first
+    askAgain,    // step 3: after an answer other than "Y" or "y"; keeps every value
+    finished,    // the program ends
+};
+
+enum class EndReason {
+    userLeft,       // a key other than SPACE on the results screen
+    keyboardEnded,  // the keyboard ended (input closed, window closed, a signal)
+    displayFailed,  // the display could not provide its mode
+};
+
+struct ProgramEnd {
+    EndReason reason = EndReason::userLeft;
+    int failingStep = 0;  // the step of a displayFailed end
+};
+
+// The step that selects the graphics mode, named in the error report.
+inline constexpr int kModeStep = 1;
+
+// Runs the program on the devices until the user leaves or the keyboard ends.
+// On every end but displayFailed the clock's correction is undone first; on
+// every end the display is given back.
+ProgramEnd runProgram(const platform::Devices& devices);
+
+// "Error 5 at pgm-ctr: N", the report of a display that cannot provide its mode.
+std::string errorReport(int failingStep);
+
+}  // namespace daywell::program

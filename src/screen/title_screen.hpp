@@ -1,0 +1,31 @@
+// The title and confirmation screen, and the frame, heading and credit line it
+// shares with the results screen.
+#pragma once
+
+#include <string_view>
+
+#include "platform/devices.hpp"
+#include "screen/graphics_text_screen.hpp"
+
+namespace daywell::screen {
+
+// The credit line at the foot of both screens: 44 characters from column 19 of
+// row 28. Its 21st character, in column 39, sits inside the circle mark, so the
+// "c" there reads as a copyright sign.
+inline constexpr std::string_view kCreditText = "One day at a time.  c 2026 the Daywell team.";
+inline constexpr int kCircleX = 307;
+inline constexpr int kCircleY = 440;
+inline constexpr int kCircleRadius = 6;
+
+// The green frame 8 pixels inside the display's edges, and the heading on row 3.
+void drawFrameAndHeading(GraphicsTextScreen& screen);
+
+// The credit line, then the circle mark over its 21st character.
+void drawCreditLine(GraphicsTextScreen& screen);
+
+// The whole first screen on a cleared display: frame and heading, "Today is:",
+// the question, the credit line, the clock's date in its box, and the box of the
+// answer field (row 13, column 40), ready for the editor.
+void drawTitleScreen(GraphicsTextScreen& screen, platform::Clock& clock);
+
+}  // namespace daywell::screen

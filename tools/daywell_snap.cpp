@@ -1,0 +1,209 @@
+// daywell-snap: runs the real program headless, with scripted keys and a fixed
+// today's date, and writes what the screen shows at every keyboard wait.
+//
+//   daywell-snap --today MM-DD-YYYY --keys KEYS --out DIR
+//
+// KEYS is typed in order: each character is itself; {space}, {enter}, {esc},
+// {bs}, {tab} name those keys, {f1} stands for any key without a character, and
+// {{ and }} type braces. At every keyboard wait DIR/NNNN.png (640 x 480, 8-bit
+// RGB in the screen's palette) and DIR/NNNN.txt (30 lines of 80 characters, the
+// text cells as UTF-8) are written, 0001 first. When the keys run out the last
+// screen is written and the run stops; DIR/exit.txt then tells the clock's final
+// date, the number of beeps and how the run ended.
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/dates.hpp"
+#include "entry/todays_date.hpp"
+#include "platform/memory_devices.hpp"
+#include "program/driver.hpp"
+#include "screen/pc_font.hpp"
+
+namespace {
+
+using daywell::platform::kEndOfInput;
+using daywell::platform::ScreenImage;
+
+std::optional<std::vector<int>> parseKeys(const std::string& keys, std::string& error) {
+    static const std::vector<std::pair<std::string, int>> kNamed = {
+        {"{space}", ' '}, {"{enter}", 13}, {"{esc}", 27}, {"{bs}", 8},
+        {"{tab}", 9},     {"{f1}", 0},     {"{{", '{'},   {"}}", '}'},
+    };
+    std::vector<int> codes;
+    for (std::size_t at = 0; at < keys.size();) {
+        bool named = false;
+        for (const auto& [name, code] : kNamed) {
+            if (keys.compare(at, name.size(), name) == 0) {
+                codes.push_back(code);
+                at += name.size();
+                named = true;
+                break;
+            }
+        }
+        if (named) {
+            continue;
+        }
+        if (keys[at] == '{' || keys[at] == '}') {
+            error = "unknown key name at '" + keys.substr(at) + "' (use {{ and }} for braces)";
+            return std::nullopt;
+        }
+        codes.push_back(static_cast<unsigned char>(keys[at]));
+        ++at;
+    }
+    return codes;
+}
+
+bool writePng(const std::filesystem::path& path, const ScreenImage& image) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, daywell::platform::kScreenWidth, daywell::platform::kScreenHeight, 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(daywell::platform::kScreenWidth * 3);
+    for (int y = 0; y < daywell::platform::kScreenHeight; ++y) {
+        for (int x = 0; x < daywell::platform::kScreenWidth; ++x) {
+            const auto& colour = image.palette[image.pixel(x, y) & 0x0F];
+            row[x * 3] = colour.red;
+            row[x * 3 + 1] = colour.green;
+            row[x * 3 + 2] = colour.blue;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+bool writeText(const std::filesystem::path& path, const ScreenImage& image) {
+    std::ofstream out(path, std::ios::binary);
+    for (int row = 1; row <= daywell::platform::kTextRows; ++row) {
+        for (int column = 1; column <= daywell::platform::kTextColumns; ++column) {
+            out << daywell::font::utf8(image.cell(row, column));
+        }
+        out << '\n';
+    }
+    return static_cast<bool>(out);
+}
+
+// Gives the scripted keys and writes the screen at every wait.
+class SnapKeyboard : public daywell::platform::Keyboard {
+public:
+    SnapKeyboard(std::vector<int> keys, const daywell::platform::MemoryDisplay& display,
+                 std::filesystem::path out)
+        : keys_(std::move(keys)), display_(display), out_(std::move(out)) {}
+
+    int readKey() override {
+        ++waits;
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d", waits);
+        if (!writePng(out_ / (std::string(name) + ".png"), display_.last) ||
+            !writeText(out_ / (std::string(name) + ".txt"), display_.last)) {
+            failed = true;
+            return kEndOfInput;
+        }
+        if (next_ >= keys_.size()) {
+            keysRanOut = true;
+            return kEndOfInput;
+        }
+        return keys_[next_++];
+    }
+
+    int waits = 0;
+    bool keysRanOut = false;
+    bool failed = false;
+
+private:
+    std::vector<int> keys_;
+    std::size_t next_ = 0;
+    const daywell::platform::MemoryDisplay& display_;
+    std::filesystem::path out_;
+};
+
+int usage(const std::string& message) {
+    std::cerr << "daywell-snap: " << message
+              << "\nUsage: daywell-snap --today MM-DD-YYYY --keys KEYS --out DIR\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::optional<std::string> today;
+    std::optional<std::string> keys;
+    std::optional<std::string> out;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            return usage("missing value after " + arg);
+        }
+        if (arg == "--today") {
+            today = argv[++i];
+        } else if (arg == "--keys") {
+            keys = argv[++i];
+        } else if (arg == "--out") {
+            out = argv[++i];
+        } else {
+            return usage("unknown option " + arg);
+        }
+    }
+    if (!today || !keys || !out) {
+        return usage("--today, --keys and --out are all needed");
+    }
+    const auto todayDate = daywell::entry::clockDateFromText(*today);
+    if (!todayDate || today->size() != 10) {
+        return usage("--today must be a date from 1980 to 2099 as MM-DD-YYYY");
+    }
+    std::string error;
+    auto codes = parseKeys(*keys, error);
+    if (!codes) {
+        return usage(error);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(*out, ec);
+    if (ec) {
+        std::cerr << "daywell-snap: cannot create " << *out << ": " << ec.message() << '\n';
+        return 1;
+    }
+
+    daywell::platform::MemoryDisplay display;
+    SnapKeyboard keyboard(std::move(*codes), display, *out);
+    daywell::platform::RecordingSpeaker speaker;
+    daywell::platform::SettableClock clock(*todayDate);
+    const daywell::platform::Devices devices{display, keyboard, speaker, clock};
+    const auto end = daywell::program::runProgram(devices);
+    if (keyboard.failed) {
+        std::cerr << "daywell-snap: cannot write the screens into " << *out << '\n';
+        return 1;
+    }
+
+    std::string how = "user-left";
+    if (end.reason == daywell::program::EndReason::displayFailed) {
+        how = daywell::program::errorReport(end.failingStep);
+    } else if (keyboard.keysRanOut) {
+        how = "keys-ran-out";
+    }
+    std::ofstream exitFile(std::filesystem::path(*out) / "exit.txt");
+    exitFile << "date " << daywell::entry::formatDate(clock.today) << '\n'
+             << "beeps " << speaker.beeps << '\n'
+             << "screens " << keyboard.waits << '\n'
+             << "ended " << how << '\n';
+    return exitFile ? 0 : 1;
+}
