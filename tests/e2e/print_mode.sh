@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# `daywell --print MM-DD-YYYY` as a shell sees it: the answer on standard
+# output, a one-line message on standard error for a date it cannot use, and
+# the exit statuses. Today's date is fixed with faketime; the program runs
+# without the privilege to set the machine's clock.
+set -euo pipefail
+
+: "${DAYWELL:?the path of the daywell binary}"
+export TZ=UTC
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Dropping a capability from the bounding set needs CAP_SETPCAP; a user
+# without it has no clock privilege to drop, and gains none through exec.
+if setpriv --bounding-set -sys_time -- true 2>/dev/null; then
+    unprivileged=(setpriv --bounding-set -sys_time --)
+else
+    unprivileged=(setpriv --no-new-privs --)
+fi
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# run TODAY ARGS...: runs daywell with TODAY (YYYY-MM-DD) as the clock's date;
+# leaves the outputs in $work/out and $work/err and the exit status in $status.
+status=0
+run() {
+    local today=$1
+    shift
+    set +e
+    "${unprivileged[@]}" faketime "$today 12:00:00" "$DAYWELL" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+}
+
+expect_answer() {  # TODAY SOBRIETY, then the expected lines on stdin
+    local today=$1 sobriety=$2
+    cat >"$work/want"
+    run "$today" --print "$sobriety"
+    [[ $status -eq 0 ]] || fail "--print $sobriety on $today: status $status, want 0"
+    [[ ! -s $work/err ]] || fail "--print $sobriety on $today wrote to stderr: $(cat "$work/err")"
+    if ! cmp -s "$work/want" "$work/out"; then
+        fail "--print $sobriety on $today printed:"$'\n'"$(diff "$work/want" "$work/out" || true)"
+    fi
+}
+
+expect_rejected() {  # TODAY SOBRIETY
+    local today=$1 sobriety=$2
+    run "$today" --print "$sobriety"
+    [[ $status -eq 2 ]] || fail "--print '$sobriety' on $today: status $status, want 2"
+    [[ ! -s $work/out ]] || fail "--print '$sobriety' on $today wrote to stdout: $(cat "$work/out")"
+    local lines
+    lines=$(wc -l <"$work/err")
+    [[ $lines -eq 1 ]] || fail "--print '$sobriety' on $today: $lines lines on stderr, want 1"
+    grep -q '[[:alnum:]]' "$work/err" || fail "--print '$sobriety' on $today: empty message"
+}
+
+# The clock under faketime really shows the fixed date to the program.
+expect_answer 1998-06-15 03-20-1991 <<'EOF'
+CONGRATULATIONS!
+You have been sober for
+7 years, 2 months, and 27 days!
+That is a total of 2,645 days, or
+63,480 hours, or
+3,808,800 minutes, or
+228,528,000 seconds!
+Great Job!
+You are definitely keeping Sobriety as your daily Priority!
+EOF
+
+# The sobriety date itself is day 1; any of the field's separators will do.
+for sobriety in 06-15-1998 06/15/1998 '06\15\1998' 06Y15n1998; do
+    expect_answer 1998-06-15 "$sobriety" <<'EOF'
+CONGRATULATIONS!
+You have been sober for
+0 years, 0 months, and 1 days!
+That is a total of 1 days, or
+24 hours, or
+1,440 minutes, or
+86,400 seconds!
+Great Job!
+You are definitely keeping Sobriety as your daily Priority!
+EOF
+done
+
+# A leap day today, in a century year that is a leap year.
+expect_answer 2000-02-29 02-29-1996 <<'EOF'
+CONGRATULATIONS!
+You have been sober for
+4 years, 0 months, and 1 days!
+That is a total of 1,462 days, or
+35,088 hours, or
+2,105,280 minutes, or
+126,316,800 seconds!
+Great Job!
+You are definitely keeping Sobriety as your daily Priority!
+EOF
+
+# The earliest sobriety date on the last day the dates allow: the seconds pass 32 bits.
+expect_answer 2099-12-31 01-01-1900 <<'EOF'
+CONGRATULATIONS!
+You have been sober for
+199 years, 11 months, and 31 days!
+That is a total of 73,049 days, or
+1,753,176 hours, or
+105,190,560 minutes, or
+6,311,433,600 seconds!
+Great Job!
+You are definitely keeping Sobriety as your daily Priority!
+EOF
+
+# Dates it cannot use: not ten of the field's characters, not a date the
+# checks accept, or after today (also the very next day).
+for sobriety in 03-20-199 03-20-19911 '' 03-20-199x '03 20 1991' 03.20.1991 \
+    13-01-1990 00-10-1990 04-31-1990 02-29-1900 12-31-1899 05-01-199N \
+    06-16-1998 06-20-1998 07-01-1998 01-01-1999; do
+    expect_rejected 1998-06-15 "$sobriety"
+done
+expect_rejected 1998-06-30 07-01-1998
+expect_rejected 1996-02-28 02-29-1996
+
+run 1998-06-15 --help
+[[ $status -eq 0 ]] || fail "--help: status $status, want 0"
+grep -q '^Usage: daywell' "$work/out" || fail "--help: no usage on stdout"
+grep -q -- '--print MM-DD-YYYY' "$work/out" || fail "--help does not mention --print"
+[[ ! -s $work/err ]] || fail "--help wrote to stderr"
+
+run 1998-06-15 --version
+version=$(sed -n 's/^project(daywell VERSION \([0-9.]*\).*/\1/p' "${DAYWELL_SOURCE_DIR:-.}/CMakeLists.txt")
+[[ $status -eq 0 ]] || fail "--version: status $status, want 0"
+if [[ -n $version ]]; then
+    [[ $(cat "$work/out") == "daywell $version" ]] || fail "--version printed '$(cat "$work/out")'"
+else
+    grep -qx 'daywell [0-9][0-9.]*' "$work/out" || fail "--version printed '$(cat "$work/out")'"
+fi
+
+for args in --bogus -x '--print' '--print 03-20-1991 --terminal'; do
+    # shellcheck disable=SC2086  # the words of each case are meant to split
+    run 1998-06-15 $args
+    [[ $status -eq 2 ]] || fail "daywell $args: status $status, want 2"
+    [[ ! -s $work/out ]] || fail "daywell $args wrote to stdout"
+    [[ -s $work/err ]] || fail "daywell $args: no message on stderr"
+done
+
+if [[ $failures -gt 0 ]]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "print mode: all checks passed"
