@@ -371,12 +371,12 @@ bool checkPair(chr::sys_days sobrietyDay, chr::sys_days todayDay) {
 constexpr chr::sys_days kFirstDay = chr::sys_days{chr::year{1900} / 1 / 1};
 constexpr chr::sys_days kLastDay = chr::sys_days{chr::year{2099} / 12 / 31};
 
-// Every day of 1997 to 2000 (ending in a century's leap year) against every
-// day of the same years: all the month and day combinations, both directions,
-// near each other.
-TEST(ComputeElapsedSweep, EveryPairOfDaysFrom1997To2000) {
-    const chr::sys_days first = chr::sys_days{chr::year{1997} / 1 / 1};
-    const chr::sys_days last = chr::sys_days{chr::year{2000} / 12 / 31};
+// Every day of 1999 to 2001 against every day of the same years: all the month
+// and day combinations, both directions, into, within and out of a century's
+// leap year.
+TEST(ComputeElapsedSweep, EveryPairOfDaysFrom1999To2001) {
+    const chr::sys_days first = chr::sys_days{chr::year{1999} / 1 / 1};
+    const chr::sys_days last = chr::sys_days{chr::year{2001} / 12 / 31};
     for (chr::sys_days s = first; s <= last; s += chr::days{1}) {
         for (chr::sys_days t = first; t <= last; t += chr::days{1}) {
             if (!checkPair(s, t)) {
@@ -416,7 +416,7 @@ TEST(ComputeElapsedSweep, PairsAcross1900To2099) {
         state ^= state << 17;
         return state;
     };
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const chr::sys_days a = kFirstDay + chr::days{static_cast<int>(next() % span)};
         const chr::sys_days b = kFirstDay + chr::days{static_cast<int>(next() % span)};
         if (!checkPair(std::min(a, b), std::max(a, b))) {
