@@ -3,6 +3,7 @@
 // years, months and days against the rule restated here on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -371,14 +372,11 @@ bool checkPair(chr::sys_days sobrietyDay, chr::sys_days todayDay) {
 constexpr chr::sys_days kFirstDay = chr::sys_days{chr::year{1900} / 1 / 1};
 constexpr chr::sys_days kLastDay = chr::sys_days{chr::year{2099} / 12 / 31};
 
-// Every day of 1999 to 2001 against every day of the same years: all the month
-// and day combinations, both directions, into, within and out of a century's
-// leap year.
-TEST(ComputeElapsedSweep, EveryPairOfDaysFrom1999To2001) {
-    const chr::sys_days first = chr::sys_days{chr::year{1999} / 1 / 1};
-    const chr::sys_days last = chr::sys_days{chr::year{2001} / 12 / 31};
-    for (chr::sys_days s = first; s <= last; s += chr::days{1}) {
-        for (chr::sys_days t = first; t <= last; t += chr::days{1}) {
+// Every sobriety day from `first` to `last` against every `todayStride`-th day
+// of the same stretch; stops at the first fault.
+void sweepPairs(chr::sys_days first, chr::sys_days last, int sobrietyStride, int todayStride) {
+    for (chr::sys_days s = first; s <= last; s += chr::days{sobrietyStride}) {
+        for (chr::sys_days t = first; t <= last; t += chr::days{todayStride}) {
             if (!checkPair(s, t)) {
                 return;
             }
@@ -386,27 +384,25 @@ TEST(ComputeElapsedSweep, EveryPairOfDaysFrom1999To2001) {
     }
 }
 
+// Every day of 1999 to 2001 against every day of the same years: all the month
+// and day combinations, both directions, into, within and out of a century's
+// leap year.
+TEST(ComputeElapsedSweep, EveryPairOfDaysFrom1999To2001) {
+    sweepPairs(chr::sys_days{chr::year{1999} / 1 / 1}, chr::sys_days{chr::year{2001} / 12 / 31}, 1,
+               1);
+}
+
 // Every day around the turn of 1900, where the century's missing leap day sits.
 TEST(ComputeElapsedSweep, EveryPairOfDaysIn1900And1901) {
-    const chr::sys_days last = chr::sys_days{chr::year{1901} / 12 / 31};
-    for (chr::sys_days s = kFirstDay; s <= last; s += chr::days{1}) {
-        for (chr::sys_days t = kFirstDay; t <= last; t += chr::days{3}) {
-            if (!checkPair(s, t)) {
-                return;
-            }
-        }
-    }
+    sweepPairs(kFirstDay, chr::sys_days{chr::year{1901} / 12 / 31}, 1, 3);
 }
 
 // The whole range: pairs on two strides that share no factor with the week or
 // the month lengths, plus a fixed pseudo-random sample of far-apart pairs.
 TEST(ComputeElapsedSweep, PairsAcross1900To2099) {
-    for (chr::sys_days s = kFirstDay; s <= kLastDay; s += chr::days{97}) {
-        for (chr::sys_days t = kFirstDay; t <= kLastDay; t += chr::days{89}) {
-            if (!checkPair(s, t)) {
-                return;
-            }
-        }
+    sweepPairs(kFirstDay, kLastDay, 97, 89);
+    if (HasFailure()) {
+        return;
     }
     const int span = static_cast<int>((kLastDay - kFirstDay).count()) + 1;
     std::uint64_t state = 0x9E3779B97F4A7C15ull;

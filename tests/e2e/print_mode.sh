@@ -37,6 +37,8 @@ run() {
     set -e
 }
 
+# Each check runs in this shell (never at the end of a pipe) so that its
+# failures are counted.
 expect_answer() {  # TODAY SOBRIETY, then the expected lines on stdin
     local today=$1 sobriety=$2
     cat >"$work/want"
@@ -72,46 +74,25 @@ Great Job!
 You are definitely keeping Sobriety as your daily Priority!
 EOF
 
+# answer SPAN DAYS HOURS MINUTES SECONDS: the nine lines of an answer.
+answer() {
+    printf '%s\n' "CONGRATULATIONS!" "You have been sober for" "$1!" \
+        "That is a total of $2 days, or" "$3 hours, or" "$4 minutes, or" "$5 seconds!" \
+        "Great Job!" "You are definitely keeping Sobriety as your daily Priority!"
+}
+
 # The sobriety date itself is day 1; any of the field's separators will do.
 for sobriety in 06-15-1998 06/15/1998 '06\15\1998' 06Y15n1998; do
-    expect_answer 1998-06-15 "$sobriety" <<'EOF'
-CONGRATULATIONS!
-You have been sober for
-0 years, 0 months, and 1 days!
-That is a total of 1 days, or
-24 hours, or
-1,440 minutes, or
-86,400 seconds!
-Great Job!
-You are definitely keeping Sobriety as your daily Priority!
-EOF
+    expect_answer 1998-06-15 "$sobriety" < <(answer "0 years, 0 months, and 1 days" 1 24 1,440 86,400)
 done
 
 # A leap day today, in a century year that is a leap year.
-expect_answer 2000-02-29 02-29-1996 <<'EOF'
-CONGRATULATIONS!
-You have been sober for
-4 years, 0 months, and 1 days!
-That is a total of 1,462 days, or
-35,088 hours, or
-2,105,280 minutes, or
-126,316,800 seconds!
-Great Job!
-You are definitely keeping Sobriety as your daily Priority!
-EOF
+expect_answer 2000-02-29 02-29-1996 \
+    < <(answer "4 years, 0 months, and 1 days" 1,462 35,088 2,105,280 126,316,800)
 
 # The earliest sobriety date on the last day the dates allow: the seconds pass 32 bits.
-expect_answer 2099-12-31 01-01-1900 <<'EOF'
-CONGRATULATIONS!
-You have been sober for
-199 years, 11 months, and 31 days!
-That is a total of 73,049 days, or
-1,753,176 hours, or
-105,190,560 minutes, or
-6,311,433,600 seconds!
-Great Job!
-You are definitely keeping Sobriety as your daily Priority!
-EOF
+expect_answer 2099-12-31 01-01-1900 \
+    < <(answer "199 years, 11 months, and 31 days" 73,049 1,753,176 105,190,560 6,311,433,600)
 
 # Dates it cannot use: not ten of the field's characters, not a date the
 # checks accept, or after today (also the very next day).
