@@ -1,0 +1,361 @@
+// The window front end: Daywell's picture in a window (SDL2), its keys and its
+// tone. Everything runs on the program's thread but one small watcher, which
+// wakes a blocked event wait when a terminating signal arrives.
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/front_ends.hpp"
+#include "platform/signals.hpp"
+#include "platform/window/window_keys.hpp"
+#include "platform/window/window_picture.hpp"
+
+namespace daywell::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kToneRate = 48000;
+constexpr int kToneFrequency = 800;
+constexpr int kToneSamples = kToneRate * 247 / 1000;  // 0.247 s
+constexpr Sint16 kToneLevel = 6000;
+// Eight ticks of the PC's 18.2 Hz clock after the tone began.
+constexpr auto kBeepPause = std::chrono::milliseconds(440);
+
+// One period of a square wave at 48 kHz is 60 samples: 30 high, 30 low.
+std::vector<Sint16> toneSamples() {
+    std::vector<Sint16> samples(kToneSamples);
+    constexpr int kHalfPeriod = kToneRate / kToneFrequency / 2;
+    for (int i = 0; i < kToneSamples; ++i) {
+        samples[i] = (i / kHalfPeriod) % 2 == 0 ? kToneLevel : static_cast<Sint16>(-kToneLevel);
+    }
+    return samples;
+}
+
+// Waits until a terminating signal makes the signal pipe readable (without
+// reading it, so every other waiter sees it too), then wakes the event wait.
+void watchTermination(int stopFd, Uint32 wakeEvent) {
+    pollfd fds[2] = {{terminationFd(), POLLIN, 0}, {stopFd, POLLIN, 0}};
+    while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+        SDL_Event event = {};
+        event.type = wakeEvent;
+        SDL_PushEvent(&event);
+    }
+}
+
+class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, public Speaker {
+  public:
+    WindowFrontEnd(SDL_Window* window, SDL_Rect usable) : window_(window), usable_(usable) {
+        wakeEvent_ = SDL_RegisterEvents(1);
+        if (terminationFd() >= 0 && wakeEvent_ != static_cast<Uint32>(-1) &&
+            pipe2(stopPipe_, O_CLOEXEC) == 0) {
+            watcher_ = std::thread(watchTermination, stopPipe_[0], wakeEvent_);
+        }
+    }
+
+    ~WindowFrontEnd() override {
+        giveBack();
+        if (watcher_.joinable()) {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = write(stopPipe_[1], &byte, 1);
+            watcher_.join();
+        }
+        for (const int fd : stopPipe_) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        if (audioReady_) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+
+    Display& display() override { return *this; }
+    Keyboard& keyboard() override { return *this; }
+    Speaker& speaker() override { return *this; }
+
+    bool takeMode() override {
+        if (window_ == nullptr) {
+            return false;
+        }
+        SDL_ShowWindow(window_);
+        fitToDesktop();
+        SDL_StartTextInput();
+        return true;
+    }
+
+    void present(const ScreenImage& image) override {
+        image_ = image;
+        hasImage_ = true;
+        redraw();
+    }
+
+    void giveBack() override {
+        if (staging_ != nullptr) {
+            SDL_FreeSurface(staging_);
+            staging_ = nullptr;
+        }
+        if (window_ != nullptr) {
+            SDL_StopTextInput();
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+    }
+
+    int readKey() override {
+        for (;;) {
+            if (ended_ || terminationSignal() != 0) {
+                ended_ = true;
+                return kEndOfInput;
+            }
+            if (!keys_.empty()) {
+                const int code = keys_.front();
+                keys_.pop_front();
+                return code;
+            }
+            SDL_Event event;
+            if (SDL_WaitEvent(&event) == 0) {
+                ended_ = true;
+                continue;
+            }
+            handleEvent(event);
+        }
+    }
+
+    void beep() override {
+        const SDL_AudioDeviceID device = startTone();
+        const auto deadline = Clock::now() + kBeepPause;
+        while (!ended_ && terminationSignal() == 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
+                break;
+            }
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) {
+                handleEvent(event);
+            }
+        }
+        if (device != 0) {
+            SDL_CloseAudioDevice(device);
+        }
+    }
+
+  private:
+    // Sizes the window once its frame is known, so that window and frame fit
+    // the usable desktop.
+    void fitToDesktop() {
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+            return;
+        }
+        const int scale = window::fittingScale(usable_.w - left - right, usable_.h - top - bottom);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        if (width != kScreenWidth * scale || height != kScreenHeight * scale) {
+            SDL_SetWindowSize(window_, kScreenWidth * scale, kScreenHeight * scale);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+
+    void redraw() {
+        if (window_ == nullptr || !hasImage_) {
+            return;
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface == nullptr) {
+            return;
+        }
+        if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
+            SDL_FreeSurface(staging_);
+            staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
+                                                      SDL_PIXELFORMAT_RGB888);
+            if (staging_ == nullptr) {
+                return;
+            }
+        }
+        window::drawWindowContent(image_, window::placePicture(surface->w, surface->h),
+                                  static_cast<std::uint32_t*>(staging_->pixels), staging_->w,
+                                  staging_->h, staging_->pitch / 4);
+        SDL_BlitSurface(staging_, nullptr, surface, nullptr);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    void switchFullScreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        redraw();
+    }
+
+    void handleEvent(const SDL_Event& event) {
+        if (event.type == wakeEvent_ || event.type == SDL_QUIT) {
+            ended_ = true;
+            return;
+        }
+        if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    ended_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    redraw();
+                    break;
+                default:
+                    break;
+            }
+            return;
+        }
+        if (event.type != SDL_KEYDOWN && event.type != SDL_TEXTINPUT) {
+            return;
+        }
+        SDL_Event next;
+        const bool hasNext =
+            SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+        const window::KeyOutcome outcome =
+            window::translateKeyEvent(event, hasNext ? &next : nullptr);
+        if (outcome.takesNext) {
+            SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
+        if (outcome.switchFullScreen && window_ != nullptr) {
+            switchFullScreen();
+        }
+        if (outcome.code != window::kNoKeystroke) {
+            keys_.push_back(outcome.code);
+        }
+    }
+
+    // Starts the tone; 0 when there is no sound to be had (the pause stays).
+    SDL_AudioDeviceID startTone() {
+        if (!audioTried_) {
+            audioTried_ = true;
+            audioReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        }
+        if (!audioReady_) {
+            return 0;
+        }
+        SDL_AudioSpec wanted = {};
+        wanted.freq = kToneRate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 1;
+        wanted.samples = 1024;
+        SDL_AudioSpec obtained;
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (device == 0) {
+            return 0;
+        }
+        static const std::vector<Sint16> kTone = toneSamples();
+        if (SDL_QueueAudio(device, kTone.data(),
+                           static_cast<Uint32>(kTone.size() * sizeof(Sint16))) != 0) {
+            SDL_CloseAudioDevice(device);
+            return 0;
+        }
+        SDL_PauseAudioDevice(device, 0);
+        return device;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Rect usable_;
+    SDL_Surface* staging_ = nullptr;
+    ScreenImage image_;
+    bool hasImage_ = false;
+    std::deque<int> keys_;
+    bool ended_ = false;
+    bool audioTried_ = false;
+    bool audioReady_ = false;
+    Uint32 wakeEvent_ = static_cast<Uint32>(-1);
+    int stopPipe_[2] = {-1, -1};
+    std::thread watcher_;
+};
+
+std::string sdlFailure(std::string_view what) {
+    return std::string(what) + ": " + SDL_GetError();
+}
+
+bool isLinuxConsole() {
+    const char* name = ttyname(STDIN_FILENO);
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string_view tty = name;
+    return tty == "/dev/console" ||
+           (tty.starts_with("/dev/tty") && tty.size() > 8 &&
+            tty.find_first_not_of("0123456789", 8) == std::string_view::npos);
+}
+
+// A file in `directory` whose name starts with `prefix` that this process can
+// open with `mode`.
+bool accessibleDevice(const char* directory, std::string_view prefix, int mode) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && access(entry.path().c_str(), mode) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool graphicalDisplayReachable() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') {
+            return true;
+        }
+    }
+    // The Linux console, through the kernel's mode setting: only where the
+    // graphics card can be driven and the keyboard read directly, or the
+    // window would show with no way to type into it.
+    return isLinuxConsole() && accessibleDevice("/dev/dri", "card", R_OK | W_OK) &&
+           accessibleDevice("/dev/input", "event", R_OK);
+}
+
+std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
+    // The program's own handlers end it in order; SDL must not install its own.
+    installTerminationHandlers();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        reason = sdlFailure("no window can open");
+        return nullptr;
+    }
+    SDL_Rect usable = {0, 0, kScreenWidth, kScreenHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        usable = {0, 0, kScreenWidth, kScreenHeight};
+    }
+    const int scale = window::fittingScale(usable.w, usable.h);
+    SDL_Window* window = SDL_CreateWindow("Daywell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          kScreenWidth * scale, kScreenHeight * scale,
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        reason = sdlFailure("the window cannot open");
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
+    return std::make_unique<WindowFrontEnd>(window, usable);
+}
+
+}  // namespace daywell::platform

@@ -1,0 +1,171 @@
+// The window front end itself, on SDL's offscreen video driver and its silent
+// audio driver: what a window shows, and keys arriving as real SDL events.
+#ifdef DAYWELL_WITH_WINDOW
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/devices.hpp"
+#include "platform/front_ends.hpp"
+
+namespace {
+
+using namespace daywell::platform;
+
+class WindowFrontEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string reason;
+        frontEnd = openWindowFrontEnd(reason);
+        ASSERT_NE(frontEnd, nullptr) << reason;
+        ASSERT_TRUE(frontEnd->display().takeMode());
+    }
+    void TearDown() override {
+        if (frontEnd) {
+            frontEnd->display().giveBack();
+        }
+    }
+
+    static SDL_Window* daywellWindow() {
+        for (Uint32 id = 1; id < 16; ++id) {
+            SDL_Window* window = SDL_GetWindowFromID(id);
+            if (window != nullptr && std::strcmp(SDL_GetWindowTitle(window), "Daywell") == 0) {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+
+    static void pressKey(SDL_Keycode sym, const char* typed = nullptr, Uint16 mod = KMOD_NONE) {
+        SDL_Event down = {};
+        down.type = SDL_KEYDOWN;
+        down.key.state = SDL_PRESSED;
+        down.key.keysym.sym = sym;
+        down.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        down.key.keysym.mod = mod;
+        push(down);
+        if (typed != nullptr) {
+            SDL_Event text = {};
+            text.type = SDL_TEXTINPUT;
+            std::strncpy(text.text.text, typed, sizeof text.text.text - 1);
+            push(text);
+        }
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        push(up);
+    }
+
+    static void type(const char* characters) {
+        for (const char* c = characters; *c != '\0'; ++c) {
+            const char one[2] = {*c, '\0'};
+            pressKey(static_cast<SDL_Keycode>(*c), one);
+        }
+    }
+
+    std::vector<int> readKeys(int count) {
+        std::vector<int> codes;
+        for (int i = 0; i < count; ++i) {
+            codes.push_back(frontEnd->keyboard().readKey());
+        }
+        return codes;
+    }
+
+    std::unique_ptr<FrontEnd> frontEnd;
+};
+
+TEST_F(WindowFrontEndTest, WindowShowsTheImageExactly) {
+    SDL_Window* window = daywellWindow();
+    ASSERT_NE(window, nullptr) << "no window titled Daywell";
+    ScreenImage image;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            image.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>((x / 8 + y / 16) % 16);
+        }
+    }
+    frontEnd->display().present(image);
+
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    // The offscreen display is smaller than twice the picture: scale 1.
+    ASSERT_EQ(surface->w, kScreenWidth);
+    ASSERT_EQ(surface->h, kScreenHeight);
+    int wrong = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            Uint32 value = 0;
+            std::memcpy(&value,
+                        static_cast<const Uint8*>(surface->pixels) + y * surface->pitch +
+                            x * surface->format->BytesPerPixel,
+                        surface->format->BytesPerPixel);
+            Rgb shown;
+            SDL_GetRGB(value, surface->format, &shown.red, &shown.green, &shown.blue);
+            wrong += shown == kVgaPalette[image.pixel(x, y)] ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(WindowFrontEndTest, KeysComeOncePerKeystrokeInOrder) {
+    pressKey(SDLK_LSHIFT);
+    pressKey(SDLK_y, "Y", KMOD_LSHIFT);
+    type("03-20");
+    pressKey(SDLK_F11);
+    pressKey(SDLK_RETURN, nullptr, KMOD_LALT);
+    pressKey(SDLK_BACKSPACE);
+    pressKey(SDLK_KP_ENTER);
+    pressKey(SDLK_ESCAPE);
+    pressKey(SDLK_UP);
+    pressKey(SDLK_LCTRL);
+    type(" ");
+    EXPECT_EQ(readKeys(11), (std::vector<int>{'Y', '0', '3', '-', '2', '0', 8, 13, 27, 0, ' '}));
+}
+
+TEST_F(WindowFrontEndTest, KeysPressedDuringTheBeepAreKept) {
+    type("1");
+    std::thread typist([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        type("23");
+    });
+    frontEnd->speaker().beep();
+    typist.join();
+    type("4");
+    EXPECT_EQ(readKeys(4), (std::vector<int>{'1', '2', '3', '4'}));
+}
+
+TEST_F(WindowFrontEndTest, ClosingTheWindowEndsTheInput) {
+    type("5");
+    EXPECT_EQ(frontEnd->keyboard().readKey(), '5');
+    SDL_Event close = {};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(daywellWindow());
+    push(close);
+    type("6");
+    // Once ended, always ended: the key typed after the close is not given.
+    EXPECT_EQ(readKeys(3), (std::vector<int>{kEndOfInput, kEndOfInput, kEndOfInput}));
+}
+
+TEST_F(WindowFrontEndTest, QuitEndsTheInputEvenDuringTheBeep) {
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    push(quit);
+    frontEnd->speaker().beep();
+    EXPECT_EQ(frontEnd->keyboard().readKey(), kEndOfInput);
+}
+
+}  // namespace
+
+#endif  // DAYWELL_WITH_WINDOW
