@@ -1,11 +1,15 @@
 #include "platform/interactive.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "entry/todays_date.hpp"
+#include "platform/clock/system_clock.hpp"
 #include "platform/front_ends.hpp"
-#include "platform/local_date.hpp"
+#include "platform/signals.hpp"
 #include "program/driver.hpp"
 
 namespace daywell::platform {
@@ -13,46 +17,71 @@ namespace daywell::platform {
 namespace {
 
 constexpr int kNoScreen = 1;
+constexpr int kClockNotWritable = 2;
+constexpr int kSignalStatusBase = 128;
 
-// A correction kept inside the process (placeholder until the clock module).
-class ProcessClock : public Clock {
-public:
-    CalendarDate readDate() override { return set_ ? date_ : localToday(); }
-    bool setDate(const CalendarDate& date) override {
-        date_ = date;
-        set_ = true;
-        return true;
+// The front end the options ask for: the window where wanted and possible, the
+// terminal otherwise (unless only the window was asked for). Nothing when none
+// opens; `reasons` then says why.
+std::unique_ptr<FrontEnd> openFrontEnd(FrontEndChoice choice, std::string& reasons) {
+    std::unique_ptr<FrontEnd> frontEnd;
+    std::string reason;
+    const bool wantWindow = choice == FrontEndChoice::window ||
+                            (choice == FrontEndChoice::automatic && graphicalDisplayReachable());
+    if (wantWindow) {
+        frontEnd = openWindowFrontEnd(reason);
+        if (!frontEnd) {
+            reasons += "daywell: no window: " + reason + '\n';
+        }
     }
-    void restoreDate(const CalendarDate&) override { set_ = false; }
-
-private:
-    CalendarDate date_;
-    bool set_ = false;
-};
+    if (!frontEnd && choice != FrontEndChoice::window) {
+        frontEnd = openTerminalFrontEnd(reason);
+        if (!frontEnd) {
+            reasons += "daywell: no terminal: " + reason + '\n';
+        }
+    }
+    return frontEnd;
+}
 
 }  // namespace
 
 int runInteractive(const InteractiveOptions& options) {
-    std::string reason;
-    std::unique_ptr<FrontEnd> frontEnd;
-    if (options.frontEnd != FrontEndChoice::terminal &&
-        (options.frontEnd == FrontEndChoice::window || graphicalDisplayReachable())) {
-        frontEnd = openWindowFrontEnd(reason);
+    if (options.setSystemClock && !clockPrivilegeHeld()) {
+        std::cerr << "daywell: --set-system-clock needs the CAP_SYS_TIME privilege to write the "
+                     "machine's clock, and this process does not have it\n";
+        return kClockNotWritable;
     }
-    if (!frontEnd && options.frontEnd != FrontEndChoice::window) {
-        frontEnd = openTerminalFrontEnd(reason);
-    }
-    if (!frontEnd) {
-        std::cerr << program::errorReport(program::kModeStep) << '\n'
-                  << "daywell: " << reason << '\n';
+    if (!installTerminationHandlers()) {
+        std::cerr << "daywell: cannot prepare for signals: " << std::strerror(errno) << '\n';
         return kNoScreen;
     }
-    ProcessClock clock;
+    std::string reasons;
+    const std::unique_ptr<FrontEnd> frontEnd = openFrontEnd(options.frontEnd, reasons);
+    if (!frontEnd) {
+        std::cerr << program::errorReport(program::kModeStep) << '\n' << reasons;
+        return kNoScreen;
+    }
+
+    OffsetClock offsetClock(machineRealtime());
+    SystemClock systemClock(machineRealtime());
+    Clock& clock = options.setSystemClock ? static_cast<Clock&>(systemClock) : offsetClock;
     const Devices devices{frontEnd->display(), frontEnd->keyboard(), frontEnd->speaker(), clock};
+    // Ends with the correction undone (except after a display failure) and the
+    // display given back, whichever way it ends.
     const program::ProgramEnd end = program::runProgram(devices);
+
     if (end.reason == program::EndReason::displayFailed) {
         std::cerr << program::errorReport(end.failingStep) << '\n';
         return kNoScreen;
+    }
+    if (options.setSystemClock && systemClock.restoreFailed()) {
+        std::cerr << "daywell: could not put the machine's clock back to "
+                  << entry::formatDate(systemClock.restoreTarget()) << ": "
+                  << std::strerror(systemClock.restoreError()) << '\n';
+        return kClockNotWritable;
+    }
+    if (const int signal = terminationSignal(); signal != 0) {
+        return kSignalStatusBase + signal;
     }
     return 0;
 }

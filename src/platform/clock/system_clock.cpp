@@ -1,0 +1,116 @@
+#include "platform/clock/system_clock.hpp"
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace daywell::platform {
+
+namespace {
+
+class RealtimeClock : public MachineTime {
+  public:
+    timespec now() override {
+        timespec time = {};
+        clock_gettime(CLOCK_REALTIME, &time);
+        return time;
+    }
+    int set(const timespec& time) override {
+        return clock_settime(CLOCK_REALTIME, &time) == 0 ? 0 : errno;
+    }
+};
+
+std::chrono::sys_days calendarDays(const CalendarDate& date) {
+    return std::chrono::year_month_day{std::chrono::year{date.year},
+                                       std::chrono::month{static_cast<unsigned>(date.month)},
+                                       std::chrono::day{static_cast<unsigned>(date.day)}};
+}
+
+}  // namespace
+
+MachineTime& machineRealtime() {
+    static RealtimeClock clock;
+    return clock;
+}
+
+CalendarDate localDateAt(std::time_t time) {
+    std::tm local = {};
+    localtime_r(&time, &local);
+    return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+int daysBetween(const CalendarDate& from, const CalendarDate& to) {
+    return static_cast<int>((calendarDays(to) - calendarDays(from)).count());
+}
+
+CalendarDate addDays(const CalendarDate& date, int days) {
+    const std::chrono::year_month_day later{calendarDays(date) + std::chrono::days{days}};
+    return CalendarDate{static_cast<int>(later.year()), static_cast<int>(unsigned{later.month()}),
+                        static_cast<int>(unsigned{later.day()})};
+}
+
+std::optional<timespec> sameTimeOfDayOn(const timespec& time, const CalendarDate& date) {
+    std::tm local = {};
+    localtime_r(&time.tv_sec, &local);
+    local.tm_year = date.year - 1900;
+    local.tm_mon = date.month - 1;
+    local.tm_mday = date.day;
+    local.tm_isdst = -1;  // whatever daylight saving time says on that date
+    const std::time_t moved = std::mktime(&local);
+    if (moved == static_cast<std::time_t>(-1)) {
+        return std::nullopt;
+    }
+    return timespec{moved, time.tv_nsec};
+}
+
+CalendarDate OffsetClock::readDate() {
+    return addDays(localDateAt(machine_.now().tv_sec), offsetDays_);
+}
+
+bool OffsetClock::setDate(const CalendarDate& date) {
+    offsetDays_ = daysBetween(localDateAt(machine_.now().tv_sec), date);
+    return true;
+}
+
+void OffsetClock::restoreDate(const CalendarDate&) {
+    offsetDays_ = 0;
+}
+
+CalendarDate SystemClock::readDate() {
+    return localDateAt(machine_.now().tv_sec);
+}
+
+int SystemClock::write(const CalendarDate& date) {
+    const auto moved = sameTimeOfDayOn(machine_.now(), date);
+    if (!moved) {
+        return EINVAL;
+    }
+    return machine_.set(*moved);
+}
+
+bool SystemClock::setDate(const CalendarDate& date) {
+    return write(date) == 0;
+}
+
+void SystemClock::restoreDate(const CalendarDate& saved) {
+    restoreTarget_ = saved;
+    restoreError_ = write(saved);
+}
+
+bool clockPrivilegeHeld() {
+    __user_cap_header_struct header = {};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    header.pid = 0;  // this process
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0) {
+        return false;
+    }
+    const unsigned word = CAP_SYS_TIME / 32;
+    const unsigned bit = 1U << (CAP_SYS_TIME % 32);
+    return (data[word].effective & bit) != 0;
+}
+
+}  // namespace daywell::platform

@@ -1,0 +1,90 @@
+// The machine's clock: today's local date, and the two ways a corrected date is
+// kept. By default a correction stays inside the process, as an offset in days
+// over the machine's local date, so it moves on at midnight as a clock would
+// and the machine is not touched. With --set-system-clock the correction is
+// written to the machine's clock: only the date changes, the time of day is
+// kept. Every write goes through MachineTime, so that tests put a stand-in
+// there and never write the real clock.
+#pragma once
+
+#include <ctime>
+#include <optional>
+
+#include "platform/devices.hpp"
+
+namespace daywell::platform {
+
+// The machine's realtime clock, as seconds and nanoseconds since the epoch.
+class MachineTime {
+  public:
+    virtual ~MachineTime() = default;
+    virtual timespec now() = 0;
+    // Sets the realtime clock to `time`. Gives 0, or the errno of the refusal.
+    virtual int set(const timespec& time) = 0;
+};
+
+// The real one: clock_gettime and clock_settime on CLOCK_REALTIME.
+MachineTime& machineRealtime();
+
+// The local calendar date (in the process's time zone) at `time`.
+CalendarDate localDateAt(std::time_t time);
+
+// The number of days from `from` to `to`; negative when `to` is earlier.
+int daysBetween(const CalendarDate& from, const CalendarDate& to);
+
+// The date `days` days after `date` (before it when negative).
+CalendarDate addDays(const CalendarDate& date, int days);
+
+// The moment on the local date `date` with the local time of day that `time`
+// has, nanoseconds kept. Nothing when the date cannot be represented.
+std::optional<timespec> sameTimeOfDayOn(const timespec& time, const CalendarDate& date);
+
+// Corrections kept inside the process: the machine's local date plus an offset.
+class OffsetClock : public Clock {
+  public:
+    explicit OffsetClock(MachineTime& machine) : machine_(machine) {}
+
+    CalendarDate readDate() override;
+    // Always accepted: the offset becomes the days from the machine's date to
+    // `date`.
+    bool setDate(const CalendarDate& date) override;
+    // Drops the offset: the machine's date is today again.
+    void restoreDate(const CalendarDate& saved) override;
+
+    int offsetDays() const { return offsetDays_; }
+
+  private:
+    MachineTime& machine_;
+    int offsetDays_ = 0;
+};
+
+// Corrections written to the machine's clock, the time of day kept. The date
+// put back at the end is written the same way.
+class SystemClock : public Clock {
+  public:
+    explicit SystemClock(MachineTime& machine) : machine_(machine) {}
+
+    CalendarDate readDate() override;
+    // False, with the clock unchanged, when the machine refuses.
+    bool setDate(const CalendarDate& date) override;
+    void restoreDate(const CalendarDate& saved) override;
+
+    // Whether the date put back at the end was refused, the errno then, and
+    // the date it was.
+    bool restoreFailed() const { return restoreError_ != 0; }
+    int restoreError() const { return restoreError_; }
+    const CalendarDate& restoreTarget() const { return restoreTarget_; }
+
+  private:
+    int write(const CalendarDate& date);
+
+    MachineTime& machine_;
+    int restoreError_ = 0;
+    CalendarDate restoreTarget_;
+};
+
+// Whether this process may set the machine's clock: CAP_SYS_TIME in its
+// effective capabilities. Only reads them; nothing is written.
+bool clockPrivilegeHeld();
+
+}  // namespace daywell::platform

@@ -1,0 +1,168 @@
+#include "platform/terminal/cell_view.hpp"
+
+#include "screen/pc_font.hpp"
+
+namespace daywell::platform {
+
+namespace {
+
+constexpr int kCellCount = kTextColumns * kTextRows;
+constexpr std::uint8_t kLeftPixel = 0x80;
+constexpr std::uint8_t kRightPixel = 0x01;
+
+// One cell's pixels as 16 rows of 8 bits, the leftmost pixel in the highest bit.
+using CellBits = std::array<std::uint8_t, kCellHeight>;
+
+// Indexed by the edges a line crosses: left 1, right 2, top 4, bottom 8.
+constexpr std::array<char32_t, 16> kBoxCharacters = {
+    U' ',      U'\u2574', U'\u2576', U'\u2500', U'\u2575', U'\u2518', U'\u2514', U'\u2534',
+    U'\u2577', U'\u2510', U'\u250C', U'\u252C', U'\u2502', U'\u2524', U'\u251C', U'\u253C',
+};
+
+struct CellInk {
+    CellBits lines{};   // ink that is not the glyph's: drawn lines and marks
+    bool text = false;  // the cell holds a character with a visible glyph
+    std::uint8_t glyphColour = 0;
+    std::uint8_t lineColour = 0;
+};
+
+std::uint8_t mostFrequent(const std::array<int, 16>& counts) {
+    std::uint8_t best = 0;
+    for (std::uint8_t colour = 1; colour < 16; ++colour) {
+        if (counts[colour] > counts[best] || (best == 0 && counts[colour] > 0)) {
+            best = colour;
+        }
+    }
+    return counts[best] > 0 ? best : 0;
+}
+
+CellInk inkOf(const ScreenImage& image, int index) {
+    const int left = (index % kTextColumns) * kCellWidth;
+    const int top = (index / kTextColumns) * kCellHeight;
+    const font::Glyph& glyph = font::kGlyphs[image.cells[index]];
+    CellInk ink;
+    std::array<int, 16> glyphCounts{};
+    std::array<int, 16> lineCounts{};
+    bool glyphShown = false;
+    for (int y = 0; y < kCellHeight; ++y) {
+        const std::uint8_t* row = &image.pixels[(top + y) * kScreenWidth + left];
+        std::uint8_t lines = 0;
+        for (int x = 0; x < kCellWidth; ++x) {
+            const std::uint8_t bit = kLeftPixel >> x;
+            const std::uint8_t colour = row[x] & 0x0F;
+            if ((glyph[y] & bit) != 0) {
+                glyphShown = true;
+                ++glyphCounts[colour];
+            } else if (colour != 0) {
+                lines |= bit;
+                ++lineCounts[colour];
+            }
+        }
+        ink.lines[y] = lines;
+    }
+    ink.glyphColour = mostFrequent(glyphCounts);
+    ink.text = glyphShown && ink.glyphColour != 0;
+    ink.lineColour = mostFrequent(lineCounts);
+    return ink;
+}
+
+bool empty(const CellBits& bits) {
+    for (const std::uint8_t row : bits) {
+        if (row != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The edges of cell `index` that a line crosses: a line pixel on the cell's
+// border next to a line pixel of the neighbouring cell.
+int crossedEdges(const std::array<CellInk, kCellCount>& cells, int index) {
+    const int column = index % kTextColumns;
+    const int row = index / kTextColumns;
+    const CellBits& here = cells[index].lines;
+    int edges = 0;
+    for (int y = 0; y < kCellHeight; ++y) {
+        if (column > 0 && (here[y] & kLeftPixel) != 0 &&
+            (cells[index - 1].lines[y] & kRightPixel) != 0) {
+            edges |= 1;
+        }
+        if (column < kTextColumns - 1 && (here[y] & kRightPixel) != 0 &&
+            (cells[index + 1].lines[y] & kLeftPixel) != 0) {
+            edges |= 2;
+        }
+    }
+    if (row > 0 && (here[0] & cells[index - kTextColumns].lines[kCellHeight - 1]) != 0) {
+        edges |= 4;
+    }
+    if (row < kTextRows - 1 &&
+        (here[kCellHeight - 1] & cells[index + kTextColumns].lines[0]) != 0) {
+        edges |= 8;
+    }
+    return edges;
+}
+
+// A line that lies wholly inside one cell: a horizontal run of at least half
+// the cell's width, or a vertical one of at least a third of its height.
+char32_t shortLine(const CellBits& bits) {
+    for (const std::uint8_t row : bits) {
+        if ((row & (row >> 1) & (row >> 2) & (row >> 3)) != 0) {
+            return U'\u2500';
+        }
+    }
+    constexpr int kRun = 6;
+    for (int y = 0; y + kRun <= kCellHeight; ++y) {
+        std::uint8_t column = 0xFF;
+        for (int i = 0; i < kRun; ++i) {
+            column &= bits[y + i];
+        }
+        if (column != 0) {
+            return U'\u2502';
+        }
+    }
+    return U' ';
+}
+
+// The sign a letter with a mark around it reads as.
+char32_t markedLetter(std::uint8_t code) {
+    switch (code) {
+        case 'c':
+        case 'C':
+            return U'\u00A9';
+        case 'r':
+        case 'R':
+            return U'\u00AE';
+        default:
+            return font::kUnicode[code];
+    }
+}
+
+}  // namespace
+
+CellView cellView(const ScreenImage& image) {
+    static_assert(kCellWidth == 8, "a cell row is one byte of bits");
+    std::array<CellInk, kCellCount> cells;
+    for (int index = 0; index < kCellCount; ++index) {
+        cells[index] = inkOf(image, index);
+    }
+    CellView view;
+    for (int index = 0; index < kCellCount; ++index) {
+        const CellInk& ink = cells[index];
+        if (ink.text) {
+            const std::uint8_t code = image.cells[index];
+            const bool marked = !empty(ink.lines) && crossedEdges(cells, index) == 0;
+            view[index] = {marked ? markedLetter(code) : font::kUnicode[code], ink.glyphColour};
+            continue;
+        }
+        if (empty(ink.lines)) {
+            view[index] = {U' ', 0};
+            continue;
+        }
+        const int edges = crossedEdges(cells, index);
+        const char32_t character = edges != 0 ? kBoxCharacters[edges] : shortLine(ink.lines);
+        view[index] = {character, character == U' ' ? std::uint8_t{0} : ink.lineColour};
+    }
+    return view;
+}
+
+}  // namespace daywell::platform

@@ -1,0 +1,13 @@
+// Whether the terminal on standard output can show the screen, judged from its
+// terminal description (TERM) alone; nothing is sent to the terminal.
+#pragma once
+
+#include <string>
+
+namespace daywell::platform {
+
+// True when TERM names a terminal description that can place the cursor
+// anywhere and clear the screen; otherwise false, with the reason in `reason`.
+bool terminalTypeUsable(std::string& reason);
+
+}  // namespace daywell::platform
