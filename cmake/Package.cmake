@@ -1,0 +1,36 @@
+# The Debian package: `cpack -G DEB` (or `cmake --build DIR --target package`)
+# in a build directory gives DIR/daywell_VERSION_ARCH.deb, installed under /usr.
+# Its dependencies are worked out by dpkg-shlibdeps from the libraries the
+# program really links (SDL2, ncursesw and the C and C++ runtimes), so nothing
+# of the build is needed to run it.
+if(NOT DAYWELL_WITH_WINDOW)
+  message(WARNING "A package built now has no window front end: configure with -DDAYWELL_WITH_WINDOW=ON")
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME daywell)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "The Daywell team")
+set(CPACK_PACKAGE_CONTACT "The Daywell team <maintainers@users.noreply.c-seed-ae85bf04.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tells how long you have been sober")
+# One paragraph, wrapped for the package managers' 80 columns.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Daywell shows today's date and asks whether it is right, takes the\n"
+    "sobriety date in a boxed field, and answers with the span in years, months\n"
+    "and days and as totals of days, hours, minutes and seconds, with a word of\n"
+    "congratulation. It runs in a window or in any terminal, keyboard only, and\n"
+    "daywell --print gives the same answer as lines of text.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# `cpack --config CPackSourceConfig.cmake`: the sources alone, without builds.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/\\\\.cache/")
+
+include(CPack)
