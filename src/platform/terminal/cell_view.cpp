@@ -20,7 +20,12 @@ constexpr std::array<char32_t, 16> kBoxCharacters = {
 };
 
 struct CellInk {
-    CellBits lines{};   // ink that is not the glyph's: drawn lines and marks
+    CellBits lines{};  // ink that is not the glyph's: drawn lines and marks
+    // The colours of the pixels along the cell's four borders.
+    std::array<std::uint8_t, kCellHeight> leftColours{};
+    std::array<std::uint8_t, kCellHeight> rightColours{};
+    std::array<std::uint8_t, kCellWidth> topColours{};
+    std::array<std::uint8_t, kCellWidth> bottomColours{};
     bool text = false;  // the cell holds a character with a visible glyph
     std::uint8_t glyphColour = 0;
     std::uint8_t lineColour = 0;
@@ -59,6 +64,13 @@ CellInk inkOf(const ScreenImage& image, int index) {
             }
         }
         ink.lines[y] = lines;
+        ink.leftColours[y] = row[0] & 0x0F;
+        ink.rightColours[y] = row[kCellWidth - 1] & 0x0F;
+    }
+    for (int x = 0; x < kCellWidth; ++x) {
+        ink.topColours[x] = image.pixels[top * kScreenWidth + left + x] & 0x0F;
+        ink.bottomColours[x] =
+            image.pixels[(top + kCellHeight - 1) * kScreenWidth + left + x] & 0x0F;
     }
     ink.glyphColour = mostFrequent(glyphCounts);
     ink.text = glyphShown && ink.glyphColour != 0;
@@ -76,28 +88,34 @@ bool empty(const CellBits& bits) {
 }
 
 // The edges of cell `index` that a line crosses: a line pixel on the cell's
-// border next to a line pixel of the neighbouring cell.
+// border next to a pixel of the same colour in the neighbouring cell (a line
+// pixel there, or a glyph pixel the line was drawn over; text in a colour of
+// its own, such as a block cursor beside a box line, does not join it).
 int crossedEdges(const std::array<CellInk, kCellCount>& cells, int index) {
     const int column = index % kTextColumns;
     const int row = index / kTextColumns;
-    const CellBits& here = cells[index].lines;
+    const CellInk& here = cells[index];
     int edges = 0;
     for (int y = 0; y < kCellHeight; ++y) {
-        if (column > 0 && (here[y] & kLeftPixel) != 0 &&
-            (cells[index - 1].lines[y] & kRightPixel) != 0) {
+        if (column > 0 && (here.lines[y] & kLeftPixel) != 0 &&
+            here.leftColours[y] == cells[index - 1].rightColours[y]) {
             edges |= 1;
         }
-        if (column < kTextColumns - 1 && (here[y] & kRightPixel) != 0 &&
-            (cells[index + 1].lines[y] & kLeftPixel) != 0) {
+        if (column < kTextColumns - 1 && (here.lines[y] & kRightPixel) != 0 &&
+            here.rightColours[y] == cells[index + 1].leftColours[y]) {
             edges |= 2;
         }
     }
-    if (row > 0 && (here[0] & cells[index - kTextColumns].lines[kCellHeight - 1]) != 0) {
-        edges |= 4;
-    }
-    if (row < kTextRows - 1 &&
-        (here[kCellHeight - 1] & cells[index + kTextColumns].lines[0]) != 0) {
-        edges |= 8;
+    for (int x = 0; x < kCellWidth; ++x) {
+        const std::uint8_t bit = kLeftPixel >> x;
+        if (row > 0 && (here.lines[0] & bit) != 0 &&
+            here.topColours[x] == cells[index - kTextColumns].bottomColours[x]) {
+            edges |= 4;
+        }
+        if (row < kTextRows - 1 && (here.lines[kCellHeight - 1] & bit) != 0 &&
+            here.bottomColours[x] == cells[index + kTextColumns].topColours[x]) {
+            edges |= 8;
+        }
     }
     return edges;
 }

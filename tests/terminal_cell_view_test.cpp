@@ -1,0 +1,231 @@
+// The terminal's view of the picture: one terminal cell per text cell, the
+// drawn lines worked out from the image's pixels as box-drawing characters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "entry/field_editor.hpp"
+#include "platform/memory_devices.hpp"
+#include "platform/terminal/cell_view.hpp"
+#include "screen/graphics_text_screen.hpp"
+#include "screen/title_screen.hpp"
+
+namespace {
+
+using daywell::platform::CalendarDate;
+using daywell::platform::cellAt;
+using daywell::platform::CellView;
+using daywell::platform::cellView;
+using daywell::platform::MemoryDisplay;
+using daywell::platform::RecordingSpeaker;
+using daywell::platform::SettableClock;
+using daywell::screen::GraphicsTextScreen;
+
+constexpr int kGreen = 2;
+constexpr int kCyan = 3;
+
+std::string utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Columns `first` to `last` of a row, as the terminal shows them.
+std::string rowText(const CellView& view, int row, int first = 1, int last = 80) {
+    std::string text;
+    for (int column = first; column <= last; ++column) {
+        text += utf8(cellAt(view, row, column).character);
+    }
+    return text;
+}
+
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+// A framed row: blank column 1, the frame's sides in columns 2 and 79.
+std::string framedRow(const std::string& inside) {
+    return " \u2502" + inside + "\u2502 ";
+}
+
+class CellViewTest : public ::testing::Test {
+  protected:
+    CellViewTest() : screen(display, speaker) {
+        screen.selectGraphicsMode();
+        screen.setColors(kCyan, 0);
+        screen.clearScreen();
+    }
+
+    void write(int row, int column, std::string_view text) {
+        screen.placeCursor(row, column);
+        screen.writeText(text);
+        screen.endLine();
+    }
+    CellView view() const { return cellView(screen.image()); }
+
+    MemoryDisplay display;
+    RecordingSpeaker speaker;
+    GraphicsTextScreen screen;
+};
+
+TEST_F(CellViewTest, TitleScreenShowsTheFrameTheBoxesAndTheTextsInTheirColours) {
+    SettableClock clock(CalendarDate{2026, 6, 15});
+    daywell::screen::drawTitleScreen(screen, clock);
+    const CellView cells = view();
+
+    // The frame: lines 8 pixels inside the picture's edges, so in the middle
+    // of rows 1 and 30 and along the outer edges of columns 2 and 79.
+    EXPECT_EQ(rowText(cells, 1), " \u250C" + repeat("\u2500", 76) + "\u2510 ");
+    EXPECT_EQ(rowText(cells, 30), " \u2514" + repeat("\u2500", 76) + "\u2518 ");
+    for (const int row : {2, 4, 5, 10, 15, 20, 25, 29}) {
+        EXPECT_EQ(rowText(cells, row), framedRow(std::string(76, ' '))) << "row " << row;
+    }
+    EXPECT_EQ(rowText(cells, 3),
+              framedRow(std::string(21, ' ') + "Welcome to the Daywell!" + std::string(32, ' ')));
+    EXPECT_EQ(rowText(cells, 6, 35, 46), "  Today is: ");
+    // The date's box, x 276 to 362, y 108 to 128: columns 35 to 46, rows 7 to 9.
+    EXPECT_EQ(rowText(cells, 7, 35, 46), "\u250C" + repeat("\u2500", 10) + "\u2510");
+    EXPECT_EQ(rowText(cells, 8, 35, 46), "\u250206-15-2026\u2502");
+    EXPECT_EQ(rowText(cells, 9, 35, 46), "\u2514" + repeat("\u2500", 10) + "\u2518");
+    EXPECT_EQ(rowText(cells, 11, 30, 51), "Is this correct [y/n]?");
+    // The answer's box, x 308 to 322, y 188 to 208: columns 39 to 41, rows 12 to 14.
+    EXPECT_EQ(rowText(cells, 12, 38, 42), " \u250C\u2500\u2510 ");
+    EXPECT_EQ(rowText(cells, 13, 38, 42), " \u2502 \u2502 ");
+    EXPECT_EQ(rowText(cells, 14, 38, 42), " \u2514\u2500\u2518 ");
+    // The circle around the "c" leaves the credit line readable.
+    EXPECT_EQ(rowText(cells, 28),
+              framedRow(std::string(16, ' ') + "One day at a time.  \u00A9 2026 the Daywell team." +
+                        std::string(16, ' ')));
+
+    EXPECT_EQ(cellAt(cells, 1, 2).colour, kGreen);
+    EXPECT_EQ(cellAt(cells, 30, 79).colour, kGreen);
+    EXPECT_EQ(cellAt(cells, 7, 35).colour, kGreen);
+    EXPECT_EQ(cellAt(cells, 13, 41).colour, kGreen);
+    EXPECT_EQ(cellAt(cells, 3, 24).colour, kCyan);
+    EXPECT_EQ(cellAt(cells, 8, 36).colour, kCyan);
+    EXPECT_EQ(cellAt(cells, 28, 39).colour, kCyan);
+    EXPECT_EQ(cellAt(cells, 2, 40).colour, 0);
+}
+
+TEST_F(CellViewTest, FieldBoxUnderABlockCursorKeepsItsBottomLine) {
+    // The box's bottom line lies on the first pixel row of row 22, right under
+    // the full block of the cursor in row 21: the block is text, not a line.
+    daywell::entry::drawFieldBox(screen, daywell::entry::InputField{21, 36, 10});
+    write(21, 36, "03-\xDB");
+    const CellView cells = view();
+    EXPECT_EQ(rowText(cells, 20, 35, 46), "\u250C" + repeat("\u2500", 10) + "\u2510");
+    EXPECT_EQ(rowText(cells, 21, 35, 46), "\u250203-\u2588      \u2502");
+    EXPECT_EQ(rowText(cells, 22, 35, 46), "\u2514" + repeat("\u2500", 10) + "\u2518");
+    EXPECT_EQ(cellAt(cells, 21, 39).colour, kCyan);
+}
+
+struct LinesCase {
+    const char* name;
+    std::vector<std::array<int, 4>> lines;  // x1, y1, x2, y2, drawn in green
+    std::string row5;                       // columns 12 to 16 of row 5 (y 64 to 79)
+};
+
+// Row 5 covers y 64 to 79; columns 12 to 16 cover x 88 to 127, column 13 is
+// x 96 to 103.
+const LinesCase kLinesCases[] = {
+    {"line along the cells", {{0, 72, 639, 72}}, "\u2500\u2500\u2500\u2500\u2500"},
+    {"ends inside cells", {{100, 72, 112, 72}}, " \u2576\u2500\u2574 "},
+    {"crossing", {{0, 72, 639, 72}, {100, 0, 100, 479}}, "\u2500\u253C\u2500\u2500\u2500"},
+    {"corner down and right",
+     {{100, 72, 639, 72}, {100, 72, 100, 479}},
+     " \u250C\u2500\u2500\u2500"},
+    {"corner up and left", {{0, 72, 100, 72}, {100, 0, 100, 72}}, "\u2500\u2518   "},
+    {"junction to the right",
+     {{100, 72, 639, 72}, {100, 0, 100, 479}},
+     " \u251C\u2500\u2500\u2500"},
+    {"junction downwards",
+     {{0, 72, 639, 72}, {100, 72, 100, 479}},
+     "\u2500\u252C\u2500\u2500\u2500"},
+    {"on a cell's first pixel column", {{104, 0, 104, 479}}, "  \u2502  "},
+    {"wholly inside one cell", {{97, 70, 102, 70}}, " \u2500   "},
+    {"a dot is too small to show", {{98, 70, 99, 70}}, "     "},
+};
+
+TEST_F(CellViewTest, LinesShowAsTheBoxCharactersTheirPixelsMake) {
+    for (const LinesCase& c : kLinesCases) {
+        screen.clearScreen();
+        for (const auto& [x1, y1, x2, y2] : c.lines) {
+            screen.drawLine(x1, y1, x2, y2, kGreen);
+        }
+        EXPECT_EQ(rowText(view(), 5, 12, 16), c.row5) << c.name;
+    }
+}
+
+TEST_F(CellViewTest, TextAndLinesInTheSameCells) {
+    // Text written over a line erases the line in its cell: the line now ends
+    // on either side of it.
+    screen.drawLine(0, 72, 639, 72, kGreen);
+    write(5, 13, "A");
+    EXPECT_EQ(rowText(view(), 5, 11, 15), "\u2500\u2574A\u2576\u2500");
+
+    // A line drawn over text leaves the text readable.
+    screen.clearScreen();
+    write(5, 13, "A");
+    screen.drawLine(0, 72, 639, 72, kGreen);
+    const CellView over = view();
+    EXPECT_EQ(rowText(over, 5, 11, 15), "\u2500\u2500A\u2500\u2500");
+    EXPECT_EQ(cellAt(over, 5, 13).colour, kCyan);
+
+    // A space over the block erases it.
+    screen.clearScreen();
+    write(5, 13, "\xDB");
+    EXPECT_EQ(cellAt(view(), 5, 13).character, U'\u2588');
+    write(5, 13, " ");
+    EXPECT_EQ(cellAt(view(), 5, 13), (daywell::platform::TerminalCell{U' ', 0}));
+}
+
+TEST_F(CellViewTest, AMarkAroundALetterShowsAsTheSignItMakes) {
+    // Row 10, column 20: x 152 to 159, y 144 to 159.
+    struct Case {
+        std::string letter;
+        bool ringed;
+        char32_t shown;
+    };
+    const Case cases[] = {
+        {"c", true, U'\u00A9'}, {"C", true, U'\u00A9'}, {"r", true, U'\u00AE'},
+        {"x", true, U'x'},      {"c", false, U'c'},
+    };
+    for (const Case& c : cases) {
+        screen.clearScreen();
+        write(10, 20, c.letter);
+        if (c.ringed) {
+            screen.drawCircle(155, 152, 6);
+        } else {
+            screen.drawLine(0, 152, 639, 152, kGreen);  // a line through it is no mark
+        }
+        EXPECT_EQ(cellAt(view(), 10, 20).character, c.shown) << c.letter << " " << c.ringed;
+    }
+}
+
+TEST_F(CellViewTest, ClearedScreenIsBlankAndTextKeepsItsColour) {
+    const CellView blank = view();
+    for (int row = 1; row <= 30; ++row) {
+        ASSERT_EQ(rowText(blank, row), std::string(80, ' ')) << "row " << row;
+    }
+    screen.setColors(kGreen, 0);
+    write(24, 15, "Press [SPACE]");
+    const CellView cells = view();
+    EXPECT_EQ(rowText(cells, 24, 15, 27), "Press [SPACE]");
+    EXPECT_EQ(cellAt(cells, 24, 15).colour, kGreen);
+}
+
+}  // namespace
