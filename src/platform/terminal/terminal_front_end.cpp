@@ -275,6 +275,7 @@ void Terminal::giveBack() {
         return;
     }
     endwin();
+    clearIfNoAlternateScreen();
     delscreen(screen_);
     screen_ = nullptr;
     sigaction(SIGWINCH, &formerResizeAction_, nullptr);

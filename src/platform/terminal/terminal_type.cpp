@@ -6,6 +6,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace daywell::platform {
@@ -39,6 +40,13 @@ bool terminalTypeUsable(std::string& reason) {
                  "' cannot place the cursor or clear the screen";
     }
     return usable;
+}
+
+void clearIfNoAlternateScreen() {
+    if (!hasString("rmcup") && hasString("clear")) {
+        putp(tigetstr("clear"));
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace daywell::platform

@@ -10,4 +10,9 @@ namespace daywell::platform {
 // anywhere and clear the screen; otherwise false, with the reason in `reason`.
 bool terminalTypeUsable(std::string& reason);
 
+// For a terminal without an alternate screen (the Linux console): clears the
+// screen in the terminal's own colours, so that Daywell's screen does not stay
+// behind. Called after ncurses has ended its use of the terminal.
+void clearIfNoAlternateScreen();
+
 }  // namespace daywell::platform

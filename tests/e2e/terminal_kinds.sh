@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Daywell on different kinds of terminal: exact VGA colours where the terminal
+# takes 24-bit colours or can define its own, the terminal's line-drawing set
+# where the locale has no Unicode, and a clean screen afterwards where the
+# terminal has no alternate screen (the Linux console).
+source "$(dirname "$0")/terminal_harness.bash"
+
+# quit: Ctrl+C at the first question, and the orderly end.
+quit() {
+    named_key C-c
+    wait_for_exit
+    expect_status 130
+}
+
+# 24-bit colours: cyan and green as VGA has them.
+if infocmp xterm-direct >/dev/null 2>&1; then
+    start_daywell --env TERM=xterm-direct
+    wait_for_row 13 40 $'\u2588'
+    coloured=$(screen_with_colours)
+    [[ $(sed -n 3p <<<"$coloured") == *$'\e[38;2;0;170;170mWelcome'* ]] ||
+        fail "xterm-direct: the heading is not in VGA cyan"
+    [[ $(sed -n 1p <<<"$coloured") == *$'\e[38;2;0;170;0m\u250C'* ]] ||
+        fail "xterm-direct: the frame is not in VGA green"
+    quit
+    expect_terminal_restored
+    stop_tmux
+else
+    echo "xterm-direct is not described here (the ncurses-term package): its check skipped"
+fi
+
+# Colours that can be defined: VGA cyan defined in a colour of its own, and the
+# terminal's colours put back at the end.
+start_daywell --env TERM=xterm-256color
+wait_for_row 13 40 $'\u2588'
+coloured=$(screen_with_colours)
+[[ $(sed -n 3p <<<"$coloured") == *$'\e[38;5;19mWelcome'* ]] ||
+    fail "xterm-256color: the heading is not in colour 19"
+grep -qaF $'\e]4;19;rgb:00/AA/AA' "$work/output" || fail "xterm-256color: colour 19 is not VGA cyan"
+quit
+grep -qaF $'\e]104' "$work/output" || fail "xterm-256color: the terminal's colours are not put back"
+expect_terminal_restored
+stop_tmux
+
+# A locale without Unicode: the frame in the terminal's line-drawing set, the
+# copyright sign as a plain c.
+start_daywell --env LC_ALL=C
+wait_for "Welcome to the Daywell!"
+row1=$(screen | sed -n 1p)
+if [[ $row1 != " l$(printf 'q%.0s' {1..76})k" && $row1 != $' \u250C'*$'\u2510' ]]; then
+    fail "LC_ALL=C: the frame's top is '$row1'"
+fi
+expect_row 28 19 "One day at a time.  c 2026 the Daywell team."
+expect_row 8 36 "$fixed_today"
+quit
+expect_terminal_restored
+stop_tmux
+
+# No alternate screen: the screen is cleared at the end.
+start_daywell --env TERM=linux
+wait_for "Welcome to the Daywell!"
+quit
+if screen | grep -qF "Is this correct"; then
+    fail "TERM=linux: Daywell's screen stays after the end"
+fi
+cmp -s "$work/stty.before" "$work/stty.after" || fail "TERM=linux: the terminal's settings changed"
+finish
