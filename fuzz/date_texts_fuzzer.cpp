@@ -1,0 +1,264 @@
+// Arbitrary bytes through the date rules, each checked against a second,
+// plain reading of the same rules and against std::chrono's calendar:
+//  - leadingNumber: the number a piece begins with, saturating;
+//  - clockDateFromText: the text rules of a typed today's date; an accepted date
+//    is real, from 1980 to 2099, and its "mm-dd-yyyy" text reads back as itself;
+//  - splitDate and validateDates on a pair of texts (or of numbers): accepted
+//    exactly when both are real dates from 1900 on and the sobriety year is not
+//    after today's;
+//  - computeElapsed on every accepted pair: a span exactly when the sobriety
+//    date is not after today, its totalDays std::chrono's count plus one, its
+//    months 0 to 11 and days 0 to 31.
+//
+// The first byte chooses how the pair is made: 0 two raw texts (sobriety, then
+// today's); 1 today's date from two bytes as the clock writes it, then a raw
+// sobriety text; 2 six 16-bit numbers as the parts of both dates.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calendar/dates.hpp"
+#include "calendar/elapsed.hpp"
+#include "entry/todays_date.hpp"
+
+namespace {
+
+using namespace std::chrono;
+using daywell::calendar::DateParts;
+
+constexpr long long kSaturation = 999'999'999;
+
+[[noreturn]] void fail(const std::string& what, std::string_view input) {
+    std::string shown;
+    for (const char c : input) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 32 && u < 127) {
+            shown += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
+            shown += escaped;
+        }
+    }
+    std::fprintf(stderr, "date_texts_fuzzer: %s (input \"%s\")\n", what.c_str(), shown.c_str());
+    std::abort();
+}
+
+// Stops the run when `condition` is false; the message is built only then.
+#define REQUIRE(condition, message, input) \
+    do {                                   \
+        if (!(condition)) {                \
+            fail(message, input);          \
+        }                                  \
+    } while (false)
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The value of the digit run at `at`, saturating at 10^12; moves `at` past it.
+std::optional<long long> digitsAt(std::string_view text, std::size_t& at) {
+    const std::size_t start = at;
+    long long value = 0;
+    for (; at < text.size() && isDigit(text[at]); ++at) {
+        value = std::min(value * 10 + (text[at] - '0'), 1'000'000'000'000LL);
+    }
+    if (at == start) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+long long plainLeadingNumber(std::string_view piece) {
+    std::size_t at = 0;
+    while (at < piece.size() && (piece[at] == ' ' || piece[at] == '\t' || piece[at] == '\n')) {
+        ++at;
+    }
+    long long sign = 1;
+    if (at < piece.size() && (piece[at] == '+' || piece[at] == '-')) {
+        sign = piece[at] == '-' ? -1 : 1;
+        ++at;
+    }
+    const auto value = digitsAt(piece, at);
+    return sign * std::min(value.value_or(0), kSaturation);
+}
+
+std::optional<sys_days> realDate(long long y, long long m, long long d) {
+    if (y < -32767 || y > 32767 || m < 1 || m > 12 || d < 1 || d > 31) {
+        return std::nullopt;
+    }
+    const year_month_day date{year{static_cast<int>(y)}, month{static_cast<unsigned>(m)},
+                              day{static_cast<unsigned>(d)}};
+    if (!date.ok()) {
+        return std::nullopt;
+    }
+    return sys_days{date};
+}
+
+struct PlainDate {
+    long long year, month, day;
+};
+
+std::optional<PlainDate> plainClockDate(std::string_view text) {
+    std::size_t at = 0;
+    auto separator = [&] {
+        if (at < text.size() && (text[at] == '-' || text[at] == '/')) {
+            ++at;
+        }
+    };
+    const auto m = digitsAt(text, at);
+    if (!m || *m >= 256) {
+        return std::nullopt;
+    }
+    separator();
+    const auto d = digitsAt(text, at);
+    if (!d || *d >= 256) {
+        return std::nullopt;
+    }
+    separator();
+    auto y = digitsAt(text, at);
+    if (!y) {
+        return std::nullopt;
+    }
+    const long long fullYear = *y < 256 ? *y + 1900 : *y;
+    if (fullYear < 1980 || fullYear > 2099 || !realDate(fullYear, *m, *d)) {
+        return std::nullopt;
+    }
+    return PlainDate{fullYear, *m, *d};
+}
+
+void checkLeadingNumber(std::string_view piece) {
+    const long long got = daywell::calendar::leadingNumber(piece);
+    REQUIRE(got == plainLeadingNumber(piece),
+            "leadingNumber gives " + std::to_string(got) + ", expected " +
+                std::to_string(plainLeadingNumber(piece)),
+            piece);
+}
+
+void checkClockText(std::string_view text) {
+    const auto got = daywell::entry::clockDateFromText(text);
+    const auto expected = plainClockDate(text);
+    REQUIRE(got.has_value() == expected.has_value(),
+            got ? "clockDateFromText accepts a text the rules refuse"
+                : "clockDateFromText refuses a text the rules accept",
+            text);
+    if (!got) {
+        return;
+    }
+    REQUIRE(
+        got->year == expected->year && got->month == expected->month && got->day == expected->day,
+        "clockDateFromText reads another date", text);
+    // What the clock then shows must read back as the same date, both by these
+    // rules and by the splitting the end of the program uses to put it back.
+    const std::string shown = daywell::entry::formatDate(*got);
+    REQUIRE(shown.size() == 10, "formatDate gives " + shown, text);
+    REQUIRE(daywell::entry::clockDateFromText(shown) == got, "formatDate does not read back", text);
+    const DateParts parts = daywell::calendar::splitDate(shown);
+    REQUIRE(parts.year == got->year && parts.month == got->month && parts.day == got->day,
+            "splitDate of " + shown + " is another date", text);
+}
+
+// The pair as both rules see it.
+void checkPair(const DateParts& today, const DateParts& sobriety, std::string_view sobrietyText,
+               std::string_view input) {
+    const bool accepted = daywell::calendar::validateDates(today, sobriety, sobrietyText);
+    const auto todayDate = realDate(today.year, today.month, today.day);
+    const auto sobrietyDate = realDate(sobriety.year, sobriety.month, sobriety.day);
+    const bool expected = sobrietyText.size() == 10 && todayDate && sobrietyDate &&
+                          today.year >= 1900 && sobriety.year >= 1900 &&
+                          sobriety.year <= today.year;
+    REQUIRE(accepted == expected,
+            std::string("validateDates ") + (accepted ? "accepts" : "rejects") + " " +
+                std::to_string(sobriety.month) + "/" + std::to_string(sobriety.day) + "/" +
+                std::to_string(sobriety.year) + " against " + std::to_string(today.month) + "/" +
+                std::to_string(today.day) + "/" + std::to_string(today.year),
+            input);
+    if (!accepted) {
+        return;
+    }
+    const auto span = daywell::calendar::computeElapsed(today, sobriety);
+    const long long count = (*todayDate - *sobrietyDate).count();
+    REQUIRE(span.has_value() == (count >= 0),
+            span ? "a span for a sobriety date after today" : "no span for a date not after today",
+            input);
+    if (!span) {
+        return;
+    }
+    REQUIRE(span->totalDays == count + 1,
+            "totalDays " + std::to_string(span->totalDays) + ", the calendar counts " +
+                std::to_string(count + 1),
+            input);
+    REQUIRE(span->years >= 0 && span->months >= 0 && span->months <= 11 && span->days >= 0 &&
+                span->days <= 31,
+            "span out of range: " + std::to_string(span->years) + "y " +
+                std::to_string(span->months) + "m " + std::to_string(span->days) + "d",
+            input);
+}
+
+// splitDate on a ten-character text, read by hand.
+DateParts checkedSplit(std::string_view text, std::string_view input) {
+    const DateParts parts = daywell::calendar::splitDate(text);
+    if (text.size() == 10) {
+        REQUIRE(parts.month == plainLeadingNumber(text.substr(0, 2)) &&
+                    parts.day == plainLeadingNumber(text.substr(3, 2)) &&
+                    parts.year == plainLeadingNumber(text.substr(6, 4)),
+                "splitDate reads other pieces", input);
+    }
+    return parts;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    checkLeadingNumber(input);
+    checkClockText(input);
+    if (size == 0) {
+        return 0;
+    }
+    const std::string_view rest = input.substr(1);
+    switch (data[0] % 3) {
+        case 0: {
+            const std::string_view sobriety = rest.substr(0, 10);
+            const std::string_view today = rest.substr(sobriety.size());
+            checkPair(checkedSplit(today, input), checkedSplit(sobriety, input), sobriety, input);
+            break;
+        }
+        case 1: {
+            if (rest.size() < 2) {
+                return 0;
+            }
+            // A day from 01-01-1900 to 06-06-2079, written as the clock writes it.
+            const int dayNumber =
+                static_cast<unsigned char>(rest[0]) | (static_cast<unsigned char>(rest[1]) << 8);
+            const year_month_day date{sys_days{1900y / January / 1} + days{dayNumber}};
+            const std::string todayText =
+                daywell::entry::formatDate(daywell::platform::CalendarDate{
+                    static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
+                    static_cast<int>(unsigned{date.day()})});
+            const std::string_view sobriety = rest.substr(2, 10);
+            checkPair(checkedSplit(todayText, input), checkedSplit(sobriety, input), sobriety,
+                      input);
+            break;
+        }
+        default: {
+            if (rest.size() < 12) {
+                return 0;
+            }
+            auto number = [&rest](std::size_t i) {
+                return static_cast<int>(
+                    static_cast<std::int16_t>(static_cast<unsigned char>(rest[2 * i]) |
+                                              (static_cast<unsigned char>(rest[2 * i + 1]) << 8)));
+            };
+            checkPair(DateParts{number(0), number(1), number(2)},
+                      DateParts{number(3), number(4), number(5)}, "0000000000", input);
+            break;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,609 @@
+// Key streams through the whole program on the in-memory devices.
+//
+// The fuzzer's bytes become a today's date, two device settings and up to
+// kMaxKeys keystrokes for runProgram. A checking keyboard looks at the picture
+// presented before every key it gives and stops the run (abort) at the first
+// thing that is wrong:
+//  - every pixel is 0, a glyph's ink in the colour of its cell (2 or 3), a line
+//    of the frame or of a field box in colour 2, or the circle mark in colour 3;
+//    every cell holds printable ASCII or the block; the frame is whole;
+//  - the screen is the title screen or the results screen; on the title screen
+//    exactly one block shows, inside the field being edited, with only accepted
+//    characters before it and blanks after it, and the cell after the field is
+//    blank; the date box shows the clock's date;
+//  - from one wait to the next, the key given did what it should: an accepted
+//    character added, backspace taking one off, anything else ignored; a full
+//    field leads to the screen that follows it; on the results screen only
+//    SPACE leads anywhere, and the total is the calendar's day count plus one;
+//  - at the end: the display given back, the clock holding the date it had at
+//    start, every date written to the clock a real one from 1980 to 2099, and
+//    no key read after the keyboard ended.
+//
+// Input: two bytes for today (a day from 01-01-1980 to 12-31-2099), one byte of
+// settings (bit 0: the clock refuses every date; bit 1: the display refuses its
+// mode), then one keystroke per byte: below 0xF0 an entry of kKeyTable, from
+// 0xF0 on the byte after it as a raw character code.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "entry/todays_date.hpp"
+#include "platform/memory_devices.hpp"
+#include "program/driver.hpp"
+#include "screen/pc_font.hpp"
+
+namespace {
+
+using namespace std::chrono;
+using daywell::platform::CalendarDate;
+using daywell::platform::kCellHeight;
+using daywell::platform::kCellWidth;
+using daywell::platform::kEndOfInput;
+using daywell::platform::kScreenHeight;
+using daywell::platform::kScreenWidth;
+using daywell::platform::kTextColumns;
+using daywell::platform::kTextRows;
+using daywell::platform::ScreenImage;
+
+constexpr std::size_t kMaxKeys = 1500;
+constexpr int kBackspace = 8;
+constexpr int kSpace = 32;
+constexpr std::uint8_t kBlock = 219;
+constexpr std::string_view kAccepted = "1234567890-/\\YyNn";
+// The accepted characters first, so that most bytes type something.
+constexpr std::string_view kKeyTable =
+    "1234567890-/\\YyNn"
+    "\x08 \x1b\x0d\x09\x7f"
+    "aZ";
+constexpr std::uint8_t kRawKey = 0xF0;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "keys_fuzzer: %s\n", what.c_str());
+    std::abort();
+}
+
+// Stops the run when `condition` is false; the message is built only then.
+#define REQUIRE(condition, message) \
+    do {                            \
+        if (!(condition)) {         \
+            fail(message);          \
+        }                           \
+    } while (false)
+
+bool accepted(int key) {
+    return key > 0 && key < 256 && kAccepted.find(static_cast<char>(key)) != std::string_view::npos;
+}
+
+std::string keyName(int key) {
+    return key == kEndOfInput ? "end" : std::to_string(key);
+}
+
+CalendarDate dateOfDay(int dayNumber) {
+    const year_month_day date{sys_days{1980y / January / 1} + days{dayNumber}};
+    return CalendarDate{static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
+                        static_cast<int>(unsigned{date.day()})};
+}
+
+std::optional<sys_days> realDate(int y, int m, int d) {
+    const year_month_day date{year{y}, month{static_cast<unsigned>(m)},
+                              day{static_cast<unsigned>(d)}};
+    if (m < 1 || m > 12 || d < 1 || d > 31 || !date.ok()) {
+        return std::nullopt;
+    }
+    return sys_days{date};
+}
+
+std::string dateText(const CalendarDate& d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// The picture.
+
+struct Field {
+    int row, column, length;
+};
+constexpr Field kAnswerField{13, 40, 1};
+constexpr Field kTodayField{8, 36, 10};
+constexpr Field kSobrietyField{21, 36, 10};
+
+// Pixels that lines (colour 2) and the circle mark (colour 3) may cover, and
+// the cells that hold any of them.
+struct Masks {
+    std::vector<std::uint8_t> line, circle;
+    std::vector<int> frame;  // the frame's pixels
+    std::vector<std::uint8_t> specialCell;
+};
+
+const Masks& masks() {
+    static const Masks built = [] {
+        Masks m;
+        m.line.assign(kScreenWidth * kScreenHeight, 0);
+        m.circle.assign(kScreenWidth * kScreenHeight, 0);
+        m.specialCell.assign(kTextColumns * kTextRows, 0);
+        auto rectangle = [&m](int left, int top, int right, int bottom, bool frame) {
+            for (int x = left; x <= right; ++x) {
+                for (const int y : {top, bottom}) {
+                    m.line[y * kScreenWidth + x] = 1;
+                    if (frame) {
+                        m.frame.push_back(y * kScreenWidth + x);
+                    }
+                }
+            }
+            for (int y = top; y <= bottom; ++y) {
+                for (const int x : {left, right}) {
+                    m.line[y * kScreenWidth + x] = 1;
+                    if (frame) {
+                        m.frame.push_back(y * kScreenWidth + x);
+                    }
+                }
+            }
+        };
+        rectangle(8, 8, 631, 471, true);
+        for (const Field& f : {kAnswerField, kTodayField, kSobrietyField}) {
+            // Three blank pixels left of and above the cells, two to the right,
+            // the bottom line on the next row's first pixel row.
+            rectangle(8 * (f.column - 1) - 4, 16 * (f.row - 1) - 4,
+                      8 * (f.column - 1) + 8 * f.length + 2, 16 * f.row, false);
+        }
+        for (int y = 440 - 8; y <= 440 + 8; ++y) {
+            for (int x = 307 - 8; x <= 307 + 8; ++x) {
+                const double distance = std::hypot(x - 307.0, y - 440.0);
+                if (std::abs(distance - 6.0) < 1.0) {
+                    m.circle[y * kScreenWidth + x] = 1;
+                }
+            }
+        }
+        for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+            if (m.line[i] || m.circle[i]) {
+                const int x = i % kScreenWidth;
+                const int y = i / kScreenWidth;
+                m.specialCell[(y / kCellHeight) * kTextColumns + x / kCellWidth] = 1;
+            }
+        }
+        return m;
+    }();
+    return built;
+}
+
+std::uint8_t cellAt(const ScreenImage& image, int row, int column) {
+    return image.cells[(row - 1) * kTextColumns + (column - 1)];
+}
+
+std::string textAt(const ScreenImage& image, int row, int column, int length) {
+    std::string text;
+    for (int c = column; c < column + length; ++c) {
+        text += static_cast<char>(cellAt(image, row, c));
+    }
+    return text;
+}
+
+// A byte of a glyph row as eight pixels of value 1 where its bits are set, the
+// leftmost pixel first in memory.
+std::uint64_t spreadBits(std::uint8_t bits) {
+    static const std::array<std::uint64_t, 256> table = [] {
+        std::array<std::uint64_t, 256> spread{};
+        for (int b = 0; b < 256; ++b) {
+            for (int x = 0; x < kCellWidth; ++x) {
+                if ((b & (0x80 >> x)) != 0) {
+                    spread[b] |= std::uint64_t{1} << (8 * x);
+                }
+            }
+        }
+        return spread;
+    }();
+    return table[bits];
+}
+
+std::uint64_t cellRow(const ScreenImage& image, int left, int y) {
+    std::uint64_t pixels = 0;
+    std::memcpy(&pixels, &image.pixels[y * kScreenWidth + left], sizeof pixels);
+    return pixels;
+}
+
+// A cell no line or circle crosses: exactly its glyph, in one ink colour, 2 or 3.
+void checkPlainCell(const ScreenImage& image, const daywell::font::Glyph& glyph, int left,
+                    int top) {
+    std::uint64_t ink = 0;
+    for (int y = 0; y < kCellHeight && ink == 0; ++y) {
+        const std::uint64_t row = cellRow(image, left, top + y);
+        if (row != 0) {
+            ink = (row >> (std::countr_zero(row) / 8 * 8)) & 0xFF;
+        }
+    }
+    REQUIRE(ink == 0 || ink == 2 || ink == 3, "ink of colour " + std::to_string(ink));
+    for (int y = 0; y < kCellHeight; ++y) {
+        REQUIRE(cellRow(image, left, top + y) == spreadBits(glyph[y]) * ink,
+                "cell at x " + std::to_string(left) + " y " + std::to_string(top) +
+                    " is not its glyph (pixel row " + std::to_string(y) + ")");
+    }
+}
+
+// A cell that lines or the circle cross: pixel by pixel.
+void checkSpecialCell(const ScreenImage& image, const daywell::font::Glyph& glyph, int left,
+                      int top) {
+    const Masks& m = masks();
+    std::uint8_t ink = 0;
+    for (int y = 0; y < kCellHeight; ++y) {
+        for (int x = 0; x < kCellWidth; ++x) {
+            const int at = (top + y) * kScreenWidth + left + x;
+            const std::uint8_t p = image.pixels[at];
+            const bool lineHere = m.line[at] != 0 && p == 2;
+            const bool circleHere = m.circle[at] != 0 && p == 3;
+            if ((glyph[y] & (0x80 >> x)) != 0) {
+                REQUIRE(p == 2 || p == 3, "glyph ink missing at x " + std::to_string(left + x) +
+                                              " y " + std::to_string(top + y));
+                if (!lineHere && !circleHere) {
+                    REQUIRE(ink == 0 || ink == p, "two ink colours in one cell");
+                    ink = p;
+                }
+            } else {
+                REQUIRE(p == 0 || lineHere || circleHere, "stray pixel " + std::to_string(p) +
+                                                              " at x " + std::to_string(left + x) +
+                                                              " y " + std::to_string(top + y));
+            }
+        }
+    }
+}
+
+bool sameTextRow(const ScreenImage& a, const ScreenImage& b, int row) {
+    const std::size_t pixels = std::size_t{kScreenWidth} * kCellHeight;
+    return std::memcmp(&a.pixels[row * pixels], &b.pixels[row * pixels], pixels) == 0 &&
+           std::memcmp(&a.cells[row * kTextColumns], &b.cells[row * kTextColumns], kTextColumns) ==
+               0;
+}
+
+// Every pixel accounted for by the cells' glyphs, the lines and the circle.
+// Text rows that are as in `checked`, an image that passed, are skipped.
+void checkPixels(const ScreenImage& image, const ScreenImage* checked) {
+    const Masks& m = masks();
+    REQUIRE(image.palette == daywell::platform::kVgaPalette, "palette is not the standard one");
+    for (int row = 0; row < kTextRows; ++row) {
+        if (checked != nullptr && sameTextRow(image, *checked, row)) {
+            continue;
+        }
+        for (int column = 0; column < kTextColumns; ++column) {
+            const std::uint8_t code = image.cells[row * kTextColumns + column];
+            REQUIRE((code >= 32 && code < 127) || code == kBlock,
+                    "cell holds code " + std::to_string(code));
+            const auto& glyph = daywell::font::kGlyphs[code];
+            const int left = column * kCellWidth;
+            const int top = row * kCellHeight;
+            if (m.specialCell[row * kTextColumns + column] != 0) {
+                checkSpecialCell(image, glyph, left, top);
+            } else {
+                checkPlainCell(image, glyph, left, top);
+            }
+        }
+    }
+    for (const int at : m.frame) {
+        REQUIRE(image.pixels[at] == 2, "the frame has a gap at pixel " + std::to_string(at));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What a wait shows.
+
+enum class Where { answer, todaysDate, sobriety, results };
+
+const char* whereName(Where w) {
+    switch (w) {
+        case Where::answer:
+            return "answer field";
+        case Where::todaysDate:
+            return "today's-date field";
+        case Where::sobriety:
+            return "sobriety field";
+        case Where::results:
+            return "results screen";
+    }
+    return "?";
+}
+
+Field fieldOf(Where w) {
+    return w == Where::answer       ? kAnswerField
+           : w == Where::todaysDate ? kTodayField
+                                    : kSobrietyField;
+}
+
+struct Wait {
+    Where where = Where::answer;
+    std::string text;     // the field's characters typed so far
+    long long total = 0;  // results: the total of days shown
+    CalendarDate clock;   // the clock's date at the wait
+    int beeps = 0;
+};
+
+Wait observe(const ScreenImage& image, const ScreenImage* checked, const CalendarDate& clock,
+             int beeps) {
+    checkPixels(image, checked);
+    Wait wait;
+    wait.clock = clock;
+    wait.beeps = beeps;
+    REQUIRE(textAt(image, 3, 24, 23) == "Welcome to the Daywell!", "heading missing");
+    const long blocks = std::count(image.cells.begin(), image.cells.end(), kBlock);
+    if (textAt(image, 6, 33, 16) == "CONGRATULATIONS!") {
+        REQUIRE(blocks == 0, "a block on the results screen");
+        REQUIRE(
+            textAt(image, 24, 15, 54) == "Press [SPACE] for another date. Any other key to exit.",
+            "results prompt missing");
+        const std::string row12 = textAt(image, 12, 1, kTextColumns);
+        const auto from = row12.find("That is a total of ");
+        REQUIRE(from != std::string::npos, "total missing");
+        long long total = 0;
+        for (std::size_t at = from + 19; at < row12.size() && row12[at] != ' '; ++at) {
+            if (row12[at] != ',') {
+                REQUIRE(row12[at] >= '0' && row12[at] <= '9', "total not a number: " + row12);
+                total = total * 10 + (row12[at] - '0');
+            }
+        }
+        wait.where = Where::results;
+        wait.total = total;
+        return wait;
+    }
+    REQUIRE(textAt(image, 11, 30, 22) == "Is this correct [y/n]?", "neither title nor results");
+    const bool entering = textAt(image, 6, 22, 26) == "Please input today's date:";
+    const bool sobriety = textAt(image, 17, 33, 17) == "Please input your" &&
+                          textAt(image, 19, 28, 26) == "Sobriety Date [mm-dd-yyyy]";
+    REQUIRE(!(entering && sobriety), "both date prompts at once");
+    REQUIRE(blocks == 1, "title screen with " + std::to_string(blocks) + " blocks");
+    if (!entering) {
+        REQUIRE(textAt(image, 6, 22, 26) == std::string(15, ' ') + "Today is:  ",
+                "row 6 is neither label");
+        REQUIRE(textAt(image, 8, 36, 10) == dateText(clock),
+                "date box shows " + textAt(image, 8, 36, 10) + ", clock " + dateText(clock));
+    }
+    if (!sobriety) {
+        REQUIRE(textAt(image, 17, 1, kTextColumns) == std::string(kTextColumns, ' ') &&
+                    textAt(image, 19, 1, kTextColumns) == std::string(kTextColumns, ' '),
+                "stale sobriety prompt");
+    }
+    wait.where = entering ? Where::todaysDate : sobriety ? Where::sobriety : Where::answer;
+    const std::uint8_t answer = cellAt(image, 13, 40);
+    if (entering) {
+        REQUIRE(answer == 'n' || answer == 'N', "entering a date after answer " + keyName(answer));
+    } else if (sobriety) {
+        REQUIRE(answer == 'y' || answer == 'Y', "sobriety date after answer " + keyName(answer));
+    }
+    const Field f = fieldOf(wait.where);
+    int column = f.column;
+    for (; column < f.column + f.length && cellAt(image, f.row, column) != kBlock; ++column) {
+        const std::uint8_t c = cellAt(image, f.row, column);
+        REQUIRE(accepted(c), std::string(whereName(wait.where)) + " holds " + keyName(c));
+        wait.text += static_cast<char>(c);
+    }
+    REQUIRE(column < f.column + f.length, std::string("no block in the ") + whereName(wait.where));
+    for (++column; column <= f.column + f.length; ++column) {
+        REQUIRE(cellAt(image, f.row, column) == ' ',
+                std::string(whereName(wait.where)) + " not blank after the block");
+    }
+    return wait;
+}
+
+// The calendar's answer for a sobriety text of the plain form "mm?dd?yyyy".
+std::optional<long long> plainTotal(const std::string& text, const CalendarDate& today) {
+    auto digits = [&text](std::size_t from, std::size_t count) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return std::nullopt;
+            }
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const auto m = digits(0, 2);
+    const auto d = digits(3, 2);
+    const auto y = digits(6, 4);
+    if (!m || !d || !y) {
+        return std::nullopt;
+    }
+    const auto sober = realDate(*y, *m, *d);
+    const auto now = realDate(today.year, today.month, today.day);
+    if (!sober || !now) {
+        return std::nullopt;
+    }
+    return (*now - *sober).count() + 1;
+}
+
+// ---------------------------------------------------------------------------
+// The checking keyboard.
+
+class CheckingKeyboard : public daywell::platform::Keyboard {
+  public:
+    CheckingKeyboard(std::vector<int> keys, daywell::platform::MemoryDisplay& display,
+                     daywell::platform::RecordingSpeaker& speaker,
+                     daywell::platform::SettableClock& clock, bool clockRefuses)
+        : keys_(std::move(keys)),
+          display_(display),
+          speaker_(speaker),
+          clock_(clock),
+          clockRefuses_(clockRefuses) {}
+
+    int readKey() override {
+        REQUIRE(!ended_, "readKey after the keyboard ended");
+        REQUIRE(!leaving_, "readKey after a key that ends the program");
+        REQUIRE(display_.presented > presentedAtLastRead_, "no picture presented before a wait");
+        presentedAtLastRead_ = display_.presented;
+        const Wait now = observe(display_.last, checked_.get(), clock_.today, speaker_.beeps);
+        if (!checked_) {
+            checked_ = std::make_unique<ScreenImage>();
+        }
+        *checked_ = display_.last;
+        if (previous_) {
+            checkStep(*previous_, previousKey_, now);
+        }
+        previous_ = now;
+        if (next_ == keys_.size()) {
+            ended_ = true;
+            return kEndOfInput;
+        }
+        previousKey_ = keys_[next_++];
+        leaving_ = now.where == Where::results && previousKey_ != kSpace;
+        return previousKey_;
+    }
+
+    bool ended() const { return ended_; }
+    bool leaving() const { return leaving_; }
+
+  private:
+    void checkStep(const Wait& before, int key, const Wait& now) {
+        const std::string step = std::string(whereName(before.where)) + " \"" + before.text +
+                                 "\" + key " + keyName(key) + " -> " + whereName(now.where) +
+                                 " \"" + now.text + "\"";
+        if (!(before.where == Where::todaysDate && fullAfter(before, key))) {
+            REQUIRE(now.clock == before.clock, "the clock changed: " + step);
+        }
+        if (before.where == Where::results) {
+            // Only SPACE gets here: a fresh title screen.
+            REQUIRE(now.where == Where::answer && now.text.empty(), step);
+            REQUIRE(now.beeps == before.beeps, "beep: " + step);
+            return;
+        }
+        const Field f = fieldOf(before.where);
+        std::string text = before.text;
+        if (accepted(key)) {
+            text += static_cast<char>(key);
+        } else if (key == kBackspace && !text.empty()) {
+            text.pop_back();
+        }
+        if (static_cast<int>(text.size()) < f.length) {
+            REQUIRE(now.where == before.where && now.text == text, step);
+            REQUIRE(now.beeps == before.beeps, "beep: " + step);
+            return;
+        }
+        // The field is full.
+        switch (before.where) {
+            case Where::answer: {
+                const Where expected = (key == 'y' || key == 'Y')   ? Where::sobriety
+                                       : (key == 'n' || key == 'N') ? Where::todaysDate
+                                                                    : Where::answer;
+                REQUIRE(now.where == expected && now.text.empty(), step);
+                REQUIRE(now.beeps == before.beeps, "beep: " + step);
+                break;
+            }
+            case Where::todaysDate: {
+                REQUIRE(now.where == Where::answer && now.text.empty(), step);
+                const auto date = daywell::entry::clockDateFromText(text);
+                if (date && !clockRefuses_) {
+                    REQUIRE(now.clock == *date, "typed date not set: " + step);
+                    REQUIRE(now.beeps == before.beeps, "beep: " + step);
+                } else {
+                    REQUIRE(now.clock == before.clock, "refused date changed the clock: " + step);
+                    REQUIRE(now.beeps == before.beeps + 1, "no beep for a refused date: " + step);
+                }
+                break;
+            }
+            case Where::sobriety: {
+                REQUIRE(now.beeps == before.beeps || now.beeps == before.beeps + 1,
+                        "beeps: " + step);
+                if (now.where == Where::results) {
+                    REQUIRE(now.beeps == before.beeps, "beep before results: " + step);
+                    const auto total = plainTotal(text, before.clock);
+                    if (total) {
+                        REQUIRE(now.total == *total, "total " + std::to_string(now.total) +
+                                                         " but the calendar says " +
+                                                         std::to_string(*total) + ": " + step);
+                    }
+                } else {
+                    REQUIRE(now.where == Where::answer && now.text.empty(), step);
+                    const auto total = plainTotal(text, before.clock);
+                    if (total && *total >= 1 && text.substr(6, 2) >= "19") {
+                        fail("a real date not after today sent back to the title: " + step);
+                    }
+                }
+                break;
+            }
+            case Where::results:
+                break;
+        }
+    }
+
+    static bool fullAfter(const Wait& before, int key) {
+        return accepted(key) &&
+               static_cast<int>(before.text.size()) + 1 == fieldOf(before.where).length;
+    }
+
+    std::vector<int> keys_;
+    std::size_t next_ = 0;
+    daywell::platform::MemoryDisplay& display_;
+    daywell::platform::RecordingSpeaker& speaker_;
+    daywell::platform::SettableClock& clock_;
+    bool clockRefuses_;
+    std::optional<Wait> previous_;
+    std::unique_ptr<ScreenImage> checked_;  // the last image that passed
+    int previousKey_ = 0;
+    int presentedAtLastRead_ = 0;
+    bool ended_ = false;
+    bool leaving_ = false;
+};
+
+std::vector<int> decodeKeys(const std::uint8_t* data, std::size_t size) {
+    std::vector<int> keys;
+    for (std::size_t i = 0; i < size && keys.size() < kMaxKeys; ++i) {
+        if (data[i] < kRawKey) {
+            keys.push_back(static_cast<unsigned char>(kKeyTable[data[i] % kKeyTable.size()]));
+        } else if (i + 1 < size) {
+            keys.push_back(data[++i]);
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) {
+        return 0;
+    }
+    constexpr int kDays =
+        (sys_days{2099y / December / 31} - sys_days{1980y / January / 1}).count() + 1;
+    const CalendarDate today = dateOfDay((data[0] | (data[1] << 8)) % kDays);
+    const bool clockRefuses = (data[2] & 1) != 0;
+    const bool displayRefuses = (data[2] & 2) != 0;
+
+    daywell::platform::MemoryDisplay display;
+    display.refuseMode = displayRefuses;
+    daywell::platform::RecordingSpeaker speaker;
+    daywell::platform::SettableClock clock(today);
+    clock.refuseAll = clockRefuses;
+    CheckingKeyboard keyboard(decodeKeys(data + 3, size - 3), display, speaker, clock,
+                              clockRefuses);
+    const daywell::platform::Devices devices{display, keyboard, speaker, clock};
+
+    const daywell::program::ProgramEnd end = daywell::program::runProgram(devices);
+
+    using daywell::program::EndReason;
+    if (displayRefuses) {
+        REQUIRE(end.reason == EndReason::displayFailed, "refused mode not reported");
+        REQUIRE(display.presented == 0 && clock.written.empty() && speaker.beeps == 0,
+                "something happened without a display");
+        return 0;
+    }
+    REQUIRE(end.reason == (keyboard.ended() ? EndReason::keyboardEnded : EndReason::userLeft),
+            "the end's reason does not match how the keys ended");
+    REQUIRE(keyboard.ended() || keyboard.leaving(), "the program ended without being asked to");
+    REQUIRE(display.modeTaken == 1 && display.givenBack == 1 && !display.inMode,
+            "display not given back exactly once");
+    REQUIRE(clock.today == today,
+            "the clock ends at " + dateText(clock.today) + ", it started at " + dateText(today));
+    for (const CalendarDate& written : clock.written) {
+        REQUIRE(written.year >= 1980 && written.year <= 2099 &&
+                    realDate(written.year, written.month, written.day).has_value(),
+                "the clock was given " + dateText(written));
+    }
+    return 0;
+}
