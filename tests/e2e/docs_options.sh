@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The options as `daywell --help` lists them, as the manual page's OPTIONS
+# and SYNOPSIS give them, and as the README's table of options has them: the
+# same options with the same arguments everywhere. Likewise the exit statuses
+# of --help and of the page's EXIT STATUS, and the version the page names and
+# the one `daywell --version` prints.
+set -euo pipefail
+
+: "${DAYWELL:?the path of the daywell binary}"
+source_dir=${DAYWELL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$DAYWELL" --help >"$work/help"
+"$DAYWELL" --version >"$work/version"
+MANWIDTH=80 man -l "$source_dir/data/daywell.1" 2>"$work/man-errors" | col -bx >"$work/page"
+[[ ! -s $work/man-errors ]] || { echo "FAIL: man -l: $(cat "$work/man-errors")" >&2; exit 1; }
+
+python3 - "$work/help" "$work/page" "$source_dir/README.md" "$work/version" \
+    "$source_dir/data/daywell.1" <<'EOF'
+import re
+import sys
+
+help_text, page, readme, version, source = (open(p, encoding="utf-8").read() for p in sys.argv[1:6])
+failures = []
+
+def section(text, title):
+    """The lines of a rendered manual page section, up to the next heading."""
+    match = re.search(rf"^{re.escape(title)}\n(.*?)(?=^[A-Z][A-Z ]*$|\Z)", text, flags=re.M | re.S)
+    return match.group(1) if match else ""
+
+# An option with its argument: "--print MM-DD-YYYY", "--help".
+option = r"(--[a-z][a-z-]*)((?: [A-Z][A-Z-]*)?)(?=\s|$)"
+
+help_options = help_text.split("Options:\n", 1)[-1].split("\n\n", 1)[0]
+from_help = {m.group(1) + m.group(2) for m in re.finditer(rf"^  {option}", help_options, flags=re.M)}
+from_page = {m.group(1) + m.group(2) for m in re.finditer(rf"^ {{7}}{option}", section(page, "OPTIONS"), flags=re.M)}
+from_readme = {m.group(1) for m in re.finditer(r"^\| `(--[^`]+)` \|", readme, flags=re.M)}
+
+if not from_help:
+    failures.append("found no options in --help")
+for name, found in (("the manual page's OPTIONS", from_page), ("the README's table of options", from_readme)):
+    if found != from_help:
+        failures.append(f"{name}: {sorted(found)}, but --help lists {sorted(from_help)}"
+                        f" (missing {sorted(from_help - found)}, extra {sorted(found - from_help)})")
+
+# Every option of the usage lines is in the page's SYNOPSIS, and the reverse.
+usage = help_text.split("\n\n", 1)[0]
+synopsis = section(page, "SYNOPSIS")
+in_usage = set(re.findall(r"--[a-z][a-z-]*", usage))
+in_synopsis = set(re.findall(r"--[a-z][a-z-]*", synopsis))
+if in_usage - in_synopsis:
+    failures.append(f"the SYNOPSIS lacks {sorted(in_usage - in_synopsis)} of the usage lines")
+help_names = {listed.split()[0] for listed in from_help}
+if in_synopsis - help_names:
+    failures.append(f"the SYNOPSIS names {sorted(in_synopsis - help_names)}, which --help does not list")
+
+# Exit statuses: the numbers --help names and the page's EXIT STATUS tags.
+help_status = help_text.split("Exit status:", 1)[-1]
+statuses_help = set(re.findall(r"\b(\d+)(?= when| for| \+ N|,)", help_status))
+statuses_page = {m.group(1) for m in re.finditer(r"^ {7}(\d+)(?:\+N)?(?=\s)", section(page, "EXIT STATUS"), flags=re.M)}
+if not statuses_help or statuses_help != statuses_page:
+    failures.append(f"exit statuses: --help names {sorted(statuses_help)}, the page {sorted(statuses_page)}")
+
+# The version in the page's title line.
+want = version.strip().removeprefix("daywell ")
+title = re.search(r'^\.TH DAYWELL 1 "[^"]*" "Daywell ([^"]+)"', source, flags=re.M)
+if not title or title.group(1) != want:
+    failures.append(f"the page names version {title.group(1) if title else '(none)'}, --version prints {want}")
+
+for failure in failures:
+    print("FAIL:", failure, file=sys.stderr)
+if failures:
+    sys.exit(1)
+print(f"options: --help, the manual page and the README agree on {sorted(from_help)}")
+EOF
