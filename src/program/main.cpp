@@ -33,8 +33,9 @@ constexpr std::string_view kUsage =
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
-    "Exit status: 0 when done, 1 when no screen can be shown, 2 for bad usage or\n"
-    "a sobriety date that cannot be used, 128 + N when ended by signal N.\n";
+    "Exit status: 0 when done, 1 when no screen can be shown, 2 for bad usage, a\n"
+    "sobriety date that cannot be used or a machine's clock that cannot be written\n"
+    "(--set-system-clock), 128 + N when ended by signal N.\n";
 
 int usageError(const std::string& message) {
     std::cerr << "daywell: " << message << "\nTry 'daywell --help' for more information.\n";
