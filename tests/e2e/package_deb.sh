@@ -17,12 +17,13 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The package's own build stays between runs, so a second run is incremental.
+# The package's own build stays between runs, so a second run is incremental;
+# it runs niced, beside the other tests.
 build=$DAYWELL_BUILD_DIR/deb-package
 cmake -S "$DAYWELL_SOURCE_DIR" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DDAYWELL_WITH_WINDOW=ON -DDAYWELL_BUILD_TESTS=OFF -DDAYWELL_BUILD_BENCH=OFF \
     -DDAYWELL_BUILD_FUZZERS=OFF >"$build.log" 2>&1 || { cat "$build.log" >&2; exit 1; }
-cmake --build "$build" -j "$(nproc)" >>"$build.log" 2>&1 || { cat "$build.log" >&2; exit 1; }
+nice -n 10 cmake --build "$build" -j "$(nproc)" >>"$build.log" 2>&1 || { cat "$build.log" >&2; exit 1; }
 rm -f "$build"/daywell_*.deb
 (cd "$build" && cpack -G DEB) >>"$build.log" 2>&1 || { cat "$build.log" >&2; exit 1; }
 
