@@ -3,8 +3,16 @@
 # Its dependencies are worked out by dpkg-shlibdeps from the libraries the
 # program really links (SDL2, ncursesw and the C and C++ runtimes), so nothing
 # of the build is needed to run it.
-if(NOT DAYWELL_WITH_WINDOW)
-  message(WARNING "A package built now has no window front end: configure with -DDAYWELL_WITH_WINDOW=ON")
+
+# Said when the package is made (not at every configure): a build without the
+# window front end makes a package without it.
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/DaywellPackageCheck.cmake")
+if(DAYWELL_WITH_WINDOW)
+  file(WRITE "${CPACK_PROJECT_CONFIG_FILE}" "")
+else()
+  file(WRITE "${CPACK_PROJECT_CONFIG_FILE}"
+       "message(WARNING \"This build has no window front end, so neither has its package: \"\n"
+       "                \"configure with -DDAYWELL_WITH_WINDOW=ON\")\n")
 endif()
 
 set(CPACK_GENERATOR DEB)
