@@ -139,6 +139,9 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
     }
 
     void beep() override {
+        if (ended_ || terminationSignal() != 0) {
+            return;
+        }
         const SDL_AudioDeviceID device = startTone();
         const auto deadline = Clock::now() + kBeepPause;
         while (!ended_ && terminationSignal() == 0) {
@@ -337,6 +340,9 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
     installTerminationHandlers();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The picture goes to the window as plain pixels: no graphics library is
+    // loaded just to find out whether it would be faster.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reason = sdlFailure("no window can open");
         return nullptr;

@@ -8,6 +8,8 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
     return nullptr;
 }
 
-bool graphicalDisplayReachable() { return false; }
+bool graphicalDisplayReachable() {
+    return false;
+}
 
 }  // namespace daywell::platform

@@ -1,0 +1,187 @@
+# Sourced by the window's end-to-end tests (tests/e2e/window_*.sh): a private
+# X server (Xvfb, on a display number of its own so tests run side by side),
+# daywell --window under a fixed today without the clock privilege, and checks
+# of what the window shows against the headless program's pictures.
+set -euo pipefail
+
+: "${DAYWELL:?the path of the daywell binary}"
+: "${DAYWELL_SNAP:?the path of daywell-snap}"
+export TZ=UTC
+
+# A build without the window front end (DAYWELL_WITH_WINDOW off) has no
+# window to test.
+if grep -qF "has no window front end" "$DAYWELL"; then
+    echo "$(basename "$0" .sh): skipped: this build of daywell has no window front end"
+    exit 0
+fi
+
+harness_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+check=(python3 "$harness_dir/window_check.py")
+test_name=$(basename "$0" .sh)
+work=$(mktemp -d)
+# Screenshots stay in the build directory for a look afterwards.
+shots="${DAYWELL_BUILD_DIR:-$work}/window-shots"
+mkdir -p "$shots"
+
+# The date the tests run on, for faketime and for daywell-snap.
+fixed_day="2024-06-15"
+fixed_today="06-15-2024"
+
+# The fixed day comes from libfaketime, preloaded into daywell itself, so that
+# signals reach daywell and its exit status is its own; the monotonic clock
+# stays real, for the pause of the tone.
+libfaketime=""
+for candidate in /usr/lib/*/faketime/libfaketimeMT.so.1 /usr/lib/faketime/libfaketimeMT.so.1; do
+    if [[ -e $candidate ]]; then
+        libfaketime=$candidate
+        break
+    fi
+done
+if [[ -z $libfaketime ]]; then
+    echo "$test_name: libfaketime is not installed (the faketime package)" >&2
+    exit 1
+fi
+
+# Dropping a capability from the bounding set needs CAP_SETPCAP; a user
+# without it has no clock privilege to drop, and gains none through exec.
+if setpriv --bounding-set -sys_time -- true 2>/dev/null; then
+    unprivileged=(setpriv --bounding-set -sys_time --)
+else
+    unprivileged=(setpriv --no-new-privs --)
+fi
+
+xvfb_pid=""
+daywell_pid=""
+window=""
+status=""
+failures=0
+
+cleanup() {
+    if [[ -n $daywell_pid ]]; then
+        kill -KILL "$daywell_pid" 2>/dev/null || true
+    fi
+    if [[ -n $xvfb_pid ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+    fi
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+finish() {
+    if ((failures > 0)); then
+        echo "$test_name: $failures check(s) failed" >&2
+        exit 1
+    fi
+    echo "$test_name: all checks passed"
+}
+
+# start_display WIDTHxHEIGHT: an X server whose one screen has that size.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" \
+        2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    local waited=0
+    until [[ $(cat "$work/display") == *$'\n'* || $(wc -l <"$work/display") -ge 1 ]]; do
+        if ((waited >= 200)) || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            cat "$work/xvfb.log" >&2
+            echo "Xvfb did not start" >&2
+            exit 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    unset WAYLAND_DISPLAY
+}
+
+# The options daywell runs with.
+daywell_options=(--window)
+
+# start_daywell [NAME=VALUE...]: daywell with $daywell_options on the fixed
+# day, with the given environment; waits for its window and gives it the
+# keyboard.
+start_daywell() {
+    env LD_PRELOAD="$libfaketime" FAKETIME="@$fixed_day 12:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        "$@" "${unprivileged[@]}" "$DAYWELL" "${daywell_options[@]}" </dev/null >"$work/out" \
+        2>"$work/err" &
+    daywell_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Daywell$' | head -n 1) || true
+    if [[ -z $window ]]; then
+        cat "$work/err" >&2
+        echo "no window titled Daywell appeared" >&2
+        exit 1
+    fi
+    xdotool windowfocus --sync "$window"
+}
+
+# expect_screen NAME KEYS [SCALE]: within a few seconds the window shows what
+# daywell-snap shows after KEYS on the fixed day (its last picture), at SCALE
+# when given.
+expect_screen() {
+    local name=$1 keys=$2 scale=${3:-}
+    local snap_dir="$work/snap-$name"
+    "$DAYWELL_SNAP" --today "$fixed_today" --keys "$keys" --out "$snap_dir" >/dev/null
+    local snap
+    snap=$(find "$snap_dir" -name '*.png' | sort | tail -n 1)
+    convert "$snap" -depth 8 "$work/$name-snap.ppm"
+    local tries=0
+    while :; do
+        if import -silent -window "$window" -depth 8 "$work/$name.ppm" 2>/dev/null &&
+            "${check[@]}" screen "$work/$name.ppm" "$work/$name-snap.ppm" $scale \
+                >"$work/$name.check"; then
+            convert "$work/$name.ppm" "$shots/$test_name-$name.png"
+            echo "$name: $(cat "$work/$name.check")"
+            return 0
+        fi
+        tries=$((tries + 1))
+        if ((tries >= 60)); then
+            [[ -f $work/$name.ppm ]] && convert "$work/$name.ppm" "$shots/$test_name-$name.png"
+            fail "$name: the window does not show the picture of keys '$keys'" \
+                "($(cat "$work/$name.check" 2>/dev/null | tr '\n' ' ')); see $shots/$test_name-$name.png"
+            return 1
+        fi
+        sleep 0.25
+    done
+}
+
+# ended: daywell's process has ended (it stays a zombie until waited for).
+ended() {
+    [[ ! -e /proc/$daywell_pid/stat || $(awk '{print $3}' "/proc/$daywell_pid/stat") == Z ]]
+}
+
+# still_running WHAT: daywell has not ended.
+still_running() {
+    if ended; then
+        fail "daywell ended after $1"
+    fi
+}
+
+# wait_exit: waits (10 s at most) for daywell to end; its status in $status.
+wait_exit() {
+    local tries=0
+    until ended; do
+        if ((tries >= 100)); then
+            fail "daywell did not end within 10 seconds"
+            kill -KILL "$daywell_pid"
+            break
+        fi
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    set +e
+    wait "$daywell_pid"
+    status=$?
+    set -e
+    daywell_pid=""
+}
+
+# close_window: asks the window to close, as its close button does.
+close_window() {
+    "${check[@]}" close "$window"
+}

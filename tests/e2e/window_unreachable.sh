@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# A graphical display that seems reachable but no window can open there (an X
+# display that no server serves): --window gives the error report of a display
+# that cannot provide its mode, "Error 5 at pgm-ctr: 1", exit status 1; with no
+# option the terminal is tried next (here none either, so the report says why
+# for both).
+set -euo pipefail
+: "${DAYWELL:?the path of the daywell binary}"
+if grep -qF "has no window front end" "$DAYWELL"; then
+    echo "window_unreachable: skipped: this build of daywell has no window front end"
+    exit 0
+fi
+
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# run ARGS...: daywell with no window to be had and no terminal.
+run() {
+    set +e
+    env -u WAYLAND_DISPLAY DISPLAY=:65000 SDL_VIDEODRIVER=x11 "$DAYWELL" "$@" </dev/null \
+        >/dev/null 2>"$err"
+    status=$?
+    set -e
+    cat "$err"
+    [[ $status == 1 ]] || fail "$*: exit status $status, expected 1"
+    [[ $(head -n 1 "$err") == "Error 5 at pgm-ctr: 1" ]] ||
+        fail "$*: standard error begins '$(head -n 1 "$err")'"
+}
+
+run --window
+grep -q "window" "$err" || fail "--window: no reason given for the window"
+grep -q "terminal" "$err" && fail "--window: the terminal was tried"
+run
+grep -q "window" "$err" || fail "no option: no reason given for the window"
+grep -q "terminal" "$err" || fail "no option: the terminal was not tried"
+if ((failures > 0)); then
+    exit 1
+fi
+echo "window_unreachable: all checks passed"
