@@ -25,41 +25,25 @@ using daywell::screen::GraphicsTextScreen;
 constexpr int kGreen = 2;
 constexpr int kCyan = 3;
 
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // Columns `first` to `last` of a row, as the terminal shows them.
-std::string rowText(const CellView& view, int row, int first = 1, int last = 80) {
-    std::string text;
+std::u32string rowText(const CellView& view, int row, int first = 1, int last = 80) {
+    std::u32string text;
     for (int column = first; column <= last; ++column) {
-        text += utf8(cellAt(view, row, column).character);
+        text += cellAt(view, row, column).character;
     }
     return text;
 }
 
-std::string repeat(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) {
-        out += piece;
-    }
-    return out;
+std::u32string repeat(char32_t c, int times) {
+    return std::u32string(times, c);
+}
+std::u32string blanks(int count) {
+    return std::u32string(count, U' ');
 }
 
 // A framed row: blank column 1, the frame's sides in columns 2 and 79.
-std::string framedRow(const std::string& inside) {
-    return " \u2502" + inside + "\u2502 ";
+std::u32string framedRow(const std::u32string& inside) {
+    return U" \u2502" + inside + U"\u2502 ";
 }
 
 class CellViewTest : public ::testing::Test {
@@ -89,27 +73,26 @@ TEST_F(CellViewTest, TitleScreenShowsTheFrameTheBoxesAndTheTextsInTheirColours) 
 
     // The frame: lines 8 pixels inside the picture's edges, so in the middle
     // of rows 1 and 30 and along the outer edges of columns 2 and 79.
-    EXPECT_EQ(rowText(cells, 1), " \u250C" + repeat("\u2500", 76) + "\u2510 ");
-    EXPECT_EQ(rowText(cells, 30), " \u2514" + repeat("\u2500", 76) + "\u2518 ");
+    EXPECT_EQ(rowText(cells, 1), U" \u250C" + repeat(U'\u2500', 76) + U"\u2510 ");
+    EXPECT_EQ(rowText(cells, 30), U" \u2514" + repeat(U'\u2500', 76) + U"\u2518 ");
     for (const int row : {2, 4, 5, 10, 15, 20, 25, 29}) {
-        EXPECT_EQ(rowText(cells, row), framedRow(std::string(76, ' '))) << "row " << row;
+        EXPECT_EQ(rowText(cells, row), framedRow(blanks(76))) << "row " << row;
     }
-    EXPECT_EQ(rowText(cells, 3),
-              framedRow(std::string(21, ' ') + "Welcome to the Daywell!" + std::string(32, ' ')));
-    EXPECT_EQ(rowText(cells, 6, 35, 46), "  Today is: ");
+    EXPECT_EQ(rowText(cells, 3), framedRow(blanks(21) + U"Welcome to the Daywell!" + blanks(32)));
+    EXPECT_EQ(rowText(cells, 6, 35, 46), U"  Today is: ");
     // The date's box, x 276 to 362, y 108 to 128: columns 35 to 46, rows 7 to 9.
-    EXPECT_EQ(rowText(cells, 7, 35, 46), "\u250C" + repeat("\u2500", 10) + "\u2510");
-    EXPECT_EQ(rowText(cells, 8, 35, 46), "\u250206-15-2026\u2502");
-    EXPECT_EQ(rowText(cells, 9, 35, 46), "\u2514" + repeat("\u2500", 10) + "\u2518");
-    EXPECT_EQ(rowText(cells, 11, 30, 51), "Is this correct [y/n]?");
+    EXPECT_EQ(rowText(cells, 7, 35, 46), U"\u250C" + repeat(U'\u2500', 10) + U"\u2510");
+    EXPECT_EQ(rowText(cells, 8, 35, 46), U"\u250206-15-2026\u2502");
+    EXPECT_EQ(rowText(cells, 9, 35, 46), U"\u2514" + repeat(U'\u2500', 10) + U"\u2518");
+    EXPECT_EQ(rowText(cells, 11, 30, 51), U"Is this correct [y/n]?");
     // The answer's box, x 308 to 322, y 188 to 208: columns 39 to 41, rows 12 to 14.
-    EXPECT_EQ(rowText(cells, 12, 38, 42), " \u250C\u2500\u2510 ");
-    EXPECT_EQ(rowText(cells, 13, 38, 42), " \u2502 \u2502 ");
-    EXPECT_EQ(rowText(cells, 14, 38, 42), " \u2514\u2500\u2518 ");
+    EXPECT_EQ(rowText(cells, 12, 38, 42), U" \u250C\u2500\u2510 ");
+    EXPECT_EQ(rowText(cells, 13, 38, 42), U" \u2502 \u2502 ");
+    EXPECT_EQ(rowText(cells, 14, 38, 42), U" \u2514\u2500\u2518 ");
     // The circle around the "c" leaves the credit line readable.
-    EXPECT_EQ(rowText(cells, 28),
-              framedRow(std::string(16, ' ') + "One day at a time.  \u00A9 2026 the Daywell team." +
-                        std::string(16, ' ')));
+    EXPECT_EQ(
+        rowText(cells, 28),
+        framedRow(blanks(16) + U"One day at a time.  \u00A9 2026 the Daywell team." + blanks(16)));
 
     EXPECT_EQ(cellAt(cells, 1, 2).colour, kGreen);
     EXPECT_EQ(cellAt(cells, 30, 79).colour, kGreen);
@@ -127,37 +110,37 @@ TEST_F(CellViewTest, FieldBoxUnderABlockCursorKeepsItsBottomLine) {
     daywell::entry::drawFieldBox(screen, daywell::entry::InputField{21, 36, 10});
     write(21, 36, "03-\xDB");
     const CellView cells = view();
-    EXPECT_EQ(rowText(cells, 20, 35, 46), "\u250C" + repeat("\u2500", 10) + "\u2510");
-    EXPECT_EQ(rowText(cells, 21, 35, 46), "\u250203-\u2588      \u2502");
-    EXPECT_EQ(rowText(cells, 22, 35, 46), "\u2514" + repeat("\u2500", 10) + "\u2518");
+    EXPECT_EQ(rowText(cells, 20, 35, 46), U"\u250C" + repeat(U'\u2500', 10) + U"\u2510");
+    EXPECT_EQ(rowText(cells, 21, 35, 46), U"\u250203-\u2588      \u2502");
+    EXPECT_EQ(rowText(cells, 22, 35, 46), U"\u2514" + repeat(U'\u2500', 10) + U"\u2518");
     EXPECT_EQ(cellAt(cells, 21, 39).colour, kCyan);
 }
 
 struct LinesCase {
     const char* name;
     std::vector<std::array<int, 4>> lines;  // x1, y1, x2, y2, drawn in green
-    std::string row5;                       // columns 12 to 16 of row 5 (y 64 to 79)
+    std::u32string row5;                    // columns 12 to 16 of row 5 (y 64 to 79)
 };
 
 // Row 5 covers y 64 to 79; columns 12 to 16 cover x 88 to 127, column 13 is
 // x 96 to 103.
 const LinesCase kLinesCases[] = {
-    {"line along the cells", {{0, 72, 639, 72}}, "\u2500\u2500\u2500\u2500\u2500"},
-    {"ends inside cells", {{100, 72, 112, 72}}, " \u2576\u2500\u2574 "},
-    {"crossing", {{0, 72, 639, 72}, {100, 0, 100, 479}}, "\u2500\u253C\u2500\u2500\u2500"},
+    {"line along the cells", {{0, 72, 639, 72}}, U"\u2500\u2500\u2500\u2500\u2500"},
+    {"ends inside cells", {{100, 72, 112, 72}}, U" \u2576\u2500\u2574 "},
+    {"crossing", {{0, 72, 639, 72}, {100, 0, 100, 479}}, U"\u2500\u253C\u2500\u2500\u2500"},
     {"corner down and right",
      {{100, 72, 639, 72}, {100, 72, 100, 479}},
-     " \u250C\u2500\u2500\u2500"},
-    {"corner up and left", {{0, 72, 100, 72}, {100, 0, 100, 72}}, "\u2500\u2518   "},
+     U" \u250C\u2500\u2500\u2500"},
+    {"corner up and left", {{0, 72, 100, 72}, {100, 0, 100, 72}}, U"\u2500\u2518   "},
     {"junction to the right",
      {{100, 72, 639, 72}, {100, 0, 100, 479}},
-     " \u251C\u2500\u2500\u2500"},
+     U" \u251C\u2500\u2500\u2500"},
     {"junction downwards",
      {{0, 72, 639, 72}, {100, 72, 100, 479}},
-     "\u2500\u252C\u2500\u2500\u2500"},
-    {"on a cell's first pixel column", {{104, 0, 104, 479}}, "  \u2502  "},
-    {"wholly inside one cell", {{97, 70, 102, 70}}, " \u2500   "},
-    {"a dot is too small to show", {{98, 70, 99, 70}}, "     "},
+     U"\u2500\u252C\u2500\u2500\u2500"},
+    {"on a cell's first pixel column", {{104, 0, 104, 479}}, U"  \u2502  "},
+    {"wholly inside one cell", {{97, 70, 102, 70}}, U" \u2500   "},
+    {"a dot is too small to show", {{98, 70, 99, 70}}, U"     "},
 };
 
 TEST_F(CellViewTest, LinesShowAsTheBoxCharactersTheirPixelsMake) {
@@ -175,14 +158,14 @@ TEST_F(CellViewTest, TextAndLinesInTheSameCells) {
     // on either side of it.
     screen.drawLine(0, 72, 639, 72, kGreen);
     write(5, 13, "A");
-    EXPECT_EQ(rowText(view(), 5, 11, 15), "\u2500\u2574A\u2576\u2500");
+    EXPECT_EQ(rowText(view(), 5, 11, 15), U"\u2500\u2574A\u2576\u2500");
 
     // A line drawn over text leaves the text readable.
     screen.clearScreen();
     write(5, 13, "A");
     screen.drawLine(0, 72, 639, 72, kGreen);
     const CellView over = view();
-    EXPECT_EQ(rowText(over, 5, 11, 15), "\u2500\u2500A\u2500\u2500");
+    EXPECT_EQ(rowText(over, 5, 11, 15), U"\u2500\u2500A\u2500\u2500");
     EXPECT_EQ(cellAt(over, 5, 13).colour, kCyan);
 
     // A space over the block erases it.
@@ -219,12 +202,12 @@ TEST_F(CellViewTest, AMarkAroundALetterShowsAsTheSignItMakes) {
 TEST_F(CellViewTest, ClearedScreenIsBlankAndTextKeepsItsColour) {
     const CellView blank = view();
     for (int row = 1; row <= 30; ++row) {
-        ASSERT_EQ(rowText(blank, row), std::string(80, ' ')) << "row " << row;
+        ASSERT_EQ(rowText(blank, row), blanks(80)) << "row " << row;
     }
     screen.setColors(kGreen, 0);
     write(24, 15, "Press [SPACE]");
     const CellView cells = view();
-    EXPECT_EQ(rowText(cells, 24, 15, 27), "Press [SPACE]");
+    EXPECT_EQ(rowText(cells, 24, 15, 27), U"Press [SPACE]");
     EXPECT_EQ(cellAt(cells, 24, 15).colour, kGreen);
 }
 

@@ -194,6 +194,19 @@ wait_for_exit() {
     wait_for "after daywell" || true
 }
 
+# expect_idle WHAT: daywell, waiting, uses (next to) no processor time over a
+# second: it blocks, it does not poll in a loop.
+expect_idle() {
+    local pid ticks_before ticks_after
+    pid=$(cat "$work/pid")
+    ticks_before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+    sleep 1
+    ticks_after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+    if ((ticks_after - ticks_before > 5)); then
+        fail "$1: daywell used $((ticks_after - ticks_before)) clock ticks of processor time in a second"
+    fi
+}
+
 expect_status() {
     if [[ $status != "$1" ]]; then
         fail "exit status $status, expected $1"

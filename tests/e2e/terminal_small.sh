@@ -12,7 +12,7 @@ if screen | grep -qF "Welcome"; then
     fail "the screen is drawn on a terminal too small for it"
 fi
 keys y
-sleep 0.3  # a key typed now is not taken until the screen can show
+expect_idle "waiting for a larger terminal, with a key typed"
 "${tmux_[@]}" resize-window -t main -x 79 -y 30
 wait_for "This one is 79 x 30."
 

@@ -10,6 +10,7 @@ wait_for_row 13 40 $'\u2588'
 expect_title_screen "$fixed_today" $'\u2588'
 [[ $(pane '#{alternate_on}') == 1 ]] || fail "daywell does not use the alternate screen"
 [[ $(pane '#{cursor_flag}') == 0 ]] || fail "the cursor is visible"
+expect_idle "waiting for the answer"
 
 # Colours: the frame green, the texts cyan, on black.
 coloured=$(screen_with_colours)

@@ -326,7 +326,7 @@ int Terminal::readKey() {
             }
             return endOfInput();
         }
-        if (ready == 0) {  // the rest did not come: the bytes stand as they are
+        if (ready == 0 && !pending_.empty()) {  // the rest did not come: take the bytes as they are
             const DecodedKey key = decodeKey(pending_, utf8_, true);
             pending_.erase(0, key.length);
             return key.code;
