@@ -2,7 +2,8 @@
 # Daywell on different kinds of terminal: exact VGA colours where the terminal
 # takes 24-bit colours or can define its own, the terminal's line-drawing set
 # where the locale has no Unicode, and a clean screen afterwards where the
-# terminal has no alternate screen (the Linux console).
+# terminal has no alternate screen (the Linux console); the size the terminal
+# reports, whatever the environment says.
 source "$(dirname "$0")/terminal_harness.bash"
 
 # quit: Ctrl+C at the first question, and the orderly end.
@@ -53,6 +54,13 @@ expect_row 28 19 "One day at a time.  c 2026 the Daywell team."
 expect_row 8 36 "$fixed_today"
 quit
 expect_terminal_restored
+stop_tmux
+
+# LINES and COLUMNS left over in the environment: the terminal's own size counts.
+start_daywell --env LINES=24 --env COLUMNS=60
+wait_for_row 13 40 $'\u2588'
+expect_title_screen "$fixed_today" $'\u2588'
+quit
 stop_tmux
 
 # No alternate screen: the screen is cleared at the end.

@@ -104,6 +104,15 @@ chtype narrowCharacter(char32_t character) {
     }
 }
 
+// Makes ncurses use the size the terminal itself reports.
+void takeTerminalSize() {
+    winsize size = {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+        (size.ws_row != LINES || size.ws_col != COLS)) {
+        resizeterm(size.ws_row, size.ws_col);
+    }
+}
+
 class Terminal final : public FrontEnd, public Display, public Keyboard, public Speaker {
   public:
     explicit Terminal(bool utf8) : utf8_(utf8) {}
@@ -163,7 +172,8 @@ bool Terminal::takeMode() {
         return false;
     }
     set_term(screen_);
-    cbreak();  // keys one at a time; Ctrl+C still interrupts
+    takeTerminalSize();  // the terminal's own size, whatever LINES and COLUMNS say
+    cbreak();            // keys one at a time; Ctrl+C still interrupts
     noecho();
     nonl();  // Enter arrives as a carriage return
     intrflush(stdscr, FALSE);
@@ -262,10 +272,7 @@ void Terminal::drawSizeMessage() {
 
 void Terminal::followResize() {
     drain(resizePipe[0]);
-    winsize size = {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        resizeterm(size.ws_row, size.ws_col);
-    }
+    takeTerminalSize();
     clearok(curscr, TRUE);
     draw();
 }
