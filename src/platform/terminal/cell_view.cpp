@@ -1,5 +1,7 @@
 #include "platform/terminal/cell_view.hpp"
 
+#include <cstring>
+
 #include "screen/pc_font.hpp"
 
 namespace daywell::platform {
@@ -41,15 +43,32 @@ std::uint8_t mostFrequent(const std::array<int, 16>& counts) {
     return counts[best] > 0 ? best : 0;
 }
 
+// The eight pixels of one cell's pixel row, as one number: 0 when all are 0.
+std::uint64_t pixelRow(const ScreenImage& image, int left, int y) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, &image.pixels[y * kScreenWidth + left], sizeof eight);
+    return eight;
+}
+
 CellInk inkOf(const ScreenImage& image, int index) {
     const int left = (index % kTextColumns) * kCellWidth;
     const int top = (index / kTextColumns) * kCellHeight;
-    const font::Glyph& glyph = font::kGlyphs[image.cells[index]];
     CellInk ink;
+    std::uint64_t any = 0;
+    for (int y = top; y < top + kCellHeight; ++y) {
+        any |= pixelRow(image, left, y);
+    }
+    if (any == 0) {
+        return ink;  // a blank cell: most of them are
+    }
+    const font::Glyph& glyph = font::kGlyphs[image.cells[index]];
     std::array<int, 16> glyphCounts{};
     std::array<int, 16> lineCounts{};
     bool glyphShown = false;
     for (int y = 0; y < kCellHeight; ++y) {
+        if (pixelRow(image, left, top + y) == 0) {
+            continue;
+        }
         const std::uint8_t* row = &image.pixels[(top + y) * kScreenWidth + left];
         std::uint8_t lines = 0;
         for (int x = 0; x < kCellWidth; ++x) {
@@ -158,7 +177,7 @@ char32_t markedLetter(std::uint8_t code) {
 }  // namespace
 
 CellView cellView(const ScreenImage& image) {
-    static_assert(kCellWidth == 8, "a cell row is one byte of bits");
+    static_assert(kCellWidth == 8, "a cell row is one byte of bits, and eight pixels");
     std::array<CellInk, kCellCount> cells;
     for (int index = 0; index < kCellCount; ++index) {
         cells[index] = inkOf(image, index);
