@@ -51,6 +51,7 @@ else
 fi
 
 xvfb_pid=""
+wm_pid=""
 daywell_pid=""
 window=""
 status=""
@@ -59,6 +60,9 @@ failures=0
 cleanup() {
     if [[ -n $daywell_pid ]]; then
         kill -KILL "$daywell_pid" 2>/dev/null || true
+    fi
+    if [[ -n $wm_pid ]]; then
+        kill "$wm_pid" 2>/dev/null || true
     fi
     if [[ -n $xvfb_pid ]]; then
         kill "$xvfb_pid" 2>/dev/null || true
@@ -98,6 +102,41 @@ start_display() {
     done
     export DISPLAY=":$(head -n 1 "$work/display")"
     unset WAYLAND_DISPLAY
+}
+
+# start_window_manager: a small window manager (evilwm) on the display, for
+# what needs one: full screen, window frames.
+start_window_manager() {
+    if ! command -v evilwm >/dev/null; then
+        echo "$test_name: evilwm is not installed (the evilwm package)" >&2
+        exit 1
+    fi
+    evilwm -fn fixed >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 0.5
+    if ! kill -0 "$wm_pid" 2>/dev/null; then
+        cat "$work/wm.log" >&2
+        echo "$test_name: the window manager did not start" >&2
+        exit 1
+    fi
+}
+
+# window_size: the window's size as WIDTHxHEIGHT.
+window_size() {
+    xdotool getwindowgeometry "$window" | awk '/Geometry:/ {print $2}'
+}
+
+# expect_size WHAT WIDTHxHEIGHT: within a few seconds the window has that size.
+expect_size() {
+    local tries=0
+    until [[ $(window_size) == "$2" ]]; do
+        tries=$((tries + 1))
+        if ((tries >= 40)); then
+            fail "$1: the window is $(window_size), expected $2"
+            return 1
+        fi
+        sleep 0.25
+    done
 }
 
 # The options daywell runs with.
