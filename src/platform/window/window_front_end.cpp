@@ -59,7 +59,7 @@ void watchTermination(int stopFd, Uint32 wakeEvent) {
 
 class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, public Speaker {
   public:
-    WindowFrontEnd(SDL_Window* window, SDL_Rect usable) : window_(window), usable_(usable) {
+    explicit WindowFrontEnd(SDL_Window* window) : window_(window) {
         wakeEvent_ = SDL_RegisterEvents(1);
         if (terminationFd() >= 0 && wakeEvent_ != static_cast<Uint32>(-1) &&
             pipe2(stopPipe_, O_CLOEXEC) == 0) {
@@ -95,7 +95,6 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
             return false;
         }
         SDL_ShowWindow(window_);
-        fitToDesktop();
         SDL_StartTextInput();
         return true;
     }
@@ -160,26 +159,6 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
     }
 
   private:
-    // Sizes the window once its frame is known, so that window and frame fit
-    // the usable desktop.
-    void fitToDesktop() {
-        int top = 0;
-        int left = 0;
-        int bottom = 0;
-        int right = 0;
-        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
-            return;
-        }
-        const int scale = window::fittingScale(usable_.w - left - right, usable_.h - top - bottom);
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(window_, &width, &height);
-        if (width != kScreenWidth * scale || height != kScreenHeight * scale) {
-            SDL_SetWindowSize(window_, kScreenWidth * scale, kScreenHeight * scale);
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        }
-    }
-
     void redraw() {
         if (window_ == nullptr || !hasImage_) {
             return;
@@ -278,7 +257,6 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Rect usable_;
     SDL_Surface* staging_ = nullptr;
     ScreenImage image_;
     bool hasImage_ = false;
@@ -347,6 +325,9 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
         reason = sdlFailure("no window can open");
         return nullptr;
     }
+    // The picture's scale fits the desktop's usable area (without panels and
+    // docks). A window manager's frame is not counted: on X11 it is known only
+    // some time after the window shows, and it is a few pixels at most.
     SDL_Rect usable = {0, 0, kScreenWidth, kScreenHeight};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
         usable = {0, 0, kScreenWidth, kScreenHeight};
@@ -361,7 +342,7 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
-    return std::make_unique<WindowFrontEnd>(window, usable);
+    return std::make_unique<WindowFrontEnd>(window);
 }
 
 }  // namespace daywell::platform
