@@ -12,7 +12,10 @@ unset DISPLAY WAYLAND_DISPLAY
 
 test_name=$(basename "$0" .sh)
 work=$(mktemp -d)
-tmux_=(tmux -u -L "daywell-$test_name-$$" -f /dev/null)
+# Each start_daywell gets a tmux server of its own (a new socket), so that one
+# never meets the previous one still shutting down.
+runs=0
+tmux_=(tmux -u -L "daywell-$test_name-$$-$runs" -f /dev/null)
 
 # Today for the tests: the day of the worked example, 06-15-1998.
 fixed_time="1998-06-15 10:00:00"
@@ -55,8 +58,8 @@ cleanup() {
     rm -rf "$work"
 }
 
-# stop_tmux: ends the test's tmux server (and whatever still runs in it), so
-# that the next start_daywell begins afresh.
+# stop_tmux: ends the tmux server of the last start_daywell (and whatever still
+# runs in it), and clears its files, so that the next one begins afresh.
 stop_tmux() {
     "${tmux_[@]}" kill-server 2>/dev/null || true
     rm -f "$work"/{status,pid,stty.before,stty.after,bells,output,go}
@@ -89,6 +92,8 @@ start_daywell() {
             *) break ;;
         esac
     done
+    runs=$((runs + 1))
+    tmux_=(tmux -u -L "daywell-$test_name-$$-$runs" -f /dev/null)
     local command=(env "${environment[@]}" sh -c 'echo $$ >"$0/pid"; exec "$@"' "$work"
                    "${unprivileged[@]}" "$DAYWELL" --terminal "$@")
     {
