@@ -79,10 +79,6 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
                 close(fd);
             }
         }
-        if (audioReady_) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
     }
 

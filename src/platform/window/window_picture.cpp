@@ -33,7 +33,8 @@ void drawWindowContent(const ScreenImage& image, const Placement& placement, std
             std::fill(row, row + width, 0);
             continue;
         }
-        const std::uint8_t* source = &image.pixels[(pictureY / scale) * kScreenWidth];
+        const std::uint8_t* source =
+            &image.pixels[static_cast<std::size_t>(pictureY / scale) * kScreenWidth];
         for (int x = 0; x < width; ++x) {
             const int pictureX = x - placement.left;
             row[x] = pictureX < 0 || pictureX >= kScreenWidth * scale
