@@ -314,12 +314,15 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
     installTerminationHandlers();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // The picture goes to the window as plain pixels: no graphics library is
-    // loaded just to find out whether it would be faster.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reason = sdlFailure("no window can open");
         return nullptr;
+    }
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        // X11 takes the picture as plain pixels: no graphics library is loaded
+        // just to find out whether it would be faster. (Other drivers show
+        // pixels only through one.)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     // The picture's scale fits the desktop's usable area (without panels and
     // docks). A window manager's frame is not counted: on X11 it is known only
@@ -334,6 +337,13 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
                                           SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         reason = sdlFailure("the window cannot open");
+        SDL_Quit();
+        return nullptr;
+    }
+    // A window that cannot take pixels would stay blank: better the terminal.
+    if (SDL_GetWindowSurface(window) == nullptr) {
+        reason = sdlFailure("the window cannot show a picture");
+        SDL_DestroyWindow(window);
         SDL_Quit();
         return nullptr;
     }
