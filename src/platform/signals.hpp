@@ -7,7 +7,8 @@
 
 namespace daywell::platform {
 
-// Installs the handlers (once; later calls do nothing). Returns false, with
+// Installs the handlers (once; later calls do nothing). A signal that is
+// ignored when Daywell starts (as under nohup) is left ignored. Returns false, with
 // errno set, when the pipe cannot be made.
 bool installTerminationHandlers();
 

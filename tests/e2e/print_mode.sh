@@ -19,6 +19,15 @@ else
     unprivileged=(setpriv --no-new-privs --)
 fi
 
+libfaketime=""
+for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+    if [[ -e $candidate ]]; then
+        libfaketime=$candidate
+        break
+    fi
+done
+[[ -n $libfaketime ]] || { echo "libfaketime is not installed (the faketime package)" >&2; exit 1; }
+
 failures=0
 fail() {
     echo "FAIL: $*" >&2
@@ -32,7 +41,10 @@ run() {
     local today=$1
     shift
     set +e
-    "${unprivileged[@]}" faketime "$today 12:00:00" "$DAYWELL" "$@" >"$work/out" 2>"$work/err"
+    # libfaketime preloaded directly: the faketime wrapper's shared memory can
+    # collide with a stale one of a reused process id and fail the run.
+    env LD_PRELOAD="$libfaketime" FAKETIME="@$today 12:00:00" \
+        "${unprivileged[@]}" "$DAYWELL" "$@" >"$work/out" 2>"$work/err"
     status=$?
     set -e
 }
