@@ -37,10 +37,10 @@ bool installTerminationHandlers() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a blocking read returns with EINTR
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        // A signal the caller ignores (SIGHUP under nohup, SIGINT in a
-        // background job of a shell without job control) stays ignored.
+        // A hangup ignored at start (under nohup) stays ignored.
         struct sigaction previous = {};
-        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+        if (signal == SIGHUP && sigaction(signal, nullptr, &previous) == 0 &&
+            previous.sa_handler == SIG_IGN) {
             continue;
         }
         sigaction(signal, &action, nullptr);

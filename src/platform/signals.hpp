@@ -7,7 +7,7 @@
 
 namespace daywell::platform {
 
-// Installs the handlers (once; later calls do nothing). A signal that is
+// Installs the handlers (once; later calls do nothing). A hangup that is
 // ignored when Daywell starts (as under nohup) is left ignored. Returns false, with
 // errno set, when the pipe cannot be made.
 bool installTerminationHandlers();
