@@ -11,28 +11,8 @@ export TZ=UTC
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Dropping a capability from the bounding set needs CAP_SETPCAP; a user
-# without it has no clock privilege to drop, and gains none through exec.
-if setpriv --bounding-set -sys_time -- true 2>/dev/null; then
-    unprivileged=(setpriv --bounding-set -sys_time --)
-else
-    unprivileged=(setpriv --no-new-privs --)
-fi
-
-libfaketime=""
-for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-    if [[ -e $candidate ]]; then
-        libfaketime=$candidate
-        break
-    fi
-done
-[[ -n $libfaketime ]] || { echo "libfaketime is not installed (the faketime package)" >&2; exit 1; }
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+find_libfaketime libfaketime.so.1
 
 # run TODAY ARGS...: runs daywell with TODAY (YYYY-MM-DD) as the clock's date;
 # leaves the outputs in $work/out and $work/err and the exit status in $status.
@@ -41,8 +21,6 @@ run() {
     local today=$1
     shift
     set +e
-    # libfaketime preloaded directly: the faketime wrapper's shared memory can
-    # collide with a stale one of a reused process id and fail the run.
     env LD_PRELOAD="$libfaketime" FAKETIME="@$today 12:00:00" \
         "${unprivileged[@]}" "$DAYWELL" "$@" >"$work/out" 2>"$work/err"
     status=$?

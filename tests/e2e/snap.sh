@@ -10,19 +10,9 @@ set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# daywell-snap never touches the machine's clock; run it without the
-# privilege anyway. Dropping it needs CAP_SETPCAP; without that there is none.
-if setpriv --bounding-set -sys_time -- true 2>/dev/null; then
-    unprivileged=(setpriv --bounding-set -sys_time --)
-else
-    unprivileged=(setpriv --no-new-privs --)
-fi
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# daywell-snap never touches the machine's clock; it runs without the
+# privilege anyway.
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
 # snap NAME TODAY KEYS: runs into $work/NAME; the exit status lands in $status.
 status=0

@@ -21,37 +21,8 @@ tmux_=(tmux -u -L "daywell-$test_name-$$-$runs" -f /dev/null)
 fixed_time="1998-06-15 10:00:00"
 fixed_today="06-15-1998"
 
-libfaketime=""
-for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-    if [[ -e $candidate ]]; then
-        libfaketime=$candidate
-        break
-    fi
-done
-if [[ -z $libfaketime ]]; then
-    echo "$test_name: libfaketime is not installed (the faketime package)" >&2
-    exit 1
-fi
-
-# Dropping a capability from the bounding set needs CAP_SETPCAP; a user
-# without it has no clock privilege to drop, and gains none through exec.
-if setpriv --bounding-set -sys_time -- true 2>/dev/null; then
-    unprivileged=(setpriv --bounding-set -sys_time --)
-else
-    unprivileged=(setpriv --no-new-privs --)
-fi
-# CAP_SYS_TIME is capability 25: it must be out of the effective set.
-effective=$("${unprivileged[@]}" awk '/^CapEff:/ { print $2 }' /proc/self/status)
-if (((16#$effective >> 25) & 1)); then
-    echo "$test_name: cannot drop the clock privilege; not running daywell" >&2
-    exit 1
-fi
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+find_libfaketime libfaketime.so.1
 
 cleanup() {
     "${tmux_[@]}" kill-server 2>/dev/null || true

@@ -30,32 +30,14 @@ fixed_today="06-15-2024"
 # The fixed day comes from libfaketime, preloaded into daywell itself, so that
 # signals reach daywell and its exit status is its own; the monotonic clock
 # stays real, for the pause of the tone.
-libfaketime=""
-for candidate in /usr/lib/*/faketime/libfaketimeMT.so.1 /usr/lib/faketime/libfaketimeMT.so.1; do
-    if [[ -e $candidate ]]; then
-        libfaketime=$candidate
-        break
-    fi
-done
-if [[ -z $libfaketime ]]; then
-    echo "$test_name: libfaketime is not installed (the faketime package)" >&2
-    exit 1
-fi
-
-# Dropping a capability from the bounding set needs CAP_SETPCAP; a user
-# without it has no clock privilege to drop, and gains none through exec.
-if setpriv --bounding-set -sys_time -- true 2>/dev/null; then
-    unprivileged=(setpriv --bounding-set -sys_time --)
-else
-    unprivileged=(setpriv --no-new-privs --)
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+find_libfaketime libfaketimeMT.so.1
 
 xvfb_pid=""
 wm_pid=""
 daywell_pid=""
 window=""
 status=""
-failures=0
 
 cleanup() {
     if [[ -n $daywell_pid ]]; then
@@ -71,11 +53,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 finish() {
     if ((failures > 0)); then
