@@ -16,11 +16,7 @@ docs=$source_dir/docs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
 "$DAYWELL_SNAP" --today 06-15-1998 --keys "y03-20-1991" --out "$work" >/dev/null
 mapfile -t frames < <(cd "$work" && ls [0-9]*.png | LC_ALL=C sort)

@@ -15,30 +15,22 @@ source_dir=${DAYWELL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 capture_file=$source_dir/docs/terminal.txt
 
 work=$(mktemp -d)
-socket="daywell-docs-$$"
+export TZ=UTC LC_ALL=C.UTF-8
+tmux_=(tmux -u -L "daywell-docs-$$" -f /dev/null)
 cleanup() {
-    tmux -L "$socket" kill-server 2>/dev/null || true
+    "${tmux_[@]}" kill-server 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-if setpriv --bounding-set -sys_time -- true 2>/dev/null; then
-    unprivileged="setpriv --bounding-set -sys_time --"
-else
-    unprivileged="setpriv --no-new-privs --"
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+find_libfaketime libfaketime.so.1
 
 # The pane runs daywell and then records its exit status.
 cat >"$work/run" <<EOF
 #!/usr/bin/env bash
-export TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8
-$unprivileged faketime '1998-06-15 12:00:00' '$DAYWELL' --terminal
+$(printf '%q ' env LD_PRELOAD="$libfaketime" FAKETIME="@1998-06-15 12:00:00" \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 "${unprivileged[@]}" "$DAYWELL" --terminal)
 echo \$? >'$work/status'
 EOF
 chmod +x "$work/run"
@@ -46,7 +38,7 @@ chmod +x "$work/run"
 wait_for() {  # TEXT: until the pane shows it, at most about 10 seconds
     local tries
     for ((tries = 0; tries < 100; tries++)); do
-        if tmux -L "$socket" capture-pane -p -t docs 2>/dev/null | grep -qF -- "$1"; then
+        if "${tmux_[@]}" capture-pane -p -t docs 2>/dev/null | grep -qF -- "$1"; then
             return 0
         fi
         sleep 0.1
@@ -54,16 +46,16 @@ wait_for() {  # TEXT: until the pane shows it, at most about 10 seconds
     return 1
 }
 
-tmux -L "$socket" -f /dev/null new-session -d -s docs -x 80 -y 30 "$work/run"
-tmux -L "$socket" set-option -t docs remain-on-exit on >/dev/null
+"${tmux_[@]}" new-session -d -s docs -x 80 -y 30 "$work/run"
+"${tmux_[@]}" set-option -t docs remain-on-exit on >/dev/null
 wait_for 'Is this correct [y/n]?' || fail "the title screen did not show"
-tmux -L "$socket" send-keys -t docs -l y
+"${tmux_[@]}" send-keys -t docs -l y
 wait_for 'Sobriety Date [mm-dd-yyyy]' || fail "the sobriety date prompt did not show"
-tmux -L "$socket" send-keys -t docs -l 03-20-1991
+"${tmux_[@]}" send-keys -t docs -l 03-20-1991
 wait_for 'Press [SPACE] for another date.' || fail "the results screen did not show"
-tmux -L "$socket" capture-pane -p -t docs >"$work/capture"
+"${tmux_[@]}" capture-pane -p -t docs >"$work/capture"
 
-tmux -L "$socket" send-keys -t docs Escape
+"${tmux_[@]}" send-keys -t docs Escape
 for ((tries = 0; tries < 100; tries++)); do
     [[ -s $work/status ]] && break
     sleep 0.1

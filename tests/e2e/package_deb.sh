@@ -11,11 +11,7 @@ set -euo pipefail
 : "${DAYWELL_SOURCE_DIR:?the source directory}"
 : "${DAYWELL_BUILD_DIR:?the build directory}"
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
 # The package's own build stays between runs, so a second run is incremental;
 # it runs niced, beside the other tests.

@@ -13,11 +13,8 @@ set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+find_libfaketime libfaketime.so.1
 
 icon_sizes=(16 24 32 48 64 128 256)
 expected_files() {  # the files under the prefix, sorted
@@ -77,13 +74,10 @@ grep -q 'daywell - tell how long you have been sober' <<<"$page" || fail "the NA
 grep -q 'CAP_SYS_TIME' <<<"$page" || fail "the manual page does not name CAP_SYS_TIME"
 # The page's example is what --print really prints for it (today fixed at the date it names).
 example=$(sed -n '/^ *\$ daywell --print 03-20-1991$/,/Priority!$/p' <<<"$page" | sed '1d; s/^ *//')
-if command -v faketime >/dev/null; then
-    answer=$(faketime '1998-06-15 12:00:00' "$prefix/bin/daywell" --print 03-20-1991)
-    [[ -n $example && $example == "$answer" ]] ||
-        fail "the manual page's --print example differs from the program:"$'\n'"$(diff <(echo "$example") <(echo "$answer") || true)"
-else
-    fail "faketime is missing (apt-get install faketime)"
-fi
+answer=$(env LD_PRELOAD="$libfaketime" FAKETIME="@1998-06-15 12:00:00" \
+    "${unprivileged[@]}" "$prefix/bin/daywell" --print 03-20-1991)
+[[ -n $example && $example == "$answer" ]] ||
+    fail "the manual page's --print example differs from the program:"$'\n'"$(diff <(echo "$example") <(echo "$answer") || true)"
 
 # 4. The desktop entry: valid, starts the window, names the installed icon.
 desktop=$prefix/share/applications/daywell.desktop
