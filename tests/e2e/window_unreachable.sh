@@ -19,11 +19,12 @@ fail() {
     failures=$((failures + 1))
 }
 
-# run ARGS...: daywell with no window to be had and no terminal.
+# run ARGS...: daywell with no window to be had and no terminal. The
+# environment is $environment: an X display that no server serves by default.
+environment=(-u WAYLAND_DISPLAY DISPLAY=:65000 SDL_VIDEODRIVER=x11)
 run() {
     set +e
-    env -u WAYLAND_DISPLAY DISPLAY=:65000 SDL_VIDEODRIVER=x11 "$DAYWELL" "$@" </dev/null \
-        >/dev/null 2>"$err"
+    timeout 20 env "${environment[@]}" "$DAYWELL" "$@" </dev/null >/dev/null 2>"$err"
     status=$?
     set -e
     cat "$err"
@@ -38,6 +39,12 @@ grep -q "terminal" "$err" && fail "--window: the terminal was tried"
 run
 grep -q "window" "$err" || fail "no option: no reason given for the window"
 grep -q "terminal" "$err" || fail "no option: the terminal was not tried"
+
+# No display named at all, and no video driver chosen: SDL must not fall back
+# to a driver that shows nothing and wait there for ever.
+environment=(-u WAYLAND_DISPLAY -u DISPLAY -u SDL_VIDEODRIVER)
+run --window
+grep -q "no graphical display" "$err" || fail "--window without a display: reason missing"
 if ((failures > 0)); then
     exit 1
 fi

@@ -314,11 +314,26 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
     installTerminationHandlers();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Without a reachable display SDL would fall back to a driver that shows
+    // nothing (offscreen, dummy). A driver named in SDL_VIDEODRIVER is the
+    // user's own choice and is tried as it stands.
+    const char* namedDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverNamed = namedDriver != nullptr && namedDriver[0] != '\0';
+    if (!driverNamed && !graphicalDisplayReachable()) {
+        reason = "no graphical display is reachable (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reason = sdlFailure("no window can open");
         return nullptr;
     }
-    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
+        reason = "no window can open: SDL found only its '" + std::string(driver) + "' driver";
+        SDL_Quit();
+        return nullptr;
+    }
+    if (driver == "x11") {
         // X11 takes the picture as plain pixels: no graphics library is loaded
         // just to find out whether it would be faster. (Other drivers show
         // pixels only through one.)
