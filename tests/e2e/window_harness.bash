@@ -195,6 +195,11 @@ wait_exit() {
     status=$?
     set -e
     daywell_pid=""
+    # What daywell said, for a failure to be understood.
+    if [[ $status != 0 && -s $work/err ]]; then
+        echo "daywell's standard error (status $status):" >&2
+        cat "$work/err" >&2
+    fi
 }
 
 # close_window: asks the window to close, as its close button does.
