@@ -1,0 +1,85 @@
+// The cost of the pictures: drawing the title screen and the results screen
+// into the image, the terminal's view of a whole image as cells, and one whole
+// headless run of the program (title, "y", a sobriety date, results, Esc).
+#include <benchmark/benchmark.h>
+
+#include "calendar/elapsed.hpp"
+#include "platform/memory_devices.hpp"
+#include "platform/terminal/cell_view.hpp"
+#include "program/driver.hpp"
+#include "screen/graphics_text_screen.hpp"
+#include "screen/results_screen.hpp"
+#include "screen/title_screen.hpp"
+
+namespace {
+
+namespace pf = daywell::platform;
+namespace scr = daywell::screen;
+
+constexpr pf::CalendarDate kToday{1998, 6, 15};
+constexpr daywell::calendar::ElapsedSpan kSpan{7, 2, 27, 2645};
+
+// A screen in the graphics mode on an in-memory display.
+struct Bench {
+    pf::MemoryDisplay display;
+    pf::RecordingSpeaker speaker;
+    pf::SettableClock clock{kToday};
+    scr::GraphicsTextScreen screen{display, speaker};
+
+    Bench() { screen.selectGraphicsMode(); }
+};
+
+void drawTitleScreen(benchmark::State& state) {
+    Bench bench;
+    for (auto _ : state) {
+        bench.screen.clearScreen();
+        scr::drawTitleScreen(bench.screen, bench.clock);
+        benchmark::DoNotOptimize(bench.screen.image().pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(drawTitleScreen);
+
+void drawResultsScreen(benchmark::State& state) {
+    Bench bench;
+    for (auto _ : state) {
+        scr::drawResultsScreen(bench.screen, kSpan);
+        benchmark::DoNotOptimize(bench.screen.image().pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(drawResultsScreen);
+
+// The terminal front end's conversion of a whole picture to its 80 x 30 cells.
+void cellViewOf(benchmark::State& state, bool results) {
+    Bench bench;
+    if (results) {
+        scr::drawResultsScreen(bench.screen, kSpan);
+    } else {
+        scr::drawTitleScreen(bench.screen, bench.clock);
+    }
+    const pf::ScreenImage image = bench.screen.image();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(image.pixels.data());
+        const pf::CellView view = pf::cellView(image);
+        benchmark::DoNotOptimize(view.data());
+    }
+}
+BENCHMARK_CAPTURE(cellViewOf, title_screen, false);
+BENCHMARK_CAPTURE(cellViewOf, results_screen, true);
+
+// One whole run on the in-memory devices, 13 keystrokes, 13 pictures presented.
+void wholeHeadlessRun(benchmark::State& state) {
+    for (auto _ : state) {
+        pf::MemoryDisplay display;
+        pf::RecordingSpeaker speaker;
+        pf::SettableClock clock{kToday};
+        pf::ScriptedKeyboard keyboard("y03-20-1991\x1b");
+        const pf::Devices devices{display, keyboard, speaker, clock};
+        const auto end = daywell::program::runProgram(devices);
+        benchmark::DoNotOptimize(end);
+    }
+}
+BENCHMARK(wholeHeadlessRun)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
