@@ -6,6 +6,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,7 +16,8 @@ namespace {
 
 bool hasString(const char* capability) {
     char* value = tigetstr(capability);
-    return value != nullptr && value != reinterpret_cast<char*>(-1);
+    // tigetstr gives (char*) -1 for a name that is not a string capability.
+    return value != nullptr && reinterpret_cast<std::intptr_t>(value) != -1;
 }
 
 }  // namespace
