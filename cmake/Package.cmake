@@ -1,8 +1,9 @@
 # The Debian package: `cpack -G DEB` (or `cmake --build DIR --target package`)
 # in a build directory gives DIR/daywell_VERSION_ARCH.deb, installed under /usr.
 # Its dependencies are worked out by dpkg-shlibdeps from the libraries the
-# program really links (SDL2, ncursesw and the C and C++ runtimes), so nothing
-# of the build is needed to run it.
+# program really links (ncursesw and the C and C++ runtimes), so nothing of the
+# build is needed to run it; SDL2, which the window loads when it opens
+# (src/platform/window/sdl_library.cpp), is named here.
 
 # Said when the package is made (not at every configure): a build without the
 # window front end makes a package without it.
@@ -35,6 +36,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(DAYWELL_WITH_WINDOW)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12)")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # `cpack --config CPackSourceConfig.cmake`: the sources alone, without builds.
