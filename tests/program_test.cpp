@@ -79,7 +79,7 @@ void expectTitle(const Wait& wait, const std::string& date) {
     EXPECT_EQ(wait.row(8), blank(35) + date + blank(35));
     EXPECT_EQ(wait.row(11), blank(29) + "Is this correct [y/n]?" + blank(29));
     EXPECT_EQ(wait.row(13), blank(39) + kBlock + blank(40));
-    EXPECT_EQ(wait.text(28, 19, 44), daywell::screen::kCreditText);
+    EXPECT_EQ(wait.text(28, 19, 44), daywell::screen::creditText);
     for (const int row : {17, 19, 21}) {
         EXPECT_EQ(wait.row(row), blank(80)) << "row " << row;
     }
@@ -108,7 +108,7 @@ std::vector<std::string> june15ResultsRows() {
     put(17, 36, "Great Job!");
     put(21, 13, "You are definitely keeping Sobriety as your daily Priority!");
     put(24, 15, "Press [SPACE] for another date. Any other key to exit.");
-    put(28, 19, std::string(daywell::screen::kCreditText));
+    put(28, 19, std::string(daywell::screen::creditText));
     return rows;
 }
 
@@ -129,8 +129,8 @@ std::vector<std::pair<int, int>> circlePixels() {
     daywell::screen::GraphicsTextScreen screen(display, speaker);
     screen.selectGraphicsMode();
     screen.setColors(3, 0);
-    screen.drawCircle(daywell::screen::kCircleX, daywell::screen::kCircleY,
-                      daywell::screen::kCircleRadius);
+    screen.drawCircle(daywell::screen::circleMark.x, daywell::screen::circleMark.y,
+                      daywell::screen::circleMark.radius);
     std::vector<std::pair<int, int>> pixels;
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {

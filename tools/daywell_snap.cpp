@@ -12,6 +12,7 @@
 // date, the number of beeps and how the run ended.
 #include <png.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "calendar/dates.hpp"
+#include "entry/field_editor.hpp"
 #include "entry/todays_date.hpp"
 #include "platform/memory_devices.hpp"
 #include "program/driver.hpp"
@@ -105,7 +107,7 @@ bool writeText(const std::filesystem::path& path, const ScreenImage& image) {
 
 // Gives the scripted keys and writes the screen at every wait.
 class SnapKeyboard : public daywell::platform::Keyboard {
-public:
+  public:
     SnapKeyboard(std::vector<int> keys, const daywell::platform::MemoryDisplay& display,
                  std::filesystem::path out)
         : keys_(std::move(keys)), display_(display), out_(std::move(out)) {}
@@ -130,7 +132,7 @@ public:
     bool keysRanOut = false;
     bool failed = false;
 
-private:
+  private:
     std::vector<int> keys_;
     std::size_t next_ = 0;
     const daywell::platform::MemoryDisplay& display_;
@@ -167,10 +169,17 @@ int main(int argc, char** argv) {
     if (!today || !keys || !out) {
         return usage("--today, --keys and --out are all needed");
     }
-    const auto todayDate = daywell::entry::clockDateFromText(*today);
-    if (!todayDate || today->size() != 10) {
-        return usage("--today must be a date from 1980 to 2099 as MM-DD-YYYY");
+    // Any real date from 1900 on: the in-memory clock holds what it is given.
+    const daywell::calendar::DateParts parts = daywell::calendar::splitDate(*today);
+    const std::chrono::year_month_day real{std::chrono::year{parts.year},
+                                           std::chrono::month{static_cast<unsigned>(parts.month)},
+                                           std::chrono::day{static_cast<unsigned>(parts.day)}};
+    if (!daywell::entry::isFieldText(*today, 10) ||
+        daywell::entry::formatDate({parts.year, parts.month, parts.day}) != *today ||
+        parts.year < 1900 || !real.ok()) {
+        return usage("--today must be a real date from 1900 on, as MM-DD-YYYY");
     }
+    const daywell::platform::CalendarDate todayDate{parts.year, parts.month, parts.day};
     std::string error;
     auto codes = parseKeys(*keys, error);
     if (!codes) {
@@ -186,7 +195,7 @@ int main(int argc, char** argv) {
     daywell::platform::MemoryDisplay display;
     SnapKeyboard keyboard(std::move(*codes), display, *out);
     daywell::platform::RecordingSpeaker speaker;
-    daywell::platform::SettableClock clock(*todayDate);
+    daywell::platform::SettableClock clock(todayDate);
     const daywell::platform::Devices devices{display, keyboard, speaker, clock};
     const auto end = daywell::program::runProgram(devices);
     if (keyboard.failed) {

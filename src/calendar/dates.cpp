@@ -16,7 +16,9 @@ bool dayInMonth(const DateParts& date, const MonthLengthTable& table) {
     return isFebruary29(date) || (date.day >= 1 && date.day <= table[date.month - 1]);
 }
 
-bool monthInRange(int month) { return month >= 1 && month <= 12; }
+bool monthInRange(int month) {
+    return month >= 1 && month <= 12;
+}
 
 }  // namespace
 
@@ -54,14 +56,14 @@ DateParts splitDate(std::string_view text) {
 
 bool validateDates(const DateParts& today, const DateParts& sobriety, std::string_view sobrietyText,
                    const MonthLengthTable& table) {
-    return sobrietyText.size() == kDateTextLength     // 1
-           && sobriety.year <= today.year             // 2
-           && sobriety.year >= kFirstYear             // 3
-           && today.year >= kFirstYear                // 4
-           && monthInRange(today.month)               // 5
-           && monthInRange(sobriety.month)            // 6
-           && dayInMonth(sobriety, table)             // 7
-           && dayInMonth(today, table);               // 8
+    return sobrietyText.size() == kDateTextLength  // 1
+           && sobriety.year <= today.year          // 2
+           && sobriety.year >= kFirstYear          // 3
+           && today.year >= kFirstYear             // 4
+           && monthInRange(today.month)            // 5
+           && monthInRange(sobriety.month)         // 6
+           && dayInMonth(sobriety, table)          // 7
+           && dayInMonth(today, table);            // 8
 }
 
 }  // namespace daywell::calendar

@@ -6,19 +6,14 @@ namespace daywell::entry {
 
 namespace {
 
-constexpr int kTextColour = 3;
-constexpr int kBoxColour = 2;
-
 void prepare(screen::GraphicsTextScreen& screen) {
     screen.selectGraphicsMode();
-    screen.setColors(kTextColour, 0);
+    screen.setColors(screen::kCyan, screen::kBlack);
 }
 
 // Writes one character into a cell: place, write, end the line.
 void writeCell(screen::GraphicsTextScreen& screen, int row, int column, char c) {
-    screen.placeCursor(row, column);
-    screen.writeText(std::string_view(&c, 1));
-    screen.endLine();
+    screen::writeLine(screen, row, column, std::string_view(&c, 1));
 }
 
 }  // namespace
@@ -26,6 +21,18 @@ void writeCell(screen::GraphicsTextScreen& screen, int row, int column, char c) 
 bool isAcceptedCharacter(int code) {
     return code > 0 && code < 256 &&
            kAcceptedCharacters.find(static_cast<char>(code)) != std::string_view::npos;
+}
+
+bool isFieldText(std::string_view text, int length) {
+    if (static_cast<int>(text.size()) != length) {
+        return false;
+    }
+    for (const char c : text) {
+        if (!isAcceptedCharacter(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 BoxEdges fieldBoxEdges(const InputField& field) {
@@ -38,10 +45,10 @@ void drawFieldBox(screen::GraphicsTextScreen& screen, const InputField& field) {
     prepare(screen);
     screen.placeCursor(field.row, field.column);
     const BoxEdges box = fieldBoxEdges(field);
-    screen.drawLine(box.left, box.top, box.right, box.top, kBoxColour);
-    screen.drawLine(box.right, box.top, box.right, box.bottom, kBoxColour);
-    screen.drawLine(box.right, box.bottom, box.left, box.bottom, kBoxColour);
-    screen.drawLine(box.left, box.bottom, box.left, box.top, kBoxColour);
+    screen.drawLine(box.left, box.top, box.right, box.top, screen::kGreen);
+    screen.drawLine(box.right, box.top, box.right, box.bottom, screen::kGreen);
+    screen.drawLine(box.right, box.bottom, box.left, box.bottom, screen::kGreen);
+    screen.drawLine(box.left, box.bottom, box.left, box.top, screen::kGreen);
 }
 
 int readKey(screen::GraphicsTextScreen& screen, platform::Keyboard& keyboard) {

@@ -21,12 +21,19 @@ struct InputField {
     int length = 1;  // characters, at least 1; the field ends at column + length - 1
 };
 
+// The program's three fields.
+inline constexpr InputField kAnswerField{13, 40, 1};      // "Is this correct [y/n]?"
+inline constexpr InputField kTodaysDateField{8, 36, 10};  // today's date, shown and corrected
+inline constexpr InputField kSobrietyField{21, 36, 10};   // the sobriety date
+
 // The 17 characters every field accepts, compared exactly.
 inline constexpr std::string_view kAcceptedCharacters = "1234567890-/\\YyNn";
 inline constexpr int kBackspace = 8;
 inline constexpr std::uint8_t kBlockCursor = 219;
 
 bool isAcceptedCharacter(int code);
+// Whether a text is one the sobriety field could hold: `length` accepted characters.
+bool isFieldText(std::string_view text, int length);
 
 // The pixel rectangle of a field's box: three blank pixels left of and above
 // the cells, two to the right, and the bottom line on the next row's first

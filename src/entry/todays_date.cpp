@@ -43,7 +43,9 @@ calendar::DateText formatDate(const platform::CalendarDate& date) {
     return text;
 }
 
-calendar::DateText readDate(platform::Clock& clock) { return formatDate(clock.readDate()); }
+calendar::DateText readDate(platform::Clock& clock) {
+    return formatDate(clock.readDate());
+}
 
 std::optional<platform::CalendarDate> clockDateFromText(std::string_view text) {
     std::size_t at = 0;
@@ -91,15 +93,10 @@ AnswerOutcome checkAnswer(std::string_view answer, screen::GraphicsTextScreen& s
 
 EntryOutcome enterTodaysDate(screen::GraphicsTextScreen& screen, const platform::Devices& devices,
                              ClockCorrection& correction) {
-    screen.placeCursor(6, 22);
-    screen.writeText("Please input today's date:");
-    screen.endLine();
-    const InputField field{8, 36, 10};
-    screen.placeCursor(field.row, field.column);
-    screen.writeText("          ");
-    screen.endLine();
-    drawFieldBox(screen, field);
-    const auto typed = editField(screen, devices.keyboard, field);
+    screen::writeLine(screen, 6, 22, "Please input today's date:");
+    screen::writeLine(screen, kTodaysDateField.row, kTodaysDateField.column, "          ");
+    drawFieldBox(screen, kTodaysDateField);
+    const auto typed = editField(screen, devices.keyboard, kTodaysDateField);
     if (!typed) {
         return EntryOutcome::keyboardEnded;
     }

@@ -36,10 +36,22 @@ using Palette = std::array<Rgb, 16>;
 
 // The standard palette of the VGA 640 x 480 16-colour mode.
 inline constexpr Palette kVgaPalette = {{
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
+    {0, 0, 0},
+    {0, 0, 170},
+    {0, 170, 0},
+    {0, 170, 170},
+    {170, 0, 0},
+    {170, 0, 170},
+    {170, 85, 0},
+    {170, 170, 170},
+    {85, 85, 85},
+    {85, 85, 255},
+    {85, 255, 85},
+    {85, 255, 255},
+    {255, 85, 85},
+    {255, 85, 255},
+    {255, 255, 85},
+    {255, 255, 255},
 }};
 
 // What the screen shows, as the core holds it.
@@ -61,7 +73,7 @@ struct ScreenImage {
 
 // The display: a 640 x 480 picture in 16 colours.
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     // Switches to showing Daywell's picture, keeping what is needed to give the
     // display back. Returns false when this display cannot show a 640 x 480
@@ -84,7 +96,7 @@ inline constexpr int kEndOfInput = -1;
 
 // The keyboard, read one keystroke at a time.
 class Keyboard {
-public:
+  public:
     virtual ~Keyboard() = default;
     // Blocks until a keystroke is available, without echo and without using the
     // processor while it waits. Returns the one character code (1 to 255) the
@@ -94,9 +106,15 @@ public:
     virtual int readKey() = 0;
 };
 
+// The beep: its tone and how long after the tone began beep returns (eight
+// ticks of the PC's 18.2 Hz timer).
+inline constexpr int kBeepFrequencyHz = 800;
+inline constexpr int kBeepToneMs = 247;
+inline constexpr int kBeepPauseMs = 440;
+
 // The speaker.
 class Speaker {
-public:
+  public:
     virtual ~Speaker() = default;
     // Sounds an 800 Hz tone for 0.247 s and returns about 0.44 s after the tone
     // began (where there is no sound, the pause alone). Keys pressed meanwhile
@@ -115,7 +133,7 @@ struct CalendarDate {
 
 // The clock's date. The time of day is never read or changed.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Today's date as the clock holds it.
     virtual CalendarDate readDate() = 0;

@@ -11,7 +11,7 @@
 namespace daywell::platform {
 
 class FrontEnd {
-public:
+  public:
     virtual ~FrontEnd() = default;
     virtual Display& display() = 0;
     virtual Keyboard& keyboard() = 0;

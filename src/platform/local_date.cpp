@@ -4,11 +4,12 @@
 
 namespace daywell::platform {
 
-CalendarDate localToday() {
-    const std::time_t now = std::time(nullptr);
+CalendarDate localDateAt(std::time_t time) {
     std::tm local = {};
-    localtime_r(&now, &local);
+    localtime_r(&time, &local);
     return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
+
+CalendarDate localToday() { return localDateAt(std::time(nullptr)); }
 
 }  // namespace daywell::platform

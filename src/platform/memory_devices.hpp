@@ -13,7 +13,7 @@ namespace daywell::platform {
 
 // Keeps the last image presented, and counts what happened to it.
 class MemoryDisplay : public Display {
-public:
+  public:
     bool takeMode() override;
     void present(const ScreenImage& image) override;
     void giveBack() override;
@@ -23,12 +23,12 @@ public:
     int givenBack = 0;        // giveBack calls after a successful takeMode
     int presented = 0;
     bool inMode = false;
-    ScreenImage last;         // the last image presented
+    ScreenImage last;  // the last image presented
 };
 
 // Gives its keys in order, then kEndOfInput for ever.
 class ScriptedKeyboard : public Keyboard {
-public:
+  public:
     ScriptedKeyboard() = default;
     explicit ScriptedKeyboard(std::string_view keys) { type(keys); }
 
@@ -39,20 +39,20 @@ public:
     std::size_t remaining() const { return pending.size(); }
     int reads = 0;  // readKey calls, the last one included
 
-private:
+  private:
     std::deque<int> pending;
 };
 
 // Counts its beeps; the pause is not kept.
 class RecordingSpeaker : public Speaker {
-public:
+  public:
     void beep() override { ++beeps; }
     int beeps = 0;
 };
 
 // A clock that holds a date and keeps the history of what was set.
 class SettableClock : public Clock {
-public:
+  public:
     explicit SettableClock(CalendarDate today) : today(today) {}
 
     CalendarDate readDate() override { return today; }

@@ -48,8 +48,12 @@ bool installTerminationHandlers() {
     return true;
 }
 
-int terminationFd() { return pipeFds[0]; }
+int terminationFd() {
+    return pipeFds[0];
+}
 
-int terminationSignal() { return caughtSignal.load(); }
+int terminationSignal() {
+    return caughtSignal.load();
+}
 
 }  // namespace daywell::platform

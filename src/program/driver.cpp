@@ -11,12 +11,13 @@ namespace {
 
 constexpr int kSpace = 32;
 constexpr int kDisplayErrorNumber = 5;
-const entry::InputField kAnswerField{13, 40, 1};
-const entry::InputField kSobrietyField{21, 36, 10};
+using entry::kAnswerField;
+using entry::kSobrietyField;
+using screen::writeLine;
 
 // Everything one run of the program keeps: the devices, the screen, the
 // program state of the current pass, and the record of clock corrections.
-struct Run {
+struct ProgramDriver {
     const platform::Devices& devices;
     screen::GraphicsTextScreen screen;
     ProgramState state;
@@ -24,14 +25,8 @@ struct Run {
     ProgramEnd end;
 };
 
-void writeLine(screen::GraphicsTextScreen& screen, int row, int column, std::string_view text) {
-    screen.placeCursor(row, column);
-    screen.writeText(text);
-    screen.endLine();
-}
-
 // Ends the program: the correction undone, the display given back.
-ReEntry finish(Run& run, EndReason reason) {
+ReEntry finish(ProgramDriver& run, EndReason reason) {
     run.end.reason = reason;
     entry::restoreClock(run.devices.clock, run.correction);
     run.screen.restoreDisplay();
@@ -40,7 +35,7 @@ ReEntry finish(Run& run, EndReason reason) {
 
 // One pass of the steps, from the re-entry point `from` on; gives where the
 // next pass continues.
-ReEntry runSteps(Run& run, ReEntry from) {
+ReEntry runSteps(ProgramDriver& run, ReEntry from) {
     screen::GraphicsTextScreen& screen = run.screen;
     ProgramState& state = run.state;
     const platform::Devices& devices = run.devices;
@@ -51,7 +46,7 @@ ReEntry runSteps(Run& run, ReEntry from) {
             screen.restoreDisplay();
             return ReEntry::finished;
         }
-        screen.setColors(3, 0);
+        screen.setColors(screen::kCyan, screen::kBlack);
     }
     if (from == ReEntry::startOver || from == ReEntry::resetState) {  // 2
         state = ProgramState{};
@@ -112,17 +107,26 @@ ReEntry runSteps(Run& run, ReEntry from) {
 }  // namespace
 
 ProgramEnd runProgram(const platform::Devices& devices) {
-    Run run{devices, screen::GraphicsTextScreen(devices.display, devices.speaker), {}, {}, {}};
+    ProgramDriver run{
+        devices, screen::GraphicsTextScreen(devices.display, devices.speaker), {}, {}, {}};
     ReEntry next = ReEntry::startOver;
-    while (next != ReEntry::finished) {
-        next = runSteps(run, next);
+    try {
+        while (next != ReEntry::finished) {
+            next = runSteps(run, next);
+        }
+    } catch (...) {
+        // Nothing is left half-done, whatever failed: the correction is
+        // undone and the display given back before the failure goes on.
+        entry::restoreClock(devices.clock, run.correction);
+        run.screen.restoreDisplay();
+        throw;
     }
     return run.end;
 }
 
 std::string errorReport(int failingStep) {
-    return "Error " + std::to_string(kDisplayErrorNumber) + " at pgm-ctr: " +
-           std::to_string(failingStep);
+    return "Error " + std::to_string(kDisplayErrorNumber) +
+           " at pgm-ctr: " + std::to_string(failingStep);
 }
 
 }  // namespace daywell::program

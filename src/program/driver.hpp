@@ -25,6 +25,23 @@ struct ProgramState {
     calendar::ElapsedSpan span;
 };
 
+// The steps of a pass, in order (the numbers mark them in driver.cpp):
+//   1 select the graphics mode and the colours        <- startOver
+//   2 every value of the program state to its start   <- resetState
+//   3 clear the screen                                 <- askAgain
+//   4 fill the month lengths
+//   5 draw the title screen with the clock's date
+//   6 the answer field
+//   7 judge the answer ("n" first takes today's date); unless "y", back to 3
+//   8-9 the sobriety date's prompt
+//  10 the sobriety date field
+//  11 the span to its starting values
+//  12 today's date read again; both dates split and checked; rejected: beep, 2
+//  13 the span computed; a sobriety date after today: back to 1
+//  14 the results screen
+//  15 one key: SPACE back to 1
+//  16 any other key: the correction undone, the display given back, the end
+
 // Where a pass continues.
 enum class ReEntry {
     startOver,   // step 1: after SPACE on the results screen, and after a negative span
@@ -49,7 +66,8 @@ inline constexpr int kModeStep = 1;
 
 // Runs the program on the devices until the user leaves or the keyboard ends.
 // On every end but displayFailed the clock's correction is undone first; on
-// every end the display is given back.
+// every end the display is given back. Should a device throw, the correction
+// is undone and the display given back before the exception goes on.
 ProgramEnd runProgram(const platform::Devices& devices);
 
 // "Error 5 at pgm-ctr: N", the report of a display that cannot provide its mode.

@@ -3,6 +3,7 @@
 //   daywell                       the interactive program
 //   daywell --print MM-DD-YYYY    the answer as lines of text
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -43,7 +44,8 @@ int usageError(const std::string& message) {
 }
 
 int printMode(std::string_view sobrietyText) {
-    const auto answer = daywell::program::printAnswer(sobrietyText, daywell::platform::localToday());
+    const auto answer =
+        daywell::program::printAnswer(sobrietyText, daywell::platform::localToday());
     if (!answer.ok) {
         std::cerr << "daywell: " << answer.error << '\n';
         return kUsageError;
@@ -57,9 +59,7 @@ int printMode(std::string_view sobrietyText) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     using daywell::platform::FrontEndChoice;
     daywell::platform::InteractiveOptions options;
     bool frontEndGiven = false;
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
             return printMode(argv[i + 1]);
         }
         if (arg == "--terminal" || arg == "--window") {
-            const auto choice = arg == "--terminal" ? FrontEndChoice::terminal : FrontEndChoice::window;
+            const auto choice =
+                arg == "--terminal" ? FrontEndChoice::terminal : FrontEndChoice::window;
             if (frontEndGiven && options.frontEnd != choice) {
                 return usageError("--terminal and --window exclude each other");
             }
@@ -98,4 +99,16 @@ int main(int argc, char** argv) {
         return usageError("unknown option '" + std::string(arg) + "'");
     }
     return daywell::platform::runInteractive(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& failure) {
+        // The program has already undone its correction and given the display back.
+        std::cerr << "daywell: " << failure.what() << '\n';
+        return 1;
+    }
 }

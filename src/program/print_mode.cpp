@@ -1,7 +1,5 @@
 #include "program/print_mode.hpp"
 
-#include <algorithm>
-
 #include "calendar/elapsed.hpp"
 #include "entry/field_editor.hpp"
 #include "entry/todays_date.hpp"
@@ -11,7 +9,6 @@ namespace daywell::program {
 
 namespace {
 
-constexpr std::size_t kFieldLength = 10;
 constexpr int kFirstPrintedRow = 6;
 constexpr int kLastPrintedRow = 21;
 
@@ -27,11 +24,7 @@ std::string trimmed(const std::string& text) {
 
 PrintAnswer printAnswer(std::string_view sobrietyText, const platform::CalendarDate& today) {
     PrintAnswer answer;
-    const bool fieldCouldHoldIt =
-        sobrietyText.size() == kFieldLength &&
-        std::all_of(sobrietyText.begin(), sobrietyText.end(),
-                    [](char c) { return entry::isAcceptedCharacter(static_cast<unsigned char>(c)); });
-    if (!fieldCouldHoldIt) {
+    if (!entry::isFieldText(sobrietyText, entry::kSobrietyField.length)) {
         answer.error =
             "the sobriety date must be ten characters of digits, '-', '/', '\\', 'Y', 'y', 'N' or "
             "'n', as MM-DD-YYYY";

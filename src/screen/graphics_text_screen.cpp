@@ -63,7 +63,9 @@ void GraphicsTextScreen::clearScreen() {
     cursor_ = TextCursor{};
 }
 
-void GraphicsTextScreen::placeCursor(int row, int column) { cursor_ = TextCursor{row, column}; }
+void GraphicsTextScreen::placeCursor(int row, int column) {
+    cursor_ = TextCursor{row, column};
+}
 
 void GraphicsTextScreen::writeText(std::string_view text) {
     const auto length = static_cast<int>(text.size());
@@ -162,6 +164,12 @@ void GraphicsTextScreen::drawCircle(int x, int y, int radius) {
             error += 2 * (dy - dx) + 1;
         }
     }
+}
+
+void writeLine(GraphicsTextScreen& screen, int row, int column, std::string_view text) {
+    screen.placeCursor(row, column);
+    screen.writeText(text);
+    screen.endLine();
 }
 
 void GraphicsTextScreen::present() {

@@ -12,6 +12,11 @@
 
 namespace daywell::screen {
 
+// The colours Daywell draws in: palette indices of the standard palette.
+inline constexpr int kBlack = 0;  // the background
+inline constexpr int kGreen = 2;  // the frame, the box lines, the results' last two rows
+inline constexpr int kCyan = 3;   // all other text, and the circle mark
+
 struct TextCursor {
     int row = 1;     // 1 to 30
     int column = 1;  // 1 to 80
@@ -20,7 +25,7 @@ struct TextCursor {
 };
 
 class GraphicsTextScreen {
-public:
+  public:
     GraphicsTextScreen(platform::Display& display, platform::Speaker& speaker);
 
     // Switches to the 640 x 480 16-colour mode unless it is on: then every pixel
@@ -67,7 +72,7 @@ public:
     int foregroundColor() const { return foreground_; }
     bool inGraphicsMode() const { return inMode_; }
 
-private:
+  private:
     void setPixel(int x, int y, int colour);
     void drawCell(std::uint8_t code);
     void scrollUp();
@@ -80,6 +85,10 @@ private:
     bool inMode_ = false;
     bool modeRefused_ = false;
 };
+
+// Writes one row of text the one way text is written: place the cursor, write
+// the text, end the line.
+void writeLine(GraphicsTextScreen& screen, int row, int column, std::string_view text);
 
 // The colour EGA code `code` (0 to 63, low six bits used) stands for.
 platform::Rgb egaColor(int code);

@@ -22,7 +22,9 @@ std::string fullNumberText(std::int64_t value) {
     return text;
 }
 
-std::string printedNumberText(std::int64_t value) { return fullNumberText(value) + ' '; }
+std::string printedNumberText(std::int64_t value) {
+    return fullNumberText(value) + ' ';
+}
 
 std::string groupThousands(std::string_view text) {
     if (text.size() > kGroupingLimit) {
@@ -54,6 +56,8 @@ std::string groupThousands(std::string_view text) {
     return result;
 }
 
-std::string groupedNumberText(std::int64_t value) { return groupThousands(fullNumberText(value)); }
+std::string groupedNumberText(std::int64_t value) {
+    return groupThousands(fullNumberText(value));
+}
 
 }  // namespace daywell::screen

@@ -7,13 +7,6 @@
 
 namespace daywell::screen {
 
-namespace {
-
-constexpr int kCyan = 3;
-constexpr int kGreen = 2;
-
-}  // namespace
-
 std::string ResultsLine::text() const {
     std::string joined;
     for (const std::string& item : items) {
@@ -29,7 +22,9 @@ std::vector<ResultsLine> resultsLines(const calendar::ElapsedSpan& span) {
     return {
         {6, 33, kCyan, {"CONGRATULATIONS!"}},
         {8, 29, kCyan, {"You have been sober for"}},
-        {10, 24, kCyan,
+        {10,
+         24,
+         kCyan,
          {printedNumberText(span.years), "years,", printedNumberText(span.months), "months, and",
           printedNumberText(span.days), "days!"}},
         {12, 22, kCyan, {"That is a total of ", groupedNumberText(span.totalDays), " days, or"}},
@@ -50,7 +45,7 @@ void drawResultsScreen(GraphicsTextScreen& screen, const calendar::ElapsedSpan& 
     for (const ResultsLine& line : resultsLines(span)) {
         if (line.colour != colour) {
             colour = line.colour;
-            screen.setColors(colour, 0);
+            screen.setColors(colour, kBlack);
         }
         screen.placeCursor(line.row, line.column);
         for (const std::string& item : line.items) {

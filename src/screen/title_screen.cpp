@@ -7,20 +7,13 @@ namespace daywell::screen {
 
 namespace {
 
-constexpr int kTextColour = 3;
-constexpr int kFrameColour = 2;
-
-void writeLine(GraphicsTextScreen& screen, int row, int column, std::string_view text) {
-    screen.placeCursor(row, column);
-    screen.writeText(text);
-    screen.endLine();
-}
+constexpr int kFrameColour = kGreen;
 
 }  // namespace
 
 void drawFrameAndHeading(GraphicsTextScreen& screen) {
     screen.selectGraphicsMode();
-    screen.setColors(kTextColour, 0);
+    screen.setColors(kCyan, kBlack);
     screen.drawLine(8, 8, 631, 8, kFrameColour);
     screen.drawLine(631, 8, 631, 471, kFrameColour);
     screen.drawLine(631, 471, 8, 471, kFrameColour);
@@ -29,8 +22,8 @@ void drawFrameAndHeading(GraphicsTextScreen& screen) {
 }
 
 void drawCreditLine(GraphicsTextScreen& screen) {
-    writeLine(screen, 28, 19, kCreditText);
-    screen.drawCircle(kCircleX, kCircleY, kCircleRadius);
+    writeLine(screen, 28, 19, creditText);
+    screen.drawCircle(circleMark.x, circleMark.y, circleMark.radius);
 }
 
 void drawTitleScreen(GraphicsTextScreen& screen, platform::Clock& clock) {
@@ -38,10 +31,10 @@ void drawTitleScreen(GraphicsTextScreen& screen, platform::Clock& clock) {
     writeLine(screen, 6, 37, "Today is:");
     writeLine(screen, 11, 30, "Is this correct [y/n]?");
     drawCreditLine(screen);
-    const entry::InputField dateField{8, 36, 10};
-    entry::drawFieldBox(screen, dateField);
-    writeLine(screen, dateField.row, dateField.column, entry::readDate(clock));
-    entry::drawFieldBox(screen, entry::InputField{13, 40, 1});
+    entry::drawFieldBox(screen, entry::kTodaysDateField);
+    writeLine(screen, entry::kTodaysDateField.row, entry::kTodaysDateField.column,
+              entry::readDate(clock));
+    entry::drawFieldBox(screen, entry::kAnswerField);
 }
 
 }  // namespace daywell::screen

@@ -36,12 +36,6 @@ MachineTime& machineRealtime() {
     return clock;
 }
 
-CalendarDate localDateAt(std::time_t time) {
-    std::tm local = {};
-    localtime_r(&time, &local);
-    return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
 int daysBetween(const CalendarDate& from, const CalendarDate& to) {
     return static_cast<int>((calendarDays(to) - calendarDays(from)).count());
 }

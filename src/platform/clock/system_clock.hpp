@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/devices.hpp"
+#include "platform/local_date.hpp"
 
 namespace daywell::platform {
 
@@ -25,9 +26,6 @@ class MachineTime {
 
 // The real one: clock_gettime and clock_settime on CLOCK_REALTIME.
 MachineTime& machineRealtime();
-
-// The local calendar date (in the process's time zone) at `time`.
-CalendarDate localDateAt(std::time_t time);
 
 // The number of days from `from` to `to`; negative when `to` is earlier.
 int daysBetween(const CalendarDate& from, const CalendarDate& to);

@@ -38,8 +38,6 @@ namespace {
 // How long the rest of an escape sequence may take to arrive after its ESC
 // before the ESC counts as the Esc key.
 constexpr int kEscapeDelayMs = 100;
-// The beep's pause: eight ticks of the PC's 18.2 Hz clock.
-constexpr int kBeepPauseMs = 440;
 constexpr int kMostDirectColours = 0x1000000;
 constexpr int kPairsNeeded = 17;
 
@@ -351,14 +349,14 @@ void Terminal::beep() {
     if (screen_ != nullptr) {
         ::beep();
     }
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::milliseconds(kBeepPauseMs);
+    using SteadyClock = std::chrono::steady_clock;
+    const auto end = SteadyClock::now() + std::chrono::milliseconds(kBeepPauseMs);
     for (;;) {
         if (terminationSignal() != 0) {
             return;
         }
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now()).count();
         if (left <= 0) {
             return;
         }
