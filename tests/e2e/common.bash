@@ -4,6 +4,7 @@
 #   find_libfaketime F  sets libfaketime to the path of libfaketime's F
 #                       (libfaketime.so.1 or libfaketimeMT.so.1), or stops
 #   fail MESSAGE        counts a failure; failures holds the count
+#   finish              ends the test: status 1 after any failure
 
 # Dropping a capability from the bounding set needs CAP_SETPCAP; a user
 # without it has no clock privilege to drop, and gains none through exec.
@@ -38,4 +39,13 @@ failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
+}
+
+test_name=${test_name:-$(basename "$0" .sh)}
+finish() {
+    if ((failures > 0)); then
+        echo "$test_name: $failures check(s) failed" >&2
+        exit 1
+    fi
+    echo "$test_name: all checks passed"
 }

@@ -225,11 +225,19 @@ for keys in 'y{nope}' 'y}' 'y{' '{Space}'; do
     [[ ! -e $work/badkey/exit.txt ]] || fail "keys '$keys': a run took place"
     rm -rf "$work/badkey"
 done
-for today in 13-01-1999 6-15-1998 01-01-1979 ''; do
+for today in 13-01-1999 6-15-1998 02-29-1900 12-31-1899 ''; do
     snap badtoday "$today" 'y'
     [[ $status -eq 2 ]] || fail "today '$today': exit status $status, expected 2"
     [[ ! -e $work/badtoday/exit.txt ]] || fail "today '$today': a run took place"
+    rm -rf "$work/badtoday"
 done
+
+# A today before the machine clock's years is fine for the in-memory clock:
+# the first year of the dates, 1900, which is no leap year.
+snap early 01-01-1901 'y01-01-1900'
+[[ $status -eq 0 ]] || fail "today 01-01-1901: exit status $status, expected 0"
+grep -q 'That is a total of 366 days, or' "$work/early/0012.txt" ||
+    fail "today 01-01-1901: the results screen does not show 366 days"
 set +e
 "$DAYWELL_SNAP" --today 06-15-1998 --keys y >/dev/null 2>"$work/noout.err"
 status=$?

@@ -37,14 +37,6 @@ stop_tmux() {
 }
 trap cleanup EXIT
 
-finish() {
-    if ((failures > 0)); then
-        echo "$test_name: $failures check(s) failed" >&2
-        exit 1
-    fi
-    echo "$test_name: all checks passed"
-}
-
 # start_daywell [--size COLUMNSxROWS] [--env NAME=VALUE]... [--stdin FILE] [ARG]...
 # Starts a tmux server with one pane of that size (80x30 unless given) whose
 # shell notes the terminal's settings, prints a line, runs daywell --terminal

@@ -54,14 +54,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-finish() {
-    if ((failures > 0)); then
-        echo "$test_name: $failures check(s) failed" >&2
-        exit 1
-    fi
-    echo "$test_name: all checks passed"
-}
-
 # start_display WIDTHxHEIGHT: an X server whose one screen has that size.
 start_display() {
     Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" \
