@@ -25,14 +25,14 @@ namespace daywell::platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kToneRate = 48000;
-constexpr int kToneFrequency = 800;
-constexpr int kToneSamples = kToneRate * 247 / 1000;  // 0.247 s
+constexpr int kToneFrequency = kBeepFrequencyHz;
+constexpr int kToneSamples = kToneRate * kBeepToneMs / 1000;
 constexpr Sint16 kToneLevel = 6000;
 // Eight ticks of the PC's 18.2 Hz clock after the tone began.
-constexpr auto kBeepPause = std::chrono::milliseconds(440);
+constexpr auto kBeepPause = std::chrono::milliseconds(kBeepPauseMs);
 
 // One period of a square wave at 48 kHz is 60 samples: 30 high, 30 low.
 std::vector<Sint16> toneSamples() {
@@ -138,9 +138,9 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
             return;
         }
         const SDL_AudioDeviceID device = startTone();
-        const auto deadline = Clock::now() + kBeepPause;
+        const auto deadline = SteadyClock::now() + kBeepPause;
         while (!ended_ && terminationSignal() == 0) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
             if (left.count() <= 0) {
                 break;
             }
@@ -283,10 +283,12 @@ bool isLinuxConsole() {
 // A file in `directory` whose name starts with `prefix` that this process can
 // open with `mode`.
 bool accessibleDevice(const char* directory, std::string_view prefix, int mode) {
+    // Iterated with error codes: a directory that cannot be read is no device.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with(prefix) && access(entry.path().c_str(), mode) == 0) {
+    std::filesystem::directory_iterator entry(directory, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.starts_with(prefix) && access(entry->path().c_str(), mode) == 0) {
             return true;
         }
     }
