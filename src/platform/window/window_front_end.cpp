@@ -2,6 +2,9 @@
 // tone. Everything runs on the program's thread but one small watcher, which
 // wakes a blocked event wait when a terminating signal arrives.
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -295,6 +298,35 @@ bool accessibleDevice(const char* directory, std::string_view prefix, int mode) 
     return false;
 }
 
+// SDL wakes its event wait from another thread by sending a message to the
+// window over a second X connection. When the window closes at that moment
+// the message can reach the server after the window is gone, and Xlib's
+// default answer to the error is to end the process with status 1. Such a
+// late message is harmless, so this error alone is let pass; every other
+// error goes to the handler that was in place.
+XErrorHandler previousErrorHandler = nullptr;
+
+int onXError(::Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
+        return 0;
+    }
+    return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
+
+void tolerateLateWakeups() {
+    // libX11 is loaded by SDL's X11 driver; daywell does not link it.
+    void* const x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x11 == nullptr) {
+        return;
+    }
+    using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+    const auto setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"));
+    if (setErrorHandler != nullptr) {
+        previousErrorHandler = setErrorHandler(onXError);
+    }
+    dlclose(x11);
+}
+
 }  // namespace
 
 bool graphicalDisplayReachable() {
@@ -340,6 +372,7 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
         // just to find out whether it would be faster. (Other drivers show
         // pixels only through one.)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        tolerateLateWakeups();
     }
     // The picture's scale fits the desktop's usable area (without panels and
     // docks). A window manager's frame is not counted: on X11 it is known only
