@@ -143,7 +143,8 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
         const SDL_AudioDeviceID device = startTone();
         const auto deadline = SteadyClock::now() + kBeepPause;
         while (!ended_ && terminationSignal() == 0) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
             if (left.count() <= 0) {
                 break;
             }
