@@ -28,8 +28,13 @@ start_closing_run() {
         printf '%q ' "${command[@]}"
         echo '<&0 2>/dev/null &'
         echo 'child=$!'
-        echo 'while kill -0 "$child" 2>/dev/null; do wait "$child"; done'
-        echo 'wait "$child"; echo $? >status.new && mv status.new status'
+        # A trapped hang-up interrupts wait (status 129) while daywell may go
+        # on; only a wait that daywell's end ends gives its status. Once it
+        # has been reaped, a further wait knows it no more (127).
+        echo 'rc=""'
+        echo 'while kill -0 "$child" 2>/dev/null; do wait "$child"; rc=$?; done'
+        echo 'wait "$child" 2>/dev/null; last=$?; [[ $last != 127 ]] && rc=$last'
+        echo 'echo "$rc" >status.new && mv status.new status'
     } >"$work/run.sh"
     "${tmux_[@]}" new-session -d -s main -x 80 -y 30 "bash $work/run.sh"
 }
