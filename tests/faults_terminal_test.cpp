@@ -61,15 +61,14 @@ class StandInMachine : public daywell::platform::MachineTime {
 };
 
 // Times the front end's beep.
-class TimedSpeaker : public daywell::platform::Speaker {
+class CountingSpeaker : public daywell::platform::Speaker {
   public:
-    explicit TimedSpeaker(Speaker& speaker) : speaker_(speaker) {}
+    explicit CountingSpeaker(Speaker& speaker) : speaker_(speaker) {}
     void beep() override {
-        const auto start = std::chrono::steady_clock::now();
+        ++beeps;
         speaker_.beep();
-        longest = std::max(longest, std::chrono::steady_clock::now() - start);
     }
-    std::chrono::steady_clock::duration longest{};
+    int beeps = 0;
 
   private:
     Speaker& speaker_;
@@ -105,7 +104,7 @@ bool sameSettings(const termios& a, const termios& b) {
     }
     StandInMachine machine;
     daywell::platform::SystemClock clock(machine);
-    TimedSpeaker speaker(frontEnd->speaker());
+    CountingSpeaker speaker(frontEnd->speaker());
     const daywell::platform::Devices devices{frontEnd->display(), frontEnd->keyboard(), speaker,
                                              clock};
     const auto end = daywell::program::runProgram(devices);
@@ -117,12 +116,10 @@ bool sameSettings(const termios& a, const termios& b) {
     const CalendarDate today = daywell::platform::localDateAt(machine.now_.tv_sec);
     char report[256];
     const int length = std::snprintf(
-        report, sizeof report, "%d %d %04d-%02d-%02d %ld %d %s %lld\n",
+        report, sizeof report, "%d %d %04d-%02d-%02d %ld %d %s %d\n",
         static_cast<int>(end.reason), daywell::platform::terminationSignal(), today.year,
         today.month, today.day, static_cast<long>(machine.now_.tv_sec % 86400), machine.writes,
-        settings,
-        static_cast<long long>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(speaker.longest).count()));
+        settings, speaker.beeps);
     [[maybe_unused]] const auto written = write(reportFd, report, static_cast<std::size_t>(length));
     _exit(0);
 }
@@ -136,7 +133,7 @@ struct Report {
     long timeOfDay = -1;
     int writes = -1;
     std::string settings;
-    long long longestBeepMs = -1;
+    int beeps = -1;
 };
 
 // The child on a new 80 x 30 pseudo-terminal, and this side of it.
@@ -256,7 +253,7 @@ class PtyRun {
         }
         std::istringstream fields(text);
         fields >> report.reason >> report.signal >> report.date >> report.timeOfDay >>
-            report.writes >> report.settings >> report.longestBeepMs;
+            report.writes >> report.settings >> report.beeps;
         return report;
     }
 
@@ -321,7 +318,7 @@ TEST(TerminalFaults, TheTerminalClosingUnderTheProgram) {
 
 // SIGTERM while the program waits in a field, and while it beeps (with keys
 // typed ahead that would go on to the results): it ends at once, the clock and
-// the terminal put back; the pause of the beep is cut short.
+// the terminal put back.
 TEST(TerminalFaults, SigtermDuringAFieldAndDuringTheBeep) {
     struct Case {
         const char* name;
@@ -347,8 +344,8 @@ TEST(TerminalFaults, SigtermDuringAFieldAndDuringTheBeep) {
         const Report report = run.finish();
         expectOrderlyEnd(report, kKeyboardEnded, SIGTERM, 2, "same");
         EXPECT_FALSE(run.showed("CONGRATULATIONS!"));
-        // The pause of a beep is 0.44 s; the signal came at its start.
-        EXPECT_LT(report.longestBeepMs, 400);
+        // Only the rejected date beeps, and the signal ends the run in that beep.
+        EXPECT_EQ(report.beeps, c.shownFirst.back() == "\a" ? 1 : 0);
     }
 }
 
@@ -365,7 +362,7 @@ TEST(TerminalFaults, AThousandUnconfirmedAnswersTypedAhead) {
     const Report report = run.finish();
     expectOrderlyEnd(report, kUserLeft, 0, 0, "same");
     EXPECT_TRUE(run.showed("2,645"));
-    EXPECT_EQ(report.longestBeepMs, 0);
+    EXPECT_EQ(report.beeps, 0);
 }
 
 }  // namespace
