@@ -162,17 +162,22 @@ wait_for_exit() {
     wait_for "after daywell" || true
 }
 
-# expect_idle WHAT: daywell, waiting, uses (next to) no processor time over a
-# second: it blocks, it does not poll in a loop.
+# expect_idle WHAT: daywell, waiting, blocks: over a second it is not woken
+# (a loop that polls with a timeout would be woken at every turn).
 expect_idle() {
-    local pid ticks_before ticks_after
+    local pid before after
     pid=$(cat "$work/pid")
-    ticks_before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+    before=$(wake_ups "$pid")
     sleep 1
-    ticks_after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
-    if ((ticks_after - ticks_before > 5)); then
-        fail "$1: daywell used $((ticks_after - ticks_before)) clock ticks of processor time in a second"
+    after=$(wake_ups "$pid")
+    if ((after - before > 2)); then
+        fail "$1: daywell was woken $((after - before)) times in a second while waiting"
     fi
+}
+
+# wake_ups PID: how often the process has been switched to so far.
+wake_ups() {
+    awk '/^(non)?voluntary_ctxt_switches:/ { n += $2 } END { print n }' "/proc/$1/status"
 }
 
 expect_status() {
