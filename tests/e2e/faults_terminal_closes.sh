@@ -21,22 +21,28 @@ start_closing_run() {
     local command=(env LD_PRELOAD="$libfaketime" FAKETIME="@$fixed_time" FAKETIME_DONT_FAKE_MONOTONIC=1
                    sh -c 'echo $$ >"$0/pid"; exec "$@"' "$work"
                    "${wrapper[@]}" "${unprivileged[@]}" "$DAYWELL" --terminal)
-    {
-        echo '#!/bin/bash'
-        echo "cd $(printf %q "$work")"
-        echo 'trap '"'"'echo hangup >>hangup; kill -HUP "$child" 2>/dev/null'"'"' HUP'
-        printf '%q ' "${command[@]}"
-        echo '<&0 2>/dev/null &'
-        echo 'child=$!'
-        # A trapped hang-up interrupts wait (status 129) while daywell may go
-        # on; only a wait that daywell's end ends gives its status. Once it
-        # has been reaped, a further wait knows it no more (127).
-        echo 'rc=""'
-        echo 'while kill -0 "$child" 2>/dev/null; do wait "$child"; rc=$?; done'
-        echo 'wait "$child" 2>/dev/null; last=$?; [[ $last != 127 ]] && rc=$last'
-        echo 'echo "$rc" >status.new && mv status.new status'
-    } >"$work/run.sh"
-    "${tmux_[@]}" new-session -d -s main -x 80 -y 30 "bash $work/run.sh"
+    # The shell's part is played by python3: bash's own wait can lose the
+    # status of a child that ends while a trapped hang-up is being handled.
+    printf '%s\0' "${command[@]}" >"$work/command"
+    cat >"$work/run.py" <<'PY'
+import os, signal, subprocess, sys
+os.chdir(sys.argv[1])
+command = open("command", "rb").read().rstrip(b"\0").split(b"\0")
+child = subprocess.Popen(command, stderr=subprocess.DEVNULL)
+def hang_up(number, frame):
+    with open("hangup", "a") as note:
+        note.write("hangup\n")
+    try:
+        child.send_signal(signal.SIGHUP)
+    except ProcessLookupError:
+        pass
+signal.signal(signal.SIGHUP, hang_up)
+code = child.wait()
+with open("status.new", "w") as out:
+    out.write(f"{code if code >= 0 else 128 - code}\n")
+os.rename("status.new", "status")
+PY
+    "${tmux_[@]}" new-session -d -s main -x 80 -y 30 "python3 $work/run.py $work"
 }
 
 for mode in hangup nohup; do
