@@ -9,7 +9,6 @@
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -18,7 +17,6 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
-#include <csignal>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -40,23 +38,6 @@ namespace {
 constexpr int kEscapeDelayMs = 100;
 constexpr int kMostDirectColours = 0x1000000;
 constexpr int kPairsNeeded = 17;
-
-// SIGWINCH makes this pipe readable, as the termination signals do theirs.
-int resizePipe[2] = {-1, -1};
-
-extern "C" void onResize(int) {
-    const int savedErrno = errno;
-    const char byte = 1;
-    // The pipe is non-blocking: if it is full, a byte is already waiting.
-    [[maybe_unused]] const auto written = write(resizePipe[1], &byte, 1);
-    errno = savedErrno;
-}
-
-void drain(int fd) {
-    char bytes[64];
-    while (read(fd, bytes, sizeof bytes) > 0) {
-    }
-}
 
 // A cell's character where the locale cannot encode Unicode: the terminal's
 // own line-drawing set, and plain ASCII for the rest.
@@ -140,7 +121,6 @@ class Terminal final : public FrontEnd, public Display, public Keyboard, public 
 
     const bool utf8_;
     SCREEN* screen_ = nullptr;
-    struct sigaction formerResizeAction_ = {};
     std::unique_ptr<ScreenImage> shown_;  // the last image presented
     TerminalColours colours_;
     ColourPlan plan_{};
@@ -154,19 +134,14 @@ bool Terminal::takeMode() {
     if (screen_ != nullptr) {
         return true;
     }
-    if (resizePipe[0] == -1 && pipe2(resizePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    // Watched before ncurses starts, so that ncurses leaves window-size
+    // changes (and the termination signals) to Daywell.
+    if (!watchResizes()) {
         return false;
     }
-    // Installed before ncurses starts, so that ncurses leaves window-size
-    // changes (and the termination signals) to Daywell.
-    struct sigaction action = {};
-    action.sa_handler = onResize;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &action, &formerResizeAction_);
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
-        sigaction(SIGWINCH, &formerResizeAction_, nullptr);
+        stopWatchingResizes();
         return false;
     }
     set_term(screen_);
@@ -269,7 +244,7 @@ void Terminal::drawSizeMessage() {
 }
 
 void Terminal::followResize() {
-    drain(resizePipe[0]);
+    drainResizes();
     takeTerminalSize();
     clearok(curscr, TRUE);
     draw();
@@ -283,7 +258,7 @@ void Terminal::giveBack() {
     clearIfNoAlternateScreen();
     delscreen(screen_);
     screen_ = nullptr;
-    sigaction(SIGWINCH, &formerResizeAction_, nullptr);
+    stopWatchingResizes();
 }
 
 void Terminal::readInput() {
@@ -320,7 +295,7 @@ int Terminal::readKey() {
         }
         pollfd waits[3] = {
             {terminationFd(), POLLIN, 0},
-            {resizePipe[0], POLLIN, 0},
+            {resizeFd(), POLLIN, 0},
             {inputClosed_ ? -1 : STDIN_FILENO, POLLIN, 0},
         };
         const bool sequenceUnderway = !hidden && !pending_.empty();
@@ -360,7 +335,7 @@ void Terminal::beep() {
         if (left <= 0) {
             return;
         }
-        pollfd waits[2] = {{terminationFd(), POLLIN, 0}, {resizePipe[0], POLLIN, 0}};
+        pollfd waits[2] = {{terminationFd(), POLLIN, 0}, {resizeFd(), POLLIN, 0}};
         const int ready = poll(waits, 2, static_cast<int>(left));
         // A timeout ends the pause whatever the clock says.
         if (ready == 0 || (ready < 0 && errno != EINTR)) {
