@@ -24,12 +24,9 @@ class FrontEnd {
 std::unique_ptr<FrontEnd> openTerminalFrontEnd(std::string& reason);
 
 // A window on the graphical display. Returns nullptr, with the reason in
-// `reason`, when no window can open (no display reachable, or a build without
-// the window front end).
+// `reason`, when no window can open: no graphical display reachable (X11,
+// Wayland, or the Linux console's graphics), or a build without the window
+// front end. It decides that before it loads anything.
 std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason);
-
-// Whether a graphical display looks reachable (X11 or Wayland), so that the
-// window is the default front end.
-bool graphicalDisplayReachable();
 
 }  // namespace daywell::platform

@@ -20,15 +20,14 @@ constexpr int kNoScreen = 1;
 constexpr int kClockNotWritable = 2;
 constexpr int kSignalStatusBase = 128;
 
-// The front end the options ask for: the window where wanted and possible, the
-// terminal otherwise (unless only the window was asked for). Nothing when none
-// opens; `reasons` then says why.
+// The front end the options ask for: the window where wanted and possible (it
+// opens only where a graphical display is reachable), the terminal otherwise
+// (unless only the window was asked for). Nothing when none opens; `reasons`
+// then says why.
 std::unique_ptr<FrontEnd> openFrontEnd(FrontEndChoice choice, std::string& reasons) {
     std::unique_ptr<FrontEnd> frontEnd;
     std::string reason;
-    const bool wantWindow = choice == FrontEndChoice::window ||
-                            (choice == FrontEndChoice::automatic && graphicalDisplayReachable());
-    if (wantWindow) {
+    if (choice != FrontEndChoice::terminal) {
         frontEnd = openWindowFrontEnd(reason);
         if (!frontEnd) {
             reasons += "daywell: no window: " + reason + '\n';

@@ -328,8 +328,8 @@ void tolerateLateWakeups() {
     dlclose(x11);
 }
 
-}  // namespace
-
+// Whether a graphical display looks reachable: X11 or Wayland named in the
+// environment, or the Linux console with its graphics card and keyboard.
 bool graphicalDisplayReachable() {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(variable);
@@ -344,20 +344,22 @@ bool graphicalDisplayReachable() {
            accessibleDevice("/dev/input", "event", R_OK);
 }
 
+}  // namespace
+
 std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
-    // The program's own handlers end it in order; SDL must not install its own.
-    installTerminationHandlers();
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Without a reachable display SDL would fall back to a driver that shows
-    // nothing (offscreen, dummy). A driver named in SDL_VIDEODRIVER is the
-    // user's own choice and is tried as it stands.
+    // nothing (offscreen, dummy); and SDL is not even loaded then. A driver
+    // named in SDL_VIDEODRIVER is the user's own choice and is tried as it stands.
     const char* namedDriver = std::getenv("SDL_VIDEODRIVER");
     const bool driverNamed = namedDriver != nullptr && namedDriver[0] != '\0';
     if (!driverNamed && !graphicalDisplayReachable()) {
         reason = "no graphical display is reachable (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
     }
+    // The program's own handlers end it in order; SDL must not install its own.
+    installTerminationHandlers();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reason = sdlFailure("no window can open");
         return nullptr;

@@ -8,8 +8,4 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
     return nullptr;
 }
 
-bool graphicalDisplayReachable() {
-    return false;
-}
-
 }  // namespace daywell::platform
