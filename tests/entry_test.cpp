@@ -26,10 +26,10 @@ using daywell::testing::cellRect;
 using daywell::testing::cellText;
 using daywell::testing::countPixels;
 using daywell::testing::WatchingKeyboard;
+using daywell::testing::kBlock;
+using daywell::testing::kBackspace;
+using daywell::testing::kPixelsPerCell;
 
-constexpr char kBlock = static_cast<char>(219);
-constexpr int kBackspace = 8;
-constexpr int kPixelsPerCell = 8 * 16;
 const InputField kSobrietyField{21, 36, 10};
 const InputField kAnswerField{13, 40, 1};
 

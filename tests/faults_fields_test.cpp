@@ -23,11 +23,11 @@ namespace {
 
 using daywell::platform::CalendarDate;
 using daywell::testing::Wait;
+using daywell::testing::kBlock;
+using daywell::testing::kEscape;
 
 constexpr std::string_view kAccepted = "1234567890-/\\YyNn";
 constexpr std::string_view kPlainDate = "03-20-1991";
-constexpr char kBlock = static_cast<char>(219);
-constexpr int kEscape = 27;
 // Today is the plain date itself, so that one character can make it later.
 const CalendarDate kToday{1991, 3, 20};
 

@@ -28,10 +28,10 @@ using daywell::testing::cellText;
 using daywell::testing::countPixels;
 using daywell::testing::Wait;
 using daywell::testing::WatchingKeyboard;
+using daywell::testing::kBlock;
+using daywell::testing::kEscape;
+using daywell::testing::kPixelsPerCell;
 
-constexpr char kBlock = static_cast<char>(219);
-constexpr int kEscape = 27;
-constexpr int kPixelsPerCell = 8 * 16;
 const CalendarDate kJune15{1998, 6, 15};
 const CalendarDate kDec31{1999, 12, 31};
 const CalendarDate kJan15{2000, 1, 15};

@@ -26,9 +26,9 @@ using daywell::screen::TextCursor;
 using daywell::testing::cellRect;
 using daywell::testing::cellText;
 using daywell::testing::countPixels;
+using daywell::testing::kPixelsPerCell;
+using daywell::testing::kBlock;
 
-constexpr int kBlock = 219;
-constexpr int kPixelsPerCell = 8 * 16;
 
 // A screen in the graphics mode, colours 3 on 0, on in-memory devices.
 class ScreenTest : public ::testing::Test {
@@ -104,9 +104,9 @@ TEST(ScreenModeTest, ADisplayWithoutTheModeIsReportedAndAskedOnlyOnce) {
 }
 
 TEST_F(ScreenTest, ASpaceOverTheBlockLeavesTheWholeCellBlank) {
-    write(21, 36, std::string(1, static_cast<char>(kBlock)));
+    write(21, 36, std::string(1, kBlock));
     ASSERT_EQ(countPixels(image(), 3, cellRect(21, 36)), kPixelsPerCell);
-    ASSERT_EQ(image().cell(21, 36), kBlock);
+    ASSERT_EQ(image().cell(21, 36), static_cast<std::uint8_t>(kBlock));
 
     write(21, 36, " ");
     EXPECT_EQ(countPixels(image(), 0, cellRect(21, 36)), kPixelsPerCell);

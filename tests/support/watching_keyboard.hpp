@@ -1,4 +1,4 @@
-// Test helpers: a scripted keyboard that remembers what the display showed at
+// Test helpers: the codes tests type, a scripted keyboard that remembers what the display showed at
 // every keyboard wait, and small readers of a ScreenImage (a row's text, the
 // pixels of one colour in a rectangle).
 #pragma once
@@ -14,6 +14,12 @@
 #include "platform/memory_devices.hpp"
 
 namespace daywell::testing {
+
+// Codes and sizes the tests type and count with.
+inline constexpr char kBlock = static_cast<char>(219);  // the block cursor
+inline constexpr int kBackspace = 8;
+inline constexpr int kEscape = 27;
+inline constexpr int kPixelsPerCell = platform::kCellWidth * platform::kCellHeight;
 
 // What the display showed when the program waited for a key.
 struct Wait {
