@@ -299,12 +299,17 @@ bool accessibleDevice(const char* directory, std::string_view prefix, int mode) 
     return false;
 }
 
-// SDL wakes its event wait from another thread by sending a message to the
-// window over a second X connection. When the window closes at that moment
-// the message can reach the server after the window is gone, and Xlib's
-// default answer to the error is to end the process with status 1. Such a
-// late message is harmless, so this error alone is let pass; every other
-// error goes to the handler that was in place.
+// While SDL waits for events it wakes itself, for every event it queues, by
+// sending a message to the window over a second X connection. When the window
+// is destroyed just then (the last key, a closed window), the server can take
+// that message after the window is gone; the error is read when SDL closes the
+// connection, and Xlib's default answer is to end the process with status 1.
+// Such a late message is harmless, so this error alone is let pass; every
+// other error goes to the handler that was in place.
+//
+// The handler is put in place before SDL starts: SDL keeps the handler it
+// finds, chains to it, and sets it back when it quits, which is when the late
+// error arrives.
 XErrorHandler previousErrorHandler = nullptr;
 
 int onXError(::Display* display, XErrorEvent* error) {
@@ -315,8 +320,14 @@ int onXError(::Display* display, XErrorEvent* error) {
 }
 
 void tolerateLateWakeups() {
-    // libX11 is loaded by SDL's X11 driver; daywell does not link it.
-    void* const x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    // The library SDL's X11 driver uses; daywell does not link it, and it stays
+    // loaded for as long as the handler may be called.
+    void* const x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (x11 == nullptr) {
         return;
     }
@@ -325,7 +336,6 @@ void tolerateLateWakeups() {
     if (setErrorHandler != nullptr) {
         previousErrorHandler = setErrorHandler(onXError);
     }
-    dlclose(x11);
 }
 
 // Whether a graphical display looks reachable: X11 or Wayland named in the
@@ -360,6 +370,10 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
     installTerminationHandlers();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (const char* x11Display = std::getenv("DISPLAY");
+        x11Display != nullptr && x11Display[0] != '\0') {
+        tolerateLateWakeups();
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reason = sdlFailure("no window can open");
         return nullptr;
@@ -375,7 +389,6 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
         // just to find out whether it would be faster. (Other drivers show
         // pixels only through one.)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        tolerateLateWakeups();
     }
     // The picture's scale fits the desktop's usable area (without panels and
     // docks). A window manager's frame is not counted: on X11 it is known only
