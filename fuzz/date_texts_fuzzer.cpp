@@ -24,7 +24,7 @@
 
 #include "calendar/dates.hpp"
 #include "calendar/elapsed.hpp"
-#include "entry/todays_date.hpp"
+#include "entry/clock_text.hpp"
 
 namespace {
 
@@ -238,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 static_cast<unsigned char>(rest[0]) | (static_cast<unsigned char>(rest[1]) << 8);
             const year_month_day date{sys_days{1900y / January / 1} + days{dayNumber}};
             const std::string todayText =
-                daywell::entry::formatDate(daywell::platform::CalendarDate{
+                daywell::entry::formatDate(daywell::calendar::DateParts{
                     static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
                     static_cast<int>(unsigned{date.day()})});
             const std::string_view sobriety = rest.substr(2, 10);

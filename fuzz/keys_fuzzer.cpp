@@ -38,23 +38,23 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/todays_date.hpp"
-#include "platform/memory_devices.hpp"
+#include "entry/clock_text.hpp"
+#include "testing/memory_devices.hpp"
 #include "program/driver.hpp"
 #include "screen/pc_font.hpp"
 
 namespace {
 
 using namespace std::chrono;
-using daywell::platform::CalendarDate;
-using daywell::platform::kCellHeight;
-using daywell::platform::kCellWidth;
-using daywell::platform::kEndOfInput;
-using daywell::platform::kScreenHeight;
-using daywell::platform::kScreenWidth;
-using daywell::platform::kTextColumns;
-using daywell::platform::kTextRows;
-using daywell::platform::ScreenImage;
+using daywell::calendar::DateParts;
+using daywell::devices::kCellHeight;
+using daywell::devices::kCellWidth;
+using daywell::devices::kEndOfInput;
+using daywell::devices::kScreenHeight;
+using daywell::devices::kScreenWidth;
+using daywell::devices::kTextColumns;
+using daywell::devices::kTextRows;
+using daywell::devices::ScreenImage;
 
 constexpr std::size_t kMaxKeys = 1500;
 constexpr int kBackspace = 8;
@@ -89,9 +89,9 @@ std::string keyName(int key) {
     return key == kEndOfInput ? "end" : std::to_string(key);
 }
 
-CalendarDate dateOfDay(int dayNumber) {
+DateParts dateOfDay(int dayNumber) {
     const year_month_day date{sys_days{1980y / January / 1} + days{dayNumber}};
-    return CalendarDate{static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
+    return DateParts{static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
                         static_cast<int>(unsigned{date.day()})};
 }
 
@@ -104,7 +104,7 @@ std::optional<sys_days> realDate(int y, int m, int d) {
     return sys_days{date};
 }
 
-std::string dateText(const CalendarDate& d) {
+std::string dateText(const DateParts& d) {
     char text[32];
     std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
     return text;
@@ -270,7 +270,7 @@ bool sameTextRow(const ScreenImage& a, const ScreenImage& b, int row) {
 // Text rows that are as in `checked`, an image that passed, are skipped.
 void checkPixels(const ScreenImage& image, const ScreenImage* checked) {
     const Masks& m = masks();
-    REQUIRE(image.palette == daywell::platform::kVgaPalette, "palette is not the standard one");
+    REQUIRE(image.palette == daywell::devices::kVgaPalette, "palette is not the standard one");
     for (int row = 0; row < kTextRows; ++row) {
         if (checked != nullptr && sameTextRow(image, *checked, row)) {
             continue;
@@ -323,11 +323,11 @@ struct Wait {
     Where where = Where::answer;
     std::string text;     // the field's characters typed so far
     long long total = 0;  // results: the total of days shown
-    CalendarDate clock;   // the clock's date at the wait
+    DateParts clock;   // the clock's date at the wait
     int beeps = 0;
 };
 
-Wait observe(const ScreenImage& image, const ScreenImage* checked, const CalendarDate& clock,
+Wait observe(const ScreenImage& image, const ScreenImage* checked, const DateParts& clock,
              int beeps) {
     checkPixels(image, checked);
     Wait wait;
@@ -394,7 +394,7 @@ Wait observe(const ScreenImage& image, const ScreenImage* checked, const Calenda
 }
 
 // The calendar's answer for a sobriety text of the plain form "mm?dd?yyyy".
-std::optional<long long> plainTotal(const std::string& text, const CalendarDate& today) {
+std::optional<long long> plainTotal(const std::string& text, const DateParts& today) {
     auto digits = [&text](std::size_t from, std::size_t count) -> std::optional<int> {
         int value = 0;
         for (std::size_t i = from; i < from + count; ++i) {
@@ -422,11 +422,11 @@ std::optional<long long> plainTotal(const std::string& text, const CalendarDate&
 // ---------------------------------------------------------------------------
 // The checking keyboard.
 
-class CheckingKeyboard : public daywell::platform::Keyboard {
+class CheckingKeyboard : public daywell::devices::Keyboard {
   public:
-    CheckingKeyboard(std::vector<int> keys, daywell::platform::MemoryDisplay& display,
-                     daywell::platform::RecordingSpeaker& speaker,
-                     daywell::platform::SettableClock& clock, bool clockRefuses)
+    CheckingKeyboard(std::vector<int> keys, daywell::testing::MemoryDisplay& display,
+                     daywell::testing::RecordingSpeaker& speaker,
+                     daywell::testing::SettableClock& clock, bool clockRefuses)
         : keys_(std::move(keys)),
           display_(display),
           speaker_(speaker),
@@ -539,9 +539,9 @@ class CheckingKeyboard : public daywell::platform::Keyboard {
 
     std::vector<int> keys_;
     std::size_t next_ = 0;
-    daywell::platform::MemoryDisplay& display_;
-    daywell::platform::RecordingSpeaker& speaker_;
-    daywell::platform::SettableClock& clock_;
+    daywell::testing::MemoryDisplay& display_;
+    daywell::testing::RecordingSpeaker& speaker_;
+    daywell::testing::SettableClock& clock_;
     bool clockRefuses_;
     std::optional<Wait> previous_;
     std::unique_ptr<ScreenImage> checked_;  // the last image that passed
@@ -571,18 +571,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     constexpr int kDays =
         (sys_days{2099y / December / 31} - sys_days{1980y / January / 1}).count() + 1;
-    const CalendarDate today = dateOfDay((data[0] | (data[1] << 8)) % kDays);
+    const DateParts today = dateOfDay((data[0] | (data[1] << 8)) % kDays);
     const bool clockRefuses = (data[2] & 1) != 0;
     const bool displayRefuses = (data[2] & 2) != 0;
 
-    daywell::platform::MemoryDisplay display;
+    daywell::testing::MemoryDisplay display;
     display.refuseMode = displayRefuses;
-    daywell::platform::RecordingSpeaker speaker;
-    daywell::platform::SettableClock clock(today);
+    daywell::testing::RecordingSpeaker speaker;
+    daywell::testing::SettableClock clock(today);
     clock.refuseAll = clockRefuses;
     CheckingKeyboard keyboard(decodeKeys(data + 3, size - 3), display, speaker, clock,
                               clockRefuses);
-    const daywell::platform::Devices devices{display, keyboard, speaker, clock};
+    const daywell::devices::Devices devices{display, keyboard, speaker, clock};
 
     const daywell::program::ProgramEnd end = daywell::program::runProgram(devices);
 
@@ -600,7 +600,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "display not given back exactly once");
     REQUIRE(clock.today == today,
             "the clock ends at " + dateText(clock.today) + ", it started at " + dateText(today));
-    for (const CalendarDate& written : clock.written) {
+    for (const DateParts& written : clock.written) {
         REQUIRE(written.year >= 1980 && written.year <= 2099 &&
                     realDate(written.year, written.month, written.day).has_value(),
                 "the clock was given " + dateText(written));
