@@ -1,0 +1,410 @@
+// The browser's half of the web front end: what the Daywell module
+// (daywell-wasm.js, built from the core and web_front_end.cpp) asks of the
+// page. It draws the module's 640 x 480 picture on the canvas, gives it the
+// keystrokes as the terminal and the window give them, sounds the beep with
+// WebAudio and tells it the browser's local date. Nothing is stored and
+// nothing is fetched: the module comes with the page.
+(function () {
+  "use strict";
+
+  const WIDTH = 640;
+  const HEIGHT = 480;
+  const PIXELS = WIDTH * HEIGHT;
+
+  // The codes of src/devices/keys.hpp.
+  const BACKSPACE = 8;
+  const TAB = 9;
+  const ENTER = 13;
+  const ESCAPE = 27;
+  const WITHOUT_CHARACTER = 0;
+
+  // The beep of src/devices/devices.hpp.
+  const BEEP_HZ = 800;
+  const BEEP_TONE_S = 0.247;
+  const BEEP_PAUSE_MS = 440;
+
+  const canvas = document.getElementById("screen");
+  const typing = document.getElementById("typing");
+  const endedNote = document.getElementById("ended");
+  const again = document.getElementById("again");
+  const context2d = canvas.getContext("2d", { alpha: false });
+  const frame = context2d.createImageData(WIDTH, HEIGHT);
+  const frameWords = new Uint32Array(frame.data.buffer);
+
+  // What the page is doing, for whoever looks (the browser tests do).
+  const status = {
+    keyWaits: 0,         // the module's calls for a key
+    waiting: false,      // it waits for a key now, none being queued
+    beeps: 0,
+    keysGiven: [],       // the last codes handed to the module, oldest first
+    running: false,
+    ended: false,
+    firstFrame: null,    // performance.now() once the first picture was shown
+  };
+  window.daywellPage = status;
+
+  // ---- The canvas: the largest whole number of device pixels per picture
+  // pixel that fits, placed on whole device pixels, so that every picture pixel
+  // is the same square block on any screen.
+  function layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(window.innerWidth * ratio);
+    const height = Math.round(window.innerHeight * ratio);
+    const factor = Math.max(1, Math.floor(Math.min(width / WIDTH, height / HEIGHT)));
+    const left = Math.max(0, Math.floor((width - WIDTH * factor) / 2));
+    const top = Math.max(0, Math.floor((height - HEIGHT * factor) / 2));
+    canvas.style.width = (WIDTH * factor) / ratio + "px";
+    canvas.style.height = (HEIGHT * factor) / ratio + "px";
+    canvas.style.left = left / ratio + "px";
+    canvas.style.top = top / ratio + "px";
+    canvas.dataset.factor = String(factor);
+  }
+  let resolutionQuery = null;
+  function watchResolution() {
+    // Moving to a screen of another pixel density fires no resize.
+    if (resolutionQuery) {
+      resolutionQuery.removeEventListener("change", onResolution);
+    }
+    resolutionQuery = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
+    resolutionQuery.addEventListener("change", onResolution);
+  }
+  function onResolution() {
+    layout();
+    watchResolution();
+  }
+  window.addEventListener("resize", layout);
+  layout();
+  watchResolution();
+
+  // ---- The module and its waits. The key and beep functions return later:
+  // asyncify unwinds the module's stack into `unwind` while the page waits,
+  // and the module is entered again to wind it back up with the answer.
+  let module = null;
+  let unwind = 0;
+  let unwindEnd = 0;
+  let rewinding = false;
+  let unwinding = false;
+  let resumeWith = 0;
+
+  function waitFor(start) {
+    if (rewinding) {
+      module.asyncify_stop_rewind();
+      rewinding = false;
+      return resumeWith;
+    }
+    const now = start();
+    if (!(now instanceof Promise)) {
+      return now;
+    }
+    const header = new Int32Array(module.memory.buffer, unwind, 2);
+    header[0] = unwind + 8;
+    header[1] = unwindEnd;
+    module.asyncify_start_unwind(unwind);
+    unwinding = true;
+    now.then(function (value) {
+      resumeWith = value;
+      module.asyncify_start_rewind(unwind);
+      rewinding = true;
+      enter();
+    });
+    return 0;
+  }
+
+  function enter() {
+    const reason = module.runProgram();
+    if (unwinding) {
+      module.asyncify_stop_unwind();
+      unwinding = false;
+      return;
+    }
+    finished(reason);
+  }
+
+  // ---- Display.
+  function present(pixels, palette) {
+    const memory = new Uint8Array(module.memory.buffer);
+    const colours = new Uint32Array(16);
+    for (let i = 0; i < 16; i++) {
+      const at = palette + i * 3;
+      // RGBA bytes in memory order: a little-endian word is A B G R.
+      colours[i] = (0xff000000 | (memory[at + 2] << 16) | (memory[at + 1] << 8) | memory[at]) >>> 0;
+    }
+    for (let i = 0; i < PIXELS; i++) {
+      frameWords[i] = colours[memory[pixels + i] & 15];
+    }
+    context2d.putImageData(frame, 0, 0);
+    if (status.firstFrame === null) {
+      requestAnimationFrame(function () {
+        status.firstFrame = performance.now();
+      });
+    }
+  }
+
+  // ---- Keyboard: the keystrokes in order, kept until the module asks.
+  const queued = [];
+  let wake = null;
+
+  function give(code) {
+    if (!status.running) {
+      return;
+    }
+    status.keysGiven.push(code);
+    if (status.keysGiven.length > 64) {
+      status.keysGiven.shift();
+    }
+    if (wake) {
+      const answer = wake;
+      wake = null;
+      status.waiting = false;
+      answer(code);
+    } else {
+      queued.push(code);
+    }
+  }
+
+  function readKey() {
+    return waitFor(function () {
+      status.keyWaits++;
+      if (queued.length > 0) {
+        return queued.shift();
+      }
+      status.waiting = true;
+      return new Promise(function (answer) {
+        wake = answer;
+      });
+    });
+  }
+
+  // The code of one typed character: printable ASCII as itself; any other
+  // character (outside ASCII, or several from an input method) is a keystroke
+  // without a character, as in the terminal and the window.
+  function characterCode(text) {
+    const characters = Array.from(text);
+    if (characters.length !== 1) {
+      return WITHOUT_CHARACTER;
+    }
+    const code = characters[0].codePointAt(0);
+    return code >= 32 && code <= 126 ? code : WITHOUT_CHARACTER;
+  }
+
+  // Keys that are no keystroke of their own: modifiers, locks, the start of a
+  // composed character, what an input method or on-screen keyboard is about
+  // to type (its text comes as input events).
+  const NO_KEYSTROKE = new Set([
+    "Shift", "Control", "Alt", "AltGraph", "Meta", "OS", "Super", "Hyper", "Fn", "FnLock",
+    "CapsLock", "NumLock", "ScrollLock", "Symbol", "SymbolLock", "Dead", "Compose",
+    "Process", "Unidentified", "",
+  ]);
+
+  // What one key press gives: a code, or null for none.
+  function keyCodeOf(event) {
+    if (event.isComposing || event.keyCode === 229 || NO_KEYSTROKE.has(event.key)) {
+      return null;
+    }
+    switch (event.key) {
+      case "Enter":
+        return ENTER;
+      case "Backspace":
+        return BACKSPACE;
+      case "Tab":
+        return TAB;
+      case "Escape":
+        return ESCAPE;
+      default:
+        break;
+    }
+    const single = Array.from(event.key).length === 1;
+    // Ctrl with a letter types the control character, as on a PC keyboard;
+    // Ctrl with Alt is AltGr on some systems and types the key's character.
+    if (event.ctrlKey && !event.altKey) {
+      if (single && /^[a-zA-Z]$/.test(event.key)) {
+        return event.key.toLowerCase().charCodeAt(0) - 96;
+      }
+      return WITHOUT_CHARACTER;
+    }
+    return single ? characterCode(event.key) : WITHOUT_CHARACTER;
+  }
+
+  function switchesFullScreen(event) {
+    return event.key === "F11" || (event.key === "Enter" && event.altKey);
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(function () {});
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(function () {});
+    }
+  }
+
+  window.addEventListener("keydown", function (event) {
+    startAudio();
+    if (switchesFullScreen(event)) {
+      event.preventDefault();
+      if (!event.repeat) {
+        toggleFullScreen();
+      }
+      return;
+    }
+    if (!status.running) {
+      return;
+    }
+    const code = keyCodeOf(event);
+    if (code === null) {
+      return;
+    }
+    // A key with a character of its own types nothing else (no text in the
+    // hidden input, no browser shortcut); others (F5, F12) keep their use.
+    if (code !== WITHOUT_CHARACTER || event.ctrlKey) {
+      event.preventDefault();
+    }
+    give(code);
+  });
+
+  // ---- Phones: a tap focuses the hidden input, and what the on-screen
+  // keyboard types there is taken as keystrokes; the input itself keeps
+  // nothing. A character being composed counts once it is done.
+  function tapped() {
+    startAudio();
+    if (status.running) {
+      typing.focus({ preventScroll: true });
+    }
+  }
+  canvas.addEventListener("pointerdown", tapped);
+  document.body.addEventListener("pointerdown", function (event) {
+    if (event.target === document.body) {
+      tapped();
+    }
+  });
+
+  typing.addEventListener("beforeinput", function (event) {
+    if (event.isComposing || event.inputType === "insertCompositionText") {
+      return;
+    }
+    let codes = null;
+    if (event.inputType === "insertText" && event.data) {
+      codes = Array.from(event.data).map(characterCode);
+    } else if (event.inputType === "deleteContentBackward") {
+      codes = [BACKSPACE];
+    } else if (event.inputType === "insertLineBreak" || event.inputType === "insertParagraph") {
+      codes = [ENTER];
+    }
+    if (codes !== null) {
+      event.preventDefault();
+      codes.forEach(give);
+    }
+  });
+  typing.addEventListener("compositionend", function (event) {
+    Array.from(event.data || "").map(characterCode).forEach(give);
+    typing.value = "";
+  });
+  typing.addEventListener("input", function (event) {
+    if (!event.isComposing) {
+      typing.value = "";
+    }
+  });
+
+  // ---- Speaker. Browsers let a page sound only after a key or a tap, so the
+  // audio starts at the first of them.
+  let audio = null;
+
+  function startAudio() {
+    const Audio = window.AudioContext || window.webkitAudioContext;
+    if (!audio && Audio) {
+      audio = new Audio();
+    }
+    if (audio && audio.state === "suspended") {
+      audio.resume().catch(function () {});
+    }
+  }
+
+  function beep() {
+    return waitFor(function () {
+      status.beeps++;
+      if (audio) {
+        const tone = audio.createOscillator();
+        const volume = audio.createGain();
+        tone.type = "square";
+        tone.frequency.value = BEEP_HZ;
+        volume.gain.value = 0.1;
+        tone.connect(volume).connect(audio.destination);
+        const now = audio.currentTime;
+        tone.start(now);
+        tone.stop(now + BEEP_TONE_S);
+      }
+      return new Promise(function (over) {
+        setTimeout(over, BEEP_PAUSE_MS);
+      });
+    });
+  }
+
+  // ---- Clock: the browser's local date; the module keeps any correction.
+  function today() {
+    const now = new Date();
+    return now.getFullYear() * 10000 + (now.getMonth() + 1) * 100 + now.getDate();
+  }
+
+  // ---- One run, and the end: a page cannot close itself, so it says so and
+  // offers another run.
+  function start() {
+    queued.length = 0;
+    wake = null;
+    endedNote.hidden = true;
+    canvas.hidden = false;
+    status.ended = false;
+    status.running = true;
+    enter();
+  }
+
+  function finished() {
+    status.running = false;
+    status.waiting = false;
+    status.ended = true;
+    typing.blur();
+    canvas.hidden = true;
+    endedNote.hidden = false;
+    again.focus();
+  }
+
+  again.addEventListener("click", start);
+
+  function decode(text) {
+    const bytes = atob(text);
+    const out = new Uint8Array(bytes.length);
+    for (let i = 0; i < bytes.length; i++) {
+      out[i] = bytes.charCodeAt(i);
+    }
+    return out;
+  }
+
+  function unavailable() {
+    return 52;  // ENOSYS: the module has no files, clocks or arguments here
+  }
+
+  const wasm = new WebAssembly.Module(decode(window.daywellWasm));
+  const wasi = {};
+  WebAssembly.Module.imports(wasm).forEach(function (entry) {
+    if (entry.module === "wasi_snapshot_preview1") {
+      wasi[entry.name] = entry.name === "proc_exit"
+        ? function (code) { throw new Error("Daywell stopped (status " + code + ")"); }
+        : unavailable;
+    }
+  });
+  WebAssembly.instantiate(wasm, {
+    env: {
+      daywell_present: present,
+      daywell_read_key: readKey,
+      daywell_beep: beep,
+      daywell_today: today,
+    },
+    wasi_snapshot_preview1: wasi,
+  }).then(function (instance) {
+    module = instance.exports;
+    if (module._initialize) {
+      module._initialize();
+    }
+    unwind = module.unwindSpace();
+    unwindEnd = unwind + module.unwindSpaceSize();
+    start();
+  });
+})();
