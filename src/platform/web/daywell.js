@@ -34,6 +34,7 @@
   // What the page is doing, for whoever looks (the browser tests do).
   const status = {
     keyWaits: 0,         // the module's calls for a key
+    keyWaitAt: null,     // performance.now() at the last of them
     waiting: false,      // it waits for a key now, none being queued
     beeps: 0,
     keysGiven: [],       // the last codes handed to the module, oldest first
@@ -165,6 +166,7 @@
   function readKey() {
     return waitFor(function () {
       status.keyWaits++;
+      status.keyWaitAt = performance.now();
       if (queued.length > 0) {
         return queued.shift();
       }
@@ -264,18 +266,16 @@
   // ---- Phones: a tap focuses the hidden input, and what the on-screen
   // keyboard types there is taken as keystrokes; the input itself keeps
   // nothing. A character being composed counts once it is done.
-  function tapped() {
+  // The focus moves once the tap is over (a browser gives the focus to what
+  // was tapped when the touch ends), and only a tap may open the keyboard.
+  function tapped(event) {
     startAudio();
-    if (status.running) {
+    if (status.running && event.target !== again) {
       typing.focus({ preventScroll: true });
     }
   }
-  canvas.addEventListener("pointerdown", tapped);
-  document.body.addEventListener("pointerdown", function (event) {
-    if (event.target === document.body) {
-      tapped();
-    }
-  });
+  document.addEventListener("pointerdown", startAudio);
+  document.addEventListener("click", tapped);
 
   typing.addEventListener("beforeinput", function (event) {
     if (event.isComposing || event.inputType === "insertCompositionText") {

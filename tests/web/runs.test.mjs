@@ -1,0 +1,138 @@
+// Whole runs in the browser, pixel for pixel against daywell-snap: the canvas
+// at every wait for a key must equal the picture daywell-snap writes at the
+// same wait of the same run. Each run is typed twice: on a keyboard (key
+// events) and through an on-screen keyboard (text input into the hidden
+// field that a tap focuses), as on a phone.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+import {
+  canvasPixels, differences, launch, openPage, pageStatus, snap, splitKeys, waitForKeyWait, WIDTH,
+} from "./support.mjs";
+
+// NAME, today's date, the keys in daywell-snap's notation. Every run ends with
+// a key other than SPACE on the results screen, which ends Daywell.
+const RUNS = [
+  { name: "confirm", today: "06-15-1998", keys: "y03-20-1991q" },
+  { name: "correct today's date", today: "06-15-1998", keys: "n12-22-2026y03-20-1991q" },
+  // The beep's pause keeps the keys typed during it: the next ones are typed
+  // as soon as the tone starts.
+  { name: "rejected date", today: "06-15-1998", keys: "y02-30-1991y03-20-1991q", typeDuringBeep: true },
+  { name: "negative span", today: "06-15-1998", keys: "y06-16-1998y03-20-1991q" },
+  { name: "SPACE again", today: "06-15-1998", keys: "y03-20-1991 y01-01-1900x" },
+  { name: "typing taken back", today: "06-15-1998", keys: "y03-2{bs}{bs}{bs}3-20-1991q" },
+  { name: "a leap day today", today: "02-29-2000", keys: "y02-29-1996q" },
+];
+
+const TYPED = { "{bs}": "Backspace", "{space}": "Space", " ": "Space", "{esc}": "Escape",
+                "{enter}": "Enter", "{tab}": "Tab", "{f1}": "F1" };
+
+const WAYS = {
+  "typed keys": {
+    options: {},
+    async begin() {},
+    async give(page, key) {
+      await page.keyboard.press(TYPED[key] || key);
+    },
+  },
+  "an on-screen keyboard": {
+    options: { hasTouch: true },
+    async begin(page, context) {
+      const box = await page.locator("#screen").boundingBox();
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      await page.waitForFunction(() => document.activeElement.id === "typing");
+      this.cdp = await context.newCDPSession(page);
+    },
+    async give(page, key) {
+      if (key === "{bs}") {
+        // What a phone's keyboard sends for its delete key: a key event it
+        // does not name, and the editing command, which the input reports.
+        await this.cdp.send("Input.dispatchKeyEvent", {
+          type: "rawKeyDown", key: "Unidentified", windowsVirtualKeyCode: 229, commands: ["deleteBackward"],
+        });
+        await this.cdp.send("Input.dispatchKeyEvent", {
+          type: "keyUp", key: "Unidentified", windowsVirtualKeyCode: 229,
+        });
+      } else if (key.length === 1 || key === "{space}") {
+        await page.keyboard.insertText(key === "{space}" ? " " : key);
+      } else {
+        throw new Error(`an on-screen keyboard has no ${key}`);
+      }
+    },
+  },
+};
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser.close();
+});
+
+async function expectPicture(page, picture, where) {
+  const shown = await canvasPixels(page);
+  const { count, first } = differences(shown, picture, WIDTH);
+  assert.equal(count, 0, `${where}: ${count} pixels differ from daywell-snap's, the first at ` +
+                         `(${first && first.x}, ${first && first.y})`);
+}
+
+for (const [way, how] of Object.entries(WAYS)) {
+  for (const run of RUNS) {
+    test(`${run.name}, through ${way}`, async () => {
+      const keys = splitKeys(run.keys);
+      const expected = snap(run.today, run.keys);
+      assert.equal(expected.pictures.length, keys.length, "daywell-snap waits once for every key");
+      const beeps = Number(/^beeps (\d+)$/m.exec(expected.ending)[1]);
+
+      const { context, page, problems } = await openPage(browser, { today: run.today, ...how.options });
+      await how.begin(page, context);
+      await expectPicture(page, expected.pictures[0], "wait 1");
+      for (let i = 0; i < keys.length; i++) {
+        const beepsBefore = (await pageStatus(page)).beeps;
+        await how.give(page, keys[i]);
+        if (i + 1 === keys.length) {
+          break;
+        }
+        await page.waitForFunction(
+          ([n, seen]) => (window.daywellPage.keyWaits === n && window.daywellPage.waiting) ||
+                         window.daywellPage.beeps > seen,
+          [i + 2, beepsBefore]);
+        if (run.typeDuringBeep && (await pageStatus(page)).beeps > beepsBefore) {
+          await how.give(page, keys[++i]);  // taken at the next wait, which does not wait
+          assert.ok((await pageStatus(page)).beeps > beepsBefore);
+          await waitForKeyWait(page, i + 2);
+        } else {
+          await waitForKeyWait(page, i + 2);
+        }
+        await expectPicture(page, expected.pictures[i + 1], `wait ${i + 2} (after "${keys[i]}")`);
+      }
+
+      // The end: the page says so and offers another run, which starts afresh
+      // with the browser's date (a correction is gone) and nothing stored.
+      await page.waitForFunction(() => window.daywellPage.ended);
+      const status = await pageStatus(page);
+      assert.equal(status.beeps, beeps, "as many beeps as daywell-snap counts");
+      const tones = await page.evaluate(() => window.testTones);
+      assert.equal(tones.length, beeps, "one WebAudio tone for every beep");
+      for (const tone of tones) {
+        assert.equal(tone.frequency, 800);
+        assert.ok(Math.abs(tone.seconds - 0.247) < 1e-9, `a tone of ${tone.seconds} s`);
+      }
+      if (beeps > 0) {
+        // The program asks for its next key no sooner than the pause is over.
+        const firstWaitAfter = await page.evaluate(() => window.daywellPage.keyWaitAt);
+        assert.ok(firstWaitAfter - tones[0].startedAt >= 440);
+      }
+      assert.ok(await page.isVisible("text=Daywell has ended."));
+      assert.ok(await page.isHidden("#screen"));
+      assert.deepEqual(await page.evaluate(() => [localStorage.length, sessionStorage.length, document.cookie]),
+                       [0, 0, ""]);
+      await page.click("#again");
+      await waitForKeyWait(page, status.keyWaits + 1);
+      await expectPicture(page, expected.pictures[0], "the title screen of the next run");
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
+}
