@@ -9,7 +9,6 @@
 
   const WIDTH = 640;
   const HEIGHT = 480;
-  const PIXELS = WIDTH * HEIGHT;
 
   // The codes of src/devices/keys.hpp.
   const BACKSPACE = 8;
@@ -28,8 +27,6 @@
   const endedNote = document.getElementById("ended");
   const again = document.getElementById("again");
   const context2d = canvas.getContext("2d", { alpha: false });
-  const frame = context2d.createImageData(WIDTH, HEIGHT);
-  const frameWords = new Uint32Array(frame.data.buffer);
 
   // What the page is doing, for whoever looks (the browser tests do).
   const status = {
@@ -121,19 +118,10 @@
     finished(reason);
   }
 
-  // ---- Display.
-  function present(pixels, palette) {
-    const memory = new Uint8Array(module.memory.buffer);
-    const colours = new Uint32Array(16);
-    for (let i = 0; i < 16; i++) {
-      const at = palette + i * 3;
-      // RGBA bytes in memory order: a little-endian word is A B G R.
-      colours[i] = (0xff000000 | (memory[at + 2] << 16) | (memory[at + 1] << 8) | memory[at]) >>> 0;
-    }
-    for (let i = 0; i < PIXELS; i++) {
-      frameWords[i] = colours[memory[pixels + i] & 15];
-    }
-    context2d.putImageData(frame, 0, 0);
+  // ---- Display: the module gives the picture as the canvas's own bytes.
+  function present(rgba) {
+    const pixels = new Uint8ClampedArray(module.memory.buffer, rgba, WIDTH * HEIGHT * 4);
+    context2d.putImageData(new ImageData(pixels, WIDTH, HEIGHT), 0, 0);
     if (status.firstFrame === null) {
       requestAnimationFrame(function () {
         status.firstFrame = performance.now();
@@ -369,6 +357,9 @@
   again.addEventListener("click", start);
 
   function decode(text) {
+    if (Uint8Array.fromBase64) {
+      return Uint8Array.fromBase64(text);
+    }
     const bytes = atob(text);
     const out = new Uint8Array(bytes.length);
     for (let i = 0; i < bytes.length; i++) {

@@ -1,14 +1,16 @@
 #include "platform/web/web_front_end.hpp"
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 // What the page gives the module (daywell.js, the "env" imports).
 extern "C" {
-// Puts 640 x 480 palette indices on the canvas, in the 16 colours of `palette`
-// (red, green and blue bytes each).
+// Puts 640 x 480 pixels on the canvas: red, green, blue and alpha bytes, row
+// by row, as the canvas's ImageData holds them.
 __attribute__((import_module("env"), import_name("daywell_present"))) void daywellPresent(
-    const std::uint8_t* pixels, const std::uint8_t* palette);
+    const std::uint8_t* rgba);
 // The next keystroke's code; waits for one when none has come.
 __attribute__((import_module("env"), import_name("daywell_read_key"))) int daywellReadKey();
 // Sounds the tone and returns when the pause is over.
@@ -21,7 +23,17 @@ namespace daywell::platform::web {
 
 namespace {
 
-static_assert(sizeof(devices::Palette) == 16 * 3, "the palette goes to the page as 48 bytes");
+// The picture as the canvas takes it, one word a pixel: in WebAssembly's
+// little-endian memory the bytes of 0xAABBGGRR are red, green, blue, alpha.
+// Made here rather than in the page's script, where the first frames would run
+// before the script's loop is compiled. Kept apart from the stack, which holds
+// the program's own screen image.
+std::array<std::uint32_t, devices::kScreenWidth * devices::kScreenHeight> canvasPixels;
+
+std::uint32_t canvasWord(const devices::Rgb& colour) {
+    return 0xFF000000U | static_cast<std::uint32_t>(colour.blue) << 16U |
+           static_cast<std::uint32_t>(colour.green) << 8U | colour.red;
+}
 
 std::chrono::sys_days browserToday() {
     const int today = daywellToday();
@@ -39,7 +51,14 @@ std::chrono::sys_days daysOf(const calendar::DateParts& date) {
 }  // namespace
 
 void WebDisplay::present(const devices::ScreenImage& image) {
-    daywellPresent(image.pixels.data(), reinterpret_cast<const std::uint8_t*>(image.palette.data()));
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t index = 0; index < colours.size(); ++index) {
+        colours[index] = canvasWord(image.palette[index]);
+    }
+    for (std::size_t at = 0; at < canvasPixels.size(); ++at) {
+        canvasPixels[at] = colours[image.pixels[at] & 0x0FU];
+    }
+    daywellPresent(reinterpret_cast<const std::uint8_t*>(canvasPixels.data()));
 }
 
 int WebKeyboard::readKey() {
