@@ -38,10 +38,12 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/clock_text.hpp"
-#include "testing/memory_devices.hpp"
+#include "devices/keys.hpp"
 #include "program/driver.hpp"
 #include "screen/pc_font.hpp"
+#include "testing/date_oracles.hpp"
+#include "testing/memory_devices.hpp"
+#include "testing/screen_reader.hpp"
 
 namespace {
 
@@ -57,9 +59,9 @@ using daywell::devices::kTextRows;
 using daywell::devices::ScreenImage;
 
 constexpr std::size_t kMaxKeys = 1500;
-constexpr int kBackspace = 8;
-constexpr int kSpace = 32;
-constexpr std::uint8_t kBlock = 219;
+using daywell::devices::kBackspace;
+using daywell::devices::kSpace;
+constexpr std::uint8_t kBlock = daywell::devices::kBlockCursor;
 constexpr std::string_view kAccepted = "1234567890-/\\YyNn";
 // The accepted characters first, so that most bytes type something.
 constexpr std::string_view kKeyTable =
@@ -180,16 +182,10 @@ const Masks& masks() {
 }
 
 std::uint8_t cellAt(const ScreenImage& image, int row, int column) {
-    return image.cells[(row - 1) * kTextColumns + (column - 1)];
+    return image.cell(row, column);
 }
 
-std::string textAt(const ScreenImage& image, int row, int column, int length) {
-    std::string text;
-    for (int c = column; c < column + length; ++c) {
-        text += static_cast<char>(cellAt(image, row, c));
-    }
-    return text;
-}
+using daywell::testing::cellText;
 
 // A byte of a glyph row as eight pixels of value 1 where its bits are set, the
 // leftmost pixel first in memory.
@@ -333,14 +329,14 @@ Wait observe(const ScreenImage& image, const ScreenImage* checked, const DatePar
     Wait wait;
     wait.clock = clock;
     wait.beeps = beeps;
-    REQUIRE(textAt(image, 3, 24, 23) == "Welcome to the Daywell!", "heading missing");
+    REQUIRE(cellText(image, 3, 24, 23) == "Welcome to the Daywell!", "heading missing");
     const long blocks = std::count(image.cells.begin(), image.cells.end(), kBlock);
-    if (textAt(image, 6, 33, 16) == "CONGRATULATIONS!") {
+    if (cellText(image, 6, 33, 16) == "CONGRATULATIONS!") {
         REQUIRE(blocks == 0, "a block on the results screen");
         REQUIRE(
-            textAt(image, 24, 15, 54) == "Press [SPACE] for another date. Any other key to exit.",
+            cellText(image, 24, 15, 54) == "Press [SPACE] for another date. Any other key to exit.",
             "results prompt missing");
-        const std::string row12 = textAt(image, 12, 1, kTextColumns);
+        const std::string row12 = cellText(image, 12, 1, kTextColumns);
         const auto from = row12.find("That is a total of ");
         REQUIRE(from != std::string::npos, "total missing");
         long long total = 0;
@@ -354,21 +350,21 @@ Wait observe(const ScreenImage& image, const ScreenImage* checked, const DatePar
         wait.total = total;
         return wait;
     }
-    REQUIRE(textAt(image, 11, 30, 22) == "Is this correct [y/n]?", "neither title nor results");
-    const bool entering = textAt(image, 6, 22, 26) == "Please input today's date:";
-    const bool sobriety = textAt(image, 17, 33, 17) == "Please input your" &&
-                          textAt(image, 19, 28, 26) == "Sobriety Date [mm-dd-yyyy]";
+    REQUIRE(cellText(image, 11, 30, 22) == "Is this correct [y/n]?", "neither title nor results");
+    const bool entering = cellText(image, 6, 22, 26) == "Please input today's date:";
+    const bool sobriety = cellText(image, 17, 33, 17) == "Please input your" &&
+                          cellText(image, 19, 28, 26) == "Sobriety Date [mm-dd-yyyy]";
     REQUIRE(!(entering && sobriety), "both date prompts at once");
     REQUIRE(blocks == 1, "title screen with " + std::to_string(blocks) + " blocks");
     if (!entering) {
-        REQUIRE(textAt(image, 6, 22, 26) == std::string(15, ' ') + "Today is:  ",
+        REQUIRE(cellText(image, 6, 22, 26) == std::string(15, ' ') + "Today is:  ",
                 "row 6 is neither label");
-        REQUIRE(textAt(image, 8, 36, 10) == dateText(clock),
-                "date box shows " + textAt(image, 8, 36, 10) + ", clock " + dateText(clock));
+        REQUIRE(cellText(image, 8, 36, 10) == dateText(clock),
+                "date box shows " + cellText(image, 8, 36, 10) + ", clock " + dateText(clock));
     }
     if (!sobriety) {
-        REQUIRE(textAt(image, 17, 1, kTextColumns) == std::string(kTextColumns, ' ') &&
-                    textAt(image, 19, 1, kTextColumns) == std::string(kTextColumns, ' '),
+        REQUIRE(cellText(image, 17, 1, kTextColumns) == std::string(kTextColumns, ' ') &&
+                    cellText(image, 19, 1, kTextColumns) == std::string(kTextColumns, ' '),
                 "stale sobriety prompt");
     }
     wait.where = entering ? Where::todaysDate : sobriety ? Where::sobriety : Where::answer;
@@ -497,7 +493,7 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
             }
             case Where::todaysDate: {
                 REQUIRE(now.where == Where::answer && now.text.empty(), step);
-                const auto date = daywell::entry::clockDateFromText(text);
+                const auto date = daywell::testing::expectedClockDate(text);
                 if (date && !clockRefuses_) {
                     REQUIRE(now.clock == *date, "typed date not set: " + step);
                     REQUIRE(now.beeps == before.beeps, "beep: " + step);

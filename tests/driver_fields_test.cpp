@@ -4,9 +4,9 @@
 // count, one beep and the title for a date the checks reject, the title
 // without a sound for a date after today), and the next date still works.
 //
-// The expected outcome is worked out here by reading the ten characters
-// independently: each piece (month 1-2, day 4-5, year 7-10) is the number its
-// leading characters form, a "-" in front making it negative; the pair is
+// The expected outcome is worked out with the standard library: each piece
+// (month 1-2, day 4-5, year 7-10) is the number std::from_chars reads from its
+// leading characters, a "-" in front making it negative; the pair is
 // accepted when both are real dates (std::chrono) from 1900 on and the
 // sobriety year is not after today's.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 
 #include "testing/memory_devices.hpp"
 #include "program/driver.hpp"
+#include "testing/date_oracles.hpp"
 #include "testing/screen_reader.hpp"
 #include "testing/watching_keyboard.hpp"
 
@@ -32,17 +33,6 @@ constexpr std::string_view kPlainDate = "03-20-1991";
 // Today is the plain date itself, so that one character can make it later.
 const DateParts kToday{1991, 3, 20};
 
-int pieceValue(std::string_view piece) {
-    std::size_t at = 0;
-    const bool negative = !piece.empty() && piece[0] == '-';
-    at += negative ? 1 : 0;
-    int value = 0;
-    for (; at < piece.size() && piece[at] >= '0' && piece[at] <= '9'; ++at) {
-        value = value * 10 + (piece[at] - '0');
-    }
-    return negative ? -value : value;
-}
-
 enum class Outcome { results, rejected, afterToday };
 
 struct Expected {
@@ -50,11 +40,15 @@ struct Expected {
     long totalDays = 0;
 };
 
+int pieceOf(std::string_view piece) {
+    return static_cast<int>(daywell::testing::expectedLeadingNumber(piece));
+}
+
 Expected expectedFor(const std::string& text) {
     using namespace std::chrono;
-    const int m = pieceValue(text.substr(0, 2));
-    const int d = pieceValue(text.substr(3, 2));
-    const int y = pieceValue(text.substr(6, 4));
+    const int m = pieceOf(text.substr(0, 2));
+    const int d = pieceOf(text.substr(3, 2));
+    const int y = pieceOf(text.substr(6, 4));
     const bool inRange = m >= 1 && m <= 12 && d >= 1 && d <= 31 && y >= 1900 && y <= kToday.year;
     const year_month_day sobriety{year{y}, month{static_cast<unsigned>(inRange ? m : 1)},
                                   day{static_cast<unsigned>(inRange ? d : 1)}};
