@@ -161,5 +161,7 @@ test("the README's picture of the page is the page", async () => {
   const recorded = readPng(fs.readFileSync(README_PICTURE));
   assert.equal(differences(now.rgba, recorded.rgba, now.width).count, 0,
                "docs/web.png differs from the page (DAYWELL_UPDATE_DOCS=1 writes it anew)");
+  assert.ok(fs.readFileSync(path.join(SOURCE_DIR, "README.md"), "utf8").includes("](docs/web.png)"),
+            "README.md shows docs/web.png");
   await context.close();
 });
