@@ -1,10 +1,10 @@
 # The browser's Daywell (WebAssembly builds only, see the web preset): the
 # module, made able to wait for browser events, and the static site around it.
 #
-#   DIR/site/index.html      the page
-#   DIR/site/daywell.js      its runtime: canvas, keys, beep, date
-#   DIR/site/daywell-wasm.js the module, base64 in a script, so that the page
-#                            also works opened straight from disk (file://)
+#   DIR/site/index.html   the page
+#   DIR/site/daywell.js   its one script: the module in base64 (so that the page
+#                         also works opened straight from disk, file://), then
+#                         the runtime (canvas, keys, beep, date)
 set(DAYWELL_WEB_SOURCE_DIR "${PROJECT_SOURCE_DIR}/src/platform/web")
 set(DAYWELL_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 
@@ -30,17 +30,13 @@ add_custom_command(
   COMMENT "Letting the module wait for browser events (wasm-opt --asyncify)"
   VERBATIM)
 
-set(DAYWELL_SITE_FILES
-  "${DAYWELL_SITE_DIR}/index.html"
-  "${DAYWELL_SITE_DIR}/daywell.js"
-  "${DAYWELL_SITE_DIR}/daywell-wasm.js")
+set(DAYWELL_SITE_FILES "${DAYWELL_SITE_DIR}/index.html" "${DAYWELL_SITE_DIR}/daywell.js")
 add_custom_command(
   OUTPUT ${DAYWELL_SITE_FILES}
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${DAYWELL_SITE_DIR}"
-  COMMAND "${CMAKE_COMMAND}" -E copy "${DAYWELL_WEB_SOURCE_DIR}/index.html"
-          "${DAYWELL_WEB_SOURCE_DIR}/daywell.js" "${DAYWELL_SITE_DIR}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${DAYWELL_WEB_SOURCE_DIR}/index.html" "${DAYWELL_SITE_DIR}"
   COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/embed_wasm.py" "${DAYWELL_WASM}"
-          "${DAYWELL_SITE_DIR}/daywell-wasm.js"
+          "${DAYWELL_WEB_SOURCE_DIR}/daywell.js" "${DAYWELL_SITE_DIR}/daywell.js"
   DEPENDS "${DAYWELL_WASM}" "${DAYWELL_WEB_SOURCE_DIR}/index.html"
           "${DAYWELL_WEB_SOURCE_DIR}/daywell.js" "${PROJECT_SOURCE_DIR}/tools/embed_wasm.py"
   COMMENT "Writing the site to ${DAYWELL_SITE_DIR}"

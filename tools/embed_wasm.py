@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Writes a WebAssembly module as a script that the page loads before its
-runtime: the module's bytes in base64, as `daywellWasm`. A page opened from
-disk (file://) may not fetch a .wasm, but it may load a script.
+"""Writes the page's one script: the WebAssembly module's bytes in base64, as
+`daywellWasm`, followed by the page's runtime, which starts it. A page opened
+from disk (file://) may not fetch a .wasm, but it may load a script; one
+script rather than two is one file less to wait for before the first frame.
 
-Usage: embed_wasm.py MODULE.wasm OUTPUT.js
+Usage: embed_wasm.py MODULE.wasm RUNTIME.js OUTPUT.js
 """
 
 import base64
@@ -12,17 +13,20 @@ import sys
 
 
 def main() -> int:
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
     module = pathlib.Path(sys.argv[1]).read_bytes()
     if module[:4] != b"\0asm":
         print(f"embed_wasm.py: {sys.argv[1]} is not a WebAssembly module", file=sys.stderr)
         return 1
+    runtime = pathlib.Path(sys.argv[2]).read_text()
     text = base64.b64encode(module).decode("ascii")
-    pathlib.Path(sys.argv[2]).write_text(
-        "// The Daywell WebAssembly module (generated at build time).\n"
-        f'var daywellWasm = "{text}";\n')
+    pathlib.Path(sys.argv[3]).write_text(
+        "// Daywell in the browser: the WebAssembly module (generated at build time from\n"
+        "// the core and src/platform/web), then the page's runtime, src/platform/web/daywell.js.\n"
+        f'var daywellWasm = "{text}";\n'
+        + runtime)
     return 0
 
 

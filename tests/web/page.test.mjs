@@ -63,10 +63,9 @@ for (const where of ["disk (file://)", "a static server on 127.0.0.1"]) {
 
     assert.deepEqual(requests.filter((r) => r.afterLoad), [], "no request after the load");
     const names = requests.map((r) => new URL(r.url).pathname.split("/").pop()).sort();
-    assert.deepEqual(names, ["", "daywell-wasm.js", "daywell.js"].filter((n) => server || n)
-      .concat(server ? [] : ["index.html"]).sort());
+    assert.deepEqual(names, [server ? "" : "index.html", "daywell.js"].sort());
     if (server) {
-      assert.deepEqual(server.requests.sort(), ["/", "/daywell-wasm.js", "/daywell.js"]);
+      assert.deepEqual(server.requests.sort(), ["/", "/daywell.js"]);
       await server.close();
     }
     await context.close();

@@ -1,6 +1,6 @@
-// The browser's half of the web front end: what the Daywell module
-// (daywell-wasm.js, built from the core and web_front_end.cpp) asks of the
-// page. It draws the module's 640 x 480 picture on the canvas, gives it the
+// The browser's half of the web front end: what the Daywell module (built
+// from the core and web_front_end.cpp, and put before this script as
+// `daywellWasm` in the site's daywell.js) asks of the page. It draws the module's 640 x 480 picture on the canvas, gives it the
 // keystrokes as the terminal and the window give them, sounds the beep with
 // WebAudio and tells it the browser's local date. Nothing is stored and
 // nothing is fetched: the module comes with the page.
@@ -372,24 +372,7 @@
     return 52;  // ENOSYS: the module has no files, clocks or arguments here
   }
 
-  const wasm = new WebAssembly.Module(decode(window.daywellWasm));
-  const wasi = {};
-  WebAssembly.Module.imports(wasm).forEach(function (entry) {
-    if (entry.module === "wasi_snapshot_preview1") {
-      wasi[entry.name] = entry.name === "proc_exit"
-        ? function (code) { throw new Error("Daywell stopped (status " + code + ")"); }
-        : unavailable;
-    }
-  });
-  WebAssembly.instantiate(wasm, {
-    env: {
-      daywell_present: present,
-      daywell_read_key: readKey,
-      daywell_beep: beep,
-      daywell_today: today,
-    },
-    wasi_snapshot_preview1: wasi,
-  }).then(function (instance) {
+  function begin(instance) {
     module = instance.exports;
     if (module._initialize) {
       module._initialize();
@@ -397,5 +380,43 @@
     unwind = module.unwindSpace();
     unwindEnd = unwind + module.unwindSpaceSize();
     start();
-  });
+  }
+
+  function importsOf(wasm) {
+    const wasi = {};
+    WebAssembly.Module.imports(wasm).forEach(function (entry) {
+      if (entry.module === "wasi_snapshot_preview1") {
+        wasi[entry.name] = entry.name === "proc_exit"
+          ? function (code) { throw new Error("Daywell stopped (status " + code + ")"); }
+          : unavailable;
+      }
+    });
+    return {
+      env: {
+        daywell_present: present,
+        daywell_read_key: readKey,
+        daywell_beep: beep,
+        daywell_today: today,
+      },
+      wasi_snapshot_preview1: wasi,
+    };
+  }
+
+  // The module is compiled and started at once, so that its first picture is
+  // in the page's first frame. A browser that will not compile it on its main
+  // thread gets it a moment later.
+  const bytes = decode(window.daywellWasm);
+  let compiled = null;
+  try {
+    compiled = new WebAssembly.Module(bytes);
+  } catch (error) {
+    compiled = null;
+  }
+  if (compiled) {
+    begin(new WebAssembly.Instance(compiled, importsOf(compiled)));
+  } else {
+    WebAssembly.compile(bytes).then(function (wasm) {
+      return WebAssembly.instantiate(wasm, importsOf(wasm));
+    }).then(begin);
+  }
 })();
