@@ -86,6 +86,8 @@ for (const [way, how] of Object.entries(WAYS)) {
       const beeps = Number(/^beeps (\d+)$/m.exec(expected.ending)[1]);
 
       const { context, page, problems } = await openPage(browser, { today: run.today, ...how.options });
+      // Browsers let a page sound only after a key or a tap: the audio starts then.
+      assert.equal(await page.evaluate(() => window.testAudioContexts), 0, "no audio before a key or a tap");
       await how.begin(page, context);
       await expectPicture(page, expected.pictures[0], "wait 1");
       for (let i = 0; i < keys.length; i++) {
@@ -113,6 +115,7 @@ for (const [way, how] of Object.entries(WAYS)) {
       await page.waitForFunction(() => window.daywellPage.ended);
       const status = await pageStatus(page);
       assert.equal(status.beeps, beeps, "as many beeps as daywell-snap counts");
+      assert.equal(await page.evaluate(() => window.testAudioContexts), 1, "one audio context, once started");
       const tones = await page.evaluate(() => window.testTones);
       assert.equal(tones.length, beeps, "one WebAudio tone for every beep");
       for (const tone of tones) {

@@ -54,9 +54,15 @@ function pinDate(today) {
 }
 
 // Every tone the page starts through WebAudio: its frequency and the length
-// it was given, and when (performance.now()) it started.
+// it was given, and when (performance.now()) it started; and how many audio
+// contexts the page made.
 const recordTones = `(() => {
   window.testTones = [];
+  window.testAudioContexts = 0;
+  const RealAudioContext = window.AudioContext;
+  window.AudioContext = class extends RealAudioContext {
+    constructor(...options) { super(...options); window.testAudioContexts++; }
+  };
   const start = OscillatorNode.prototype.start;
   const stop = OscillatorNode.prototype.stop;
   OscillatorNode.prototype.start = function (when) {
