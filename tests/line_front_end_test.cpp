@@ -4,6 +4,8 @@
 // terminal; this process types the keys, reads the lines and brings the
 // faults. The child reports how the program ended, the signal it saw and
 // whether the terminal's settings are as they were before.
+#include "platform/line/line_front_end.hpp"
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -25,7 +27,6 @@
 #include <vector>
 
 #include "devices/keys.hpp"
-#include "platform/line/line_front_end.hpp"
 #include "platform/line/line_text.hpp"
 #include "platform/signals.hpp"
 #include "program/driver.hpp"
@@ -136,7 +137,7 @@ bool sameSettings(const termios& a, const termios& b) {
         auto frontEnd = daywell::platform::openLineFrontEnd();
         daywell::testing::SettableClock clock({1998, 6, 15});
         const daywell::devices::Devices devices{frontEnd->display(), frontEnd->keyboard(),
-                                                 frontEnd->speaker(), clock};
+                                                frontEnd->speaker(), clock};
         try {
             reason = static_cast<int>(daywell::program::runProgram(devices).reason);
         } catch (const std::exception&) {
@@ -145,8 +146,9 @@ bool sameSettings(const termios& a, const termios& b) {
     termios after{};
     const bool same = tcgetattr(STDIN_FILENO, &after) == 0 && sameSettings(before, after);
     char report[64];
-    const int length = std::snprintf(report, sizeof report, "%d %d %s\n", reason,
-                                     daywell::platform::terminationSignal(), same ? "same" : "changed");
+    const int length =
+        std::snprintf(report, sizeof report, "%d %d %s\n", reason,
+                      daywell::platform::terminationSignal(), same ? "same" : "changed");
     [[maybe_unused]] const auto written = write(reportFd, report, static_cast<std::size_t>(length));
     _exit(0);
 }
@@ -324,7 +326,7 @@ TEST(LineFrontEnd, ASignalEndsItWithTheTerminalGivenBack) {
         const char* what;
         const char* keys;
         const char* waitFor;
-        int signal;      // sent by this side, 0 for none
+        int signal;        // sent by this side, 0 for none
         const char* ctrl;  // typed after the wait
         int seen;
     };

@@ -68,7 +68,8 @@ int runInteractive(const InteractiveOptions& options) {
     const std::unique_ptr<devices::FrontEnd> frontEnd = openFrontEnd(options.frontEnd, reasons);
     if (!frontEnd) {
         std::cerr << program::errorReport(program::kModeStep) << '\n'
-                  << reasons << "daywell: --line shows Daywell as plain lines on any input and output\n";
+                  << reasons
+                  << "daywell: --line shows Daywell as plain lines on any input and output\n";
         return kNoScreen;
     }
 
