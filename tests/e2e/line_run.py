@@ -54,8 +54,10 @@ def waits_for_key(pid):
     try:
         with open(f"/proc/{pid}/syscall") as file:
             fields = file.read().split()
+    except PermissionError:
+        sys.exit(f"line_run: cannot read /proc/{pid}/syscall, so cannot tell when it waits")
     except OSError:
-        return False
+        return False  # it has ended
     if len(fields) < 4 or not fields[0].isdigit():
         return False  # running
     number, timeout = int(fields[0]), int(fields[3], 16)
