@@ -27,10 +27,9 @@ constexpr int kClockNotWritable = 2;
 constexpr int kSignalStatusBase = 128;
 
 // The front end the options ask for: the lines for --line (they open on any
-// input and output); the window where wanted and possible (it
-// opens only where a graphical display is reachable), the terminal otherwise
-// (unless only the window was asked for). Nothing when none opens; `reasons`
-// then says why.
+// input and output); else the window where wanted and possible (it opens only
+// where a graphical display is reachable), the terminal otherwise (unless only
+// the window was asked for). Nothing when none opens; `reasons` then says why.
 std::unique_ptr<devices::FrontEnd> openFrontEnd(FrontEndChoice choice, std::string& reasons) {
     if (choice == FrontEndChoice::line) {
         return platform::openLineFrontEnd();
