@@ -20,7 +20,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME daywell)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The Daywell team")
-set(CPACK_PACKAGE_CONTACT "The Daywell team <maintainers@users.noreply.c-seed-ae85bf04.example>")
+set(CPACK_PACKAGE_CONTACT "${DAYWELL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tells how long you have been sober")
 # One paragraph, wrapped for the package managers' 80 columns.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -30,7 +30,13 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "congratulation. It runs in a window or in any terminal, keyboard only, and\n"
     "daywell --print gives the same answer as lines of text.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installed stripped: no symbols, and no .comment or .note sections either
+# (see the end of Install.cmake).
 set(CPACK_STRIP_FILES ON)
+# The font the program embeds comes from another package, which the package
+# names in its Built-Using field (PackageBuiltUsing.cmake).
+set(CPACK_DAYWELL_FONT_FILE "${DAYWELL_FONT_FILE}")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/PackageBuiltUsing.cmake")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
