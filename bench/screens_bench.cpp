@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "calendar/elapsed.hpp"
-#include "platform/memory_devices.hpp"
+#include "testing/memory_devices.hpp"
 #include "platform/terminal/cell_view.hpp"
 #include "program/driver.hpp"
 #include "screen/graphics_text_screen.hpp"
@@ -14,16 +14,17 @@
 namespace {
 
 namespace pf = daywell::platform;
+namespace dev = daywell::devices;
+namespace mem = daywell::testing;
 namespace scr = daywell::screen;
 
-constexpr pf::CalendarDate kToday{1998, 6, 15};
+constexpr daywell::calendar::DateParts kToday{1998, 6, 15};
 constexpr daywell::calendar::ElapsedSpan kSpan{7, 2, 27, 2645};
 
 // A screen in the graphics mode on an in-memory display.
 struct Bench {
-    pf::MemoryDisplay display;
-    pf::RecordingSpeaker speaker;
-    pf::SettableClock clock{kToday};
+    mem::MemoryDisplay display;
+    mem::RecordingSpeaker speaker;
     scr::GraphicsTextScreen screen{display, speaker};
 
     Bench() { screen.selectGraphicsMode(); }
@@ -33,7 +34,7 @@ void drawTitleScreen(benchmark::State& state) {
     Bench bench;
     for (auto _ : state) {
         bench.screen.clearScreen();
-        scr::drawTitleScreen(bench.screen, bench.clock);
+        scr::drawTitleScreen(bench.screen, "06-15-1998");
         benchmark::DoNotOptimize(bench.screen.image().pixels.data());
         benchmark::ClobberMemory();
     }
@@ -56,9 +57,9 @@ void cellViewOf(benchmark::State& state, bool results) {
     if (results) {
         scr::drawResultsScreen(bench.screen, kSpan);
     } else {
-        scr::drawTitleScreen(bench.screen, bench.clock);
+        scr::drawTitleScreen(bench.screen, "06-15-1998");
     }
-    const pf::ScreenImage image = bench.screen.image();
+    const dev::ScreenImage image = bench.screen.image();
     for (auto _ : state) {
         benchmark::DoNotOptimize(image.pixels.data());
         const pf::CellView view = pf::cellView(image);
@@ -71,11 +72,11 @@ BENCHMARK_CAPTURE(cellViewOf, results_screen, true);
 // One whole run on the in-memory devices, 13 keystrokes, 13 pictures presented.
 void wholeHeadlessRun(benchmark::State& state) {
     for (auto _ : state) {
-        pf::MemoryDisplay display;
-        pf::RecordingSpeaker speaker;
-        pf::SettableClock clock{kToday};
-        pf::ScriptedKeyboard keyboard("y03-20-1991\x1b");
-        const pf::Devices devices{display, keyboard, speaker, clock};
+        mem::MemoryDisplay display;
+        mem::RecordingSpeaker speaker;
+        mem::SettableClock clock{kToday};
+        mem::ScriptedKeyboard keyboard("y03-20-1991\x1b");
+        const dev::Devices devices{display, keyboard, speaker, clock};
         const auto end = daywell::program::runProgram(devices);
         benchmark::DoNotOptimize(end);
     }

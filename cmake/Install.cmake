@@ -1,10 +1,9 @@
-# What `cmake --install` puts on the machine: the program (installed from
-# src/), its manual page, the desktop entry that opens the window, the
-# AppStream metainfo, the icon, and the copyright and change notes. Every path
-# follows the install prefix and DESTDIR; nothing of the build (the developer
-# tool daywell-snap, the tests, the benchmarks) is installed.
-include(GNUInstallDirs)
-
+# What `cmake --install` puts on the machine: the program and its window
+# module (installed from src/), its manual page, the desktop entry that opens
+# the window, the AppStream metainfo, the icon, and the copyright and change
+# notes. Every path follows the install prefix and DESTDIR; nothing of the
+# build (the developer tool daywell-snap, the tests, the benchmarks) is
+# installed.
 set(DAYWELL_DATA_DIR "${PROJECT_SOURCE_DIR}/data")
 
 # The AppStream id, which names the metainfo file software centres read.

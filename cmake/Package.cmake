@@ -2,8 +2,8 @@
 # in a build directory gives DIR/daywell_VERSION_ARCH.deb, installed under /usr.
 # Its dependencies are worked out by dpkg-shlibdeps from the libraries the
 # program really links (ncursesw and the C and C++ runtimes), so nothing of the
-# build is needed to run it; SDL2, which the window loads when it opens
-# (src/platform/window/sdl_library.cpp), is named here.
+# build is needed to run it. The window module, loaded only when a window
+# opens, links SDL2 in the ordinary way, and dpkg-shlibdeps names it too.
 
 # Said when the package is made (not at every configure): a build without the
 # window front end makes a package without it.

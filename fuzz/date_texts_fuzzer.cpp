@@ -1,5 +1,6 @@
-// Arbitrary bytes through the date rules, each checked against a second,
-// plain reading of the same rules and against std::chrono's calendar:
+// Arbitrary bytes through the date rules, each checked against the rules as
+// daywell_testing reads them with the standard library (std::from_chars and
+// std::chrono's calendar):
 //  - leadingNumber: the number a piece begins with, saturating;
 //  - clockDateFromText: the text rules of a typed today's date; an accepted date
 //    is real, from 1980 to 2099, and its "mm-dd-yyyy" text reads back as itself;
@@ -24,14 +25,13 @@
 
 #include "calendar/dates.hpp"
 #include "calendar/elapsed.hpp"
-#include "entry/todays_date.hpp"
+#include "entry/clock_text.hpp"
+#include "testing/date_oracles.hpp"
 
 namespace {
 
 using namespace std::chrono;
 using daywell::calendar::DateParts;
-
-constexpr long long kSaturation = 999'999'999;
 
 [[noreturn]] void fail(const std::string& what, std::string_view input) {
     std::string shown;
@@ -57,92 +57,26 @@ constexpr long long kSaturation = 999'999'999;
         }                                  \
     } while (false)
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// The value of the digit run at `at`, saturating at 10^12; moves `at` past it.
-std::optional<long long> digitsAt(std::string_view text, std::size_t& at) {
-    const std::size_t start = at;
-    long long value = 0;
-    for (; at < text.size() && isDigit(text[at]); ++at) {
-        value = std::min(value * 10 + (text[at] - '0'), 1'000'000'000'000LL);
-    }
-    if (at == start) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-long long plainLeadingNumber(std::string_view piece) {
-    std::size_t at = 0;
-    while (at < piece.size() && (piece[at] == ' ' || piece[at] == '\t' || piece[at] == '\n')) {
-        ++at;
-    }
-    long long sign = 1;
-    if (at < piece.size() && (piece[at] == '+' || piece[at] == '-')) {
-        sign = piece[at] == '-' ? -1 : 1;
-        ++at;
-    }
-    const auto value = digitsAt(piece, at);
-    return sign * std::min(value.value_or(0), kSaturation);
-}
-
+// std::chrono's day of a real date, or nothing.
 std::optional<sys_days> realDate(long long y, long long m, long long d) {
-    if (y < -32767 || y > 32767 || m < 1 || m > 12 || d < 1 || d > 31) {
+    if (!daywell::testing::isRealDate(y, m, d)) {
         return std::nullopt;
     }
-    const year_month_day date{year{static_cast<int>(y)}, month{static_cast<unsigned>(m)},
-                              day{static_cast<unsigned>(d)}};
-    if (!date.ok()) {
-        return std::nullopt;
-    }
-    return sys_days{date};
-}
-
-struct PlainDate {
-    long long year, month, day;
-};
-
-std::optional<PlainDate> plainClockDate(std::string_view text) {
-    std::size_t at = 0;
-    auto separator = [&] {
-        if (at < text.size() && (text[at] == '-' || text[at] == '/')) {
-            ++at;
-        }
-    };
-    const auto m = digitsAt(text, at);
-    if (!m || *m >= 256) {
-        return std::nullopt;
-    }
-    separator();
-    const auto d = digitsAt(text, at);
-    if (!d || *d >= 256) {
-        return std::nullopt;
-    }
-    separator();
-    auto y = digitsAt(text, at);
-    if (!y) {
-        return std::nullopt;
-    }
-    const long long fullYear = *y < 256 ? *y + 1900 : *y;
-    if (fullYear < 1980 || fullYear > 2099 || !realDate(fullYear, *m, *d)) {
-        return std::nullopt;
-    }
-    return PlainDate{fullYear, *m, *d};
+    return sys_days{year{static_cast<int>(y)} / month{static_cast<unsigned>(m)} /
+                    day{static_cast<unsigned>(d)}};
 }
 
 void checkLeadingNumber(std::string_view piece) {
     const long long got = daywell::calendar::leadingNumber(piece);
-    REQUIRE(got == plainLeadingNumber(piece),
+    REQUIRE(got == daywell::testing::expectedLeadingNumber(piece),
             "leadingNumber gives " + std::to_string(got) + ", expected " +
-                std::to_string(plainLeadingNumber(piece)),
+                std::to_string(daywell::testing::expectedLeadingNumber(piece)),
             piece);
 }
 
 void checkClockText(std::string_view text) {
     const auto got = daywell::entry::clockDateFromText(text);
-    const auto expected = plainClockDate(text);
+    const auto expected = daywell::testing::expectedClockDate(text);
     REQUIRE(got.has_value() == expected.has_value(),
             got ? "clockDateFromText accepts a text the rules refuse"
                 : "clockDateFromText refuses a text the rules accept",
@@ -204,9 +138,9 @@ void checkPair(const DateParts& today, const DateParts& sobriety, std::string_vi
 DateParts checkedSplit(std::string_view text, std::string_view input) {
     const DateParts parts = daywell::calendar::splitDate(text);
     if (text.size() == 10) {
-        REQUIRE(parts.month == plainLeadingNumber(text.substr(0, 2)) &&
-                    parts.day == plainLeadingNumber(text.substr(3, 2)) &&
-                    parts.year == plainLeadingNumber(text.substr(6, 4)),
+        REQUIRE(parts.month == daywell::testing::expectedLeadingNumber(text.substr(0, 2)) &&
+                    parts.day == daywell::testing::expectedLeadingNumber(text.substr(3, 2)) &&
+                    parts.year == daywell::testing::expectedLeadingNumber(text.substr(6, 4)),
                 "splitDate reads other pieces", input);
     }
     return parts;
@@ -238,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 static_cast<unsigned char>(rest[0]) | (static_cast<unsigned char>(rest[1]) << 8);
             const year_month_day date{sys_days{1900y / January / 1} + days{dayNumber}};
             const std::string todayText =
-                daywell::entry::formatDate(daywell::platform::CalendarDate{
+                daywell::entry::formatDate(daywell::calendar::DateParts{
                     static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
                     static_cast<int>(unsigned{date.day()})});
             const std::string_view sobriety = rest.substr(2, 10);

@@ -38,28 +38,30 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/todays_date.hpp"
-#include "platform/memory_devices.hpp"
+#include "devices/keys.hpp"
 #include "program/driver.hpp"
 #include "screen/pc_font.hpp"
+#include "testing/date_oracles.hpp"
+#include "testing/memory_devices.hpp"
+#include "testing/screen_reader.hpp"
 
 namespace {
 
 using namespace std::chrono;
-using daywell::platform::CalendarDate;
-using daywell::platform::kCellHeight;
-using daywell::platform::kCellWidth;
-using daywell::platform::kEndOfInput;
-using daywell::platform::kScreenHeight;
-using daywell::platform::kScreenWidth;
-using daywell::platform::kTextColumns;
-using daywell::platform::kTextRows;
-using daywell::platform::ScreenImage;
+using daywell::calendar::DateParts;
+using daywell::devices::kCellHeight;
+using daywell::devices::kCellWidth;
+using daywell::devices::kEndOfInput;
+using daywell::devices::kScreenHeight;
+using daywell::devices::kScreenWidth;
+using daywell::devices::kTextColumns;
+using daywell::devices::kTextRows;
+using daywell::devices::ScreenImage;
 
 constexpr std::size_t kMaxKeys = 1500;
-constexpr int kBackspace = 8;
-constexpr int kSpace = 32;
-constexpr std::uint8_t kBlock = 219;
+using daywell::devices::kBackspace;
+using daywell::devices::kSpace;
+constexpr std::uint8_t kBlock = daywell::devices::kBlockCursor;
 constexpr std::string_view kAccepted = "1234567890-/\\YyNn";
 // The accepted characters first, so that most bytes type something.
 constexpr std::string_view kKeyTable =
@@ -89,9 +91,9 @@ std::string keyName(int key) {
     return key == kEndOfInput ? "end" : std::to_string(key);
 }
 
-CalendarDate dateOfDay(int dayNumber) {
+DateParts dateOfDay(int dayNumber) {
     const year_month_day date{sys_days{1980y / January / 1} + days{dayNumber}};
-    return CalendarDate{static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
+    return DateParts{static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
                         static_cast<int>(unsigned{date.day()})};
 }
 
@@ -104,7 +106,7 @@ std::optional<sys_days> realDate(int y, int m, int d) {
     return sys_days{date};
 }
 
-std::string dateText(const CalendarDate& d) {
+std::string dateText(const DateParts& d) {
     char text[32];
     std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
     return text;
@@ -180,16 +182,10 @@ const Masks& masks() {
 }
 
 std::uint8_t cellAt(const ScreenImage& image, int row, int column) {
-    return image.cells[(row - 1) * kTextColumns + (column - 1)];
+    return image.cell(row, column);
 }
 
-std::string textAt(const ScreenImage& image, int row, int column, int length) {
-    std::string text;
-    for (int c = column; c < column + length; ++c) {
-        text += static_cast<char>(cellAt(image, row, c));
-    }
-    return text;
-}
+using daywell::testing::cellText;
 
 // A byte of a glyph row as eight pixels of value 1 where its bits are set, the
 // leftmost pixel first in memory.
@@ -270,7 +266,7 @@ bool sameTextRow(const ScreenImage& a, const ScreenImage& b, int row) {
 // Text rows that are as in `checked`, an image that passed, are skipped.
 void checkPixels(const ScreenImage& image, const ScreenImage* checked) {
     const Masks& m = masks();
-    REQUIRE(image.palette == daywell::platform::kVgaPalette, "palette is not the standard one");
+    REQUIRE(image.palette == daywell::devices::kVgaPalette, "palette is not the standard one");
     for (int row = 0; row < kTextRows; ++row) {
         if (checked != nullptr && sameTextRow(image, *checked, row)) {
             continue;
@@ -323,24 +319,24 @@ struct Wait {
     Where where = Where::answer;
     std::string text;     // the field's characters typed so far
     long long total = 0;  // results: the total of days shown
-    CalendarDate clock;   // the clock's date at the wait
+    DateParts clock;   // the clock's date at the wait
     int beeps = 0;
 };
 
-Wait observe(const ScreenImage& image, const ScreenImage* checked, const CalendarDate& clock,
+Wait observe(const ScreenImage& image, const ScreenImage* checked, const DateParts& clock,
              int beeps) {
     checkPixels(image, checked);
     Wait wait;
     wait.clock = clock;
     wait.beeps = beeps;
-    REQUIRE(textAt(image, 3, 24, 23) == "Welcome to the Daywell!", "heading missing");
+    REQUIRE(cellText(image, 3, 24, 23) == "Welcome to the Daywell!", "heading missing");
     const long blocks = std::count(image.cells.begin(), image.cells.end(), kBlock);
-    if (textAt(image, 6, 33, 16) == "CONGRATULATIONS!") {
+    if (cellText(image, 6, 33, 16) == "CONGRATULATIONS!") {
         REQUIRE(blocks == 0, "a block on the results screen");
         REQUIRE(
-            textAt(image, 24, 15, 54) == "Press [SPACE] for another date. Any other key to exit.",
+            cellText(image, 24, 15, 54) == "Press [SPACE] for another date. Any other key to exit.",
             "results prompt missing");
-        const std::string row12 = textAt(image, 12, 1, kTextColumns);
+        const std::string row12 = cellText(image, 12, 1, kTextColumns);
         const auto from = row12.find("That is a total of ");
         REQUIRE(from != std::string::npos, "total missing");
         long long total = 0;
@@ -354,21 +350,21 @@ Wait observe(const ScreenImage& image, const ScreenImage* checked, const Calenda
         wait.total = total;
         return wait;
     }
-    REQUIRE(textAt(image, 11, 30, 22) == "Is this correct [y/n]?", "neither title nor results");
-    const bool entering = textAt(image, 6, 22, 26) == "Please input today's date:";
-    const bool sobriety = textAt(image, 17, 33, 17) == "Please input your" &&
-                          textAt(image, 19, 28, 26) == "Sobriety Date [mm-dd-yyyy]";
+    REQUIRE(cellText(image, 11, 30, 22) == "Is this correct [y/n]?", "neither title nor results");
+    const bool entering = cellText(image, 6, 22, 26) == "Please input today's date:";
+    const bool sobriety = cellText(image, 17, 33, 17) == "Please input your" &&
+                          cellText(image, 19, 28, 26) == "Sobriety Date [mm-dd-yyyy]";
     REQUIRE(!(entering && sobriety), "both date prompts at once");
     REQUIRE(blocks == 1, "title screen with " + std::to_string(blocks) + " blocks");
     if (!entering) {
-        REQUIRE(textAt(image, 6, 22, 26) == std::string(15, ' ') + "Today is:  ",
+        REQUIRE(cellText(image, 6, 22, 26) == std::string(15, ' ') + "Today is:  ",
                 "row 6 is neither label");
-        REQUIRE(textAt(image, 8, 36, 10) == dateText(clock),
-                "date box shows " + textAt(image, 8, 36, 10) + ", clock " + dateText(clock));
+        REQUIRE(cellText(image, 8, 36, 10) == dateText(clock),
+                "date box shows " + cellText(image, 8, 36, 10) + ", clock " + dateText(clock));
     }
     if (!sobriety) {
-        REQUIRE(textAt(image, 17, 1, kTextColumns) == std::string(kTextColumns, ' ') &&
-                    textAt(image, 19, 1, kTextColumns) == std::string(kTextColumns, ' '),
+        REQUIRE(cellText(image, 17, 1, kTextColumns) == std::string(kTextColumns, ' ') &&
+                    cellText(image, 19, 1, kTextColumns) == std::string(kTextColumns, ' '),
                 "stale sobriety prompt");
     }
     wait.where = entering ? Where::todaysDate : sobriety ? Where::sobriety : Where::answer;
@@ -394,7 +390,7 @@ Wait observe(const ScreenImage& image, const ScreenImage* checked, const Calenda
 }
 
 // The calendar's answer for a sobriety text of the plain form "mm?dd?yyyy".
-std::optional<long long> plainTotal(const std::string& text, const CalendarDate& today) {
+std::optional<long long> plainTotal(const std::string& text, const DateParts& today) {
     auto digits = [&text](std::size_t from, std::size_t count) -> std::optional<int> {
         int value = 0;
         for (std::size_t i = from; i < from + count; ++i) {
@@ -422,11 +418,11 @@ std::optional<long long> plainTotal(const std::string& text, const CalendarDate&
 // ---------------------------------------------------------------------------
 // The checking keyboard.
 
-class CheckingKeyboard : public daywell::platform::Keyboard {
+class CheckingKeyboard : public daywell::devices::Keyboard {
   public:
-    CheckingKeyboard(std::vector<int> keys, daywell::platform::MemoryDisplay& display,
-                     daywell::platform::RecordingSpeaker& speaker,
-                     daywell::platform::SettableClock& clock, bool clockRefuses)
+    CheckingKeyboard(std::vector<int> keys, daywell::testing::MemoryDisplay& display,
+                     daywell::testing::RecordingSpeaker& speaker,
+                     daywell::testing::SettableClock& clock, bool clockRefuses)
         : keys_(std::move(keys)),
           display_(display),
           speaker_(speaker),
@@ -497,7 +493,7 @@ class CheckingKeyboard : public daywell::platform::Keyboard {
             }
             case Where::todaysDate: {
                 REQUIRE(now.where == Where::answer && now.text.empty(), step);
-                const auto date = daywell::entry::clockDateFromText(text);
+                const auto date = daywell::testing::expectedClockDate(text);
                 if (date && !clockRefuses_) {
                     REQUIRE(now.clock == *date, "typed date not set: " + step);
                     REQUIRE(now.beeps == before.beeps, "beep: " + step);
@@ -539,9 +535,9 @@ class CheckingKeyboard : public daywell::platform::Keyboard {
 
     std::vector<int> keys_;
     std::size_t next_ = 0;
-    daywell::platform::MemoryDisplay& display_;
-    daywell::platform::RecordingSpeaker& speaker_;
-    daywell::platform::SettableClock& clock_;
+    daywell::testing::MemoryDisplay& display_;
+    daywell::testing::RecordingSpeaker& speaker_;
+    daywell::testing::SettableClock& clock_;
     bool clockRefuses_;
     std::optional<Wait> previous_;
     std::unique_ptr<ScreenImage> checked_;  // the last image that passed
@@ -571,18 +567,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     constexpr int kDays =
         (sys_days{2099y / December / 31} - sys_days{1980y / January / 1}).count() + 1;
-    const CalendarDate today = dateOfDay((data[0] | (data[1] << 8)) % kDays);
+    const DateParts today = dateOfDay((data[0] | (data[1] << 8)) % kDays);
     const bool clockRefuses = (data[2] & 1) != 0;
     const bool displayRefuses = (data[2] & 2) != 0;
 
-    daywell::platform::MemoryDisplay display;
+    daywell::testing::MemoryDisplay display;
     display.refuseMode = displayRefuses;
-    daywell::platform::RecordingSpeaker speaker;
-    daywell::platform::SettableClock clock(today);
+    daywell::testing::RecordingSpeaker speaker;
+    daywell::testing::SettableClock clock(today);
     clock.refuseAll = clockRefuses;
     CheckingKeyboard keyboard(decodeKeys(data + 3, size - 3), display, speaker, clock,
                               clockRefuses);
-    const daywell::platform::Devices devices{display, keyboard, speaker, clock};
+    const daywell::devices::Devices devices{display, keyboard, speaker, clock};
 
     const daywell::program::ProgramEnd end = daywell::program::runProgram(devices);
 
@@ -600,7 +596,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "display not given back exactly once");
     REQUIRE(clock.today == today,
             "the clock ends at " + dateText(clock.today) + ", it started at " + dateText(today));
-    for (const CalendarDate& written : clock.written) {
+    for (const DateParts& written : clock.written) {
         REQUIRE(written.year >= 1980 && written.year <= 2099 &&
                     realDate(written.year, written.month, written.day).has_value(),
                 "the clock was given " + dateText(written));

@@ -32,9 +32,8 @@ chr::year_month_day toChrono(const DateParts& d) {
 
 DateParts fromSysDays(chr::sys_days day) {
     const chr::year_month_day ymd{day};
-    return DateParts{static_cast<int>(static_cast<unsigned>(ymd.month())),
-                     static_cast<int>(static_cast<unsigned>(ymd.day())),
-                     static_cast<int>(ymd.year())};
+    return DateParts{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                     static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
 // "mm-dd-yyyy", as the clock gives a date.
@@ -68,17 +67,11 @@ TEST(MonthLength, MatchesTheLastDayOfEveryMonth) {
         for (int month = 1; month <= 12; ++month) {
             const auto last =
                 chr::year{year} / chr::month{static_cast<unsigned>(month)} / chr::last;
-            EXPECT_EQ(cal::monthLength(cal::kMonthLengths, month, year),
+            EXPECT_EQ(cal::monthLength(month, year),
                       static_cast<int>(static_cast<unsigned>(last.day())))
                 << month << "/" << year;
         }
     }
-}
-
-TEST(MonthLength, LeavesTheTableAsListed) {
-    const cal::MonthLengthTable table = cal::kMonthLengths;
-    EXPECT_EQ(cal::monthLength(table, 2, 1996), 29);
-    EXPECT_EQ(table, (cal::MonthLengthTable{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}));
 }
 
 // ---------------------------------------------------------------------------
@@ -109,25 +102,25 @@ TEST(SplitDate, ReadsMonthDayAndYearFromTheirPositions) {
         DateParts parts;
     };
     const Case cases[] = {
-        {"01-15-1990", {1, 15, 1990}},
-        {"01/15/1990", {1, 15, 1990}},
-        {"01\\15\\1990", {1, 15, 1990}},
-        {"01Y15N1990", {1, 15, 1990}},
-        {"01115-1990", {1, 15, 1990}},  // position 3 is never examined
-        {"1Y-05-1990", {1, 5, 1990}},
-        {"Y1-05-1990", {0, 5, 1990}},
-        {"-1-05-1990", {-1, 5, 1990}},
-        {"05-1--1990", {5, 1, 1990}},
-        {"05-01-199N", {5, 1, 199}},
-        {"12-31-2099", {12, 31, 2099}},
+        {"01-15-1990", {1990, 1, 15}},
+        {"01/15/1990", {1990, 1, 15}},
+        {"01\\15\\1990", {1990, 1, 15}},
+        {"01Y15N1990", {1990, 1, 15}},
+        {"01115-1990", {1990, 1, 15}},  // position 3 is never examined
+        {"1Y-05-1990", {1990, 1, 5}},
+        {"Y1-05-1990", {1990, 0, 5}},
+        {"-1-05-1990", {1990, -1, 5}},
+        {"05-1--1990", {1990, 5, 1}},
+        {"05-01-199N", {199, 5, 1}},
+        {"12-31-2099", {2099, 12, 31}},
         // Texts other than ten characters: the last four characters are the year.
-        {"01-15-19900", {1, 15, 9900}},
-        {"05-01-199", {5, 1, -199}},  // the year piece is "-199"
-        {"05-01", {5, 1, 5}},
-        {"05-1", {5, 1, 5}},
-        {"05-", {5, 0, 5}},
-        {"05", {5, 0, 5}},
-        {"7", {7, 0, 7}},
+        {"01-15-19900", {9900, 1, 15}},
+        {"05-01-199", {-199, 5, 1}},  // the year piece is "-199"
+        {"05-01", {5, 5, 1}},
+        {"05-1", {5, 5, 1}},
+        {"05-", {5, 5, 0}},
+        {"05", {5, 5, 0}},
+        {"7", {7, 7, 0}},
         {"", {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -208,17 +201,17 @@ TEST(ValidateDates, RejectsATodayThatIsNoDate) {
 // Every month, day and year a typed piece of this size can produce near the
 // accepted range, checked against std::chrono's idea of a real date.
 TEST(ValidateDates, AcceptsExactlyTheRealDatesFrom1900UpToTodaysYear) {
-    const DateParts today{12, 31, 2099};
+    const DateParts today{2099, 12, 31};
     for (int year = 1898; year <= 2101; ++year) {
         for (int month = -1; month <= 13; ++month) {
             for (int day = -1; day <= 32; ++day) {
-                const DateParts sobriety{month, day, year};
+                const DateParts sobriety{year, month, day};
                 const bool real = month >= 1 && month <= 12 && day >= 1 && toChrono(sobriety).ok();
                 const bool expected = real && year >= 1900 && year <= 2099;
                 ASSERT_EQ(cal::validateDates(today, sobriety, "mm-dd-yyyy"), expected)
                     << describe(sobriety);
                 // The same date as today's, with the earliest sobriety date.
-                ASSERT_EQ(cal::validateDates(sobriety, DateParts{1, 1, 1900}, "01-01-1900"),
+                ASSERT_EQ(cal::validateDates(sobriety, DateParts{1900, 1, 1}, "01-01-1900"),
                           real && year >= 1900)
                     << "today " << describe(sobriety);
             }

@@ -6,28 +6,29 @@
 #include <vector>
 
 #include "entry/field_editor.hpp"
-#include "entry/todays_date.hpp"
-#include "platform/memory_devices.hpp"
+#include "entry/clock_text.hpp"
+#include "testing/memory_devices.hpp"
 #include "screen/graphics_text_screen.hpp"
-#include "support/watching_keyboard.hpp"
+#include "testing/screen_reader.hpp"
+#include "testing/watching_keyboard.hpp"
 
 namespace {
 
 using daywell::entry::editField;
-using daywell::entry::InputField;
-using daywell::platform::CalendarDate;
-using daywell::platform::MemoryDisplay;
-using daywell::platform::RecordingSpeaker;
-using daywell::platform::ScreenImage;
-using daywell::platform::SettableClock;
+using daywell::screen::InputField;
+using daywell::calendar::DateParts;
+using daywell::testing::MemoryDisplay;
+using daywell::testing::RecordingSpeaker;
+using daywell::devices::ScreenImage;
+using daywell::testing::SettableClock;
 using daywell::screen::GraphicsTextScreen;
 using daywell::screen::TextCursor;
 using daywell::testing::cellRect;
 using daywell::testing::cellText;
 using daywell::testing::countPixels;
 using daywell::testing::WatchingKeyboard;
-using daywell::testing::kBlock;
-using daywell::testing::kBackspace;
+constexpr char kBlock = static_cast<char>(daywell::devices::kBlockCursor);
+using daywell::devices::kBackspace;
 using daywell::testing::kPixelsPerCell;
 
 const InputField kSobrietyField{21, 36, 10};
@@ -41,7 +42,7 @@ class EditorTest : public ::testing::Test {
     }
 
     std::optional<std::string> edit(const InputField& field) {
-        daywell::entry::drawFieldBox(screen, field);
+        daywell::screen::drawFieldBox(screen, field);
         return editField(screen, keyboard, field);
     }
 
@@ -193,7 +194,7 @@ TEST_F(EditorTest, FieldBoxesAreOnePixelRectanglesAroundTheirCells) {
         const int ink = countPixels(screen.image(), 3);
         screen.setColors(5, 0);
 
-        daywell::entry::drawFieldBox(screen, c.field);
+        daywell::screen::drawFieldBox(screen, c.field);
         const ScreenImage& image = screen.image();
         const int width = c.right - c.left + 1;
         const int height = c.bottom - c.top + 1;
@@ -210,24 +211,24 @@ TEST_F(EditorTest, FieldBoxesAreOnePixelRectanglesAroundTheirCells) {
 
 struct ClockTextCase {
     const char* text;
-    std::optional<CalendarDate> sets;
+    std::optional<DateParts> sets;
 };
 
 TEST(SetDateTest, TheClockReadsTypedTextsByItsOwnRules) {
-    const CalendarDate dec31{1999, 12, 31};
+    const DateParts dec31{1999, 12, 31};
     const std::vector<ClockTextCase> cases = {
         {"12-31-1999", dec31},
         {"12/31/1999", dec31},
         {"12/31-1999", dec31},
         {"12-31-99YY", dec31},  // anything after the year's digits is ignored
         {"12-31-99", dec31},    // a year below 256 has 1900 added
-        {"1-1-80", CalendarDate{1980, 1, 1}},
-        {"001-0002-1999", CalendarDate{1999, 1, 2}},
-        {"02-29-2000", CalendarDate{2000, 2, 29}},
-        {"02-29-100", CalendarDate{2000, 2, 29}},
-        {"12-31-199", CalendarDate{2099, 12, 31}},
-        {"02-29-1996", CalendarDate{1996, 2, 29}},
-        {"04-30-2024", CalendarDate{2024, 4, 30}},
+        {"1-1-80", DateParts{1980, 1, 1}},
+        {"001-0002-1999", DateParts{1999, 1, 2}},
+        {"02-29-2000", DateParts{2000, 2, 29}},
+        {"02-29-100", DateParts{2000, 2, 29}},
+        {"12-31-199", DateParts{2099, 12, 31}},
+        {"02-29-1996", DateParts{1996, 2, 29}},
+        {"04-30-2024", DateParts{2024, 4, 30}},
         {"02-29-1999", std::nullopt},
         {"04-31-2024", std::nullopt},
         {"13-01-1999", std::nullopt},
@@ -252,24 +253,24 @@ TEST(SetDateTest, TheClockReadsTypedTextsByItsOwnRules) {
     };
     for (const ClockTextCase& c : cases) {
         SCOPED_TRACE(c.text);
-        SettableClock clock(CalendarDate{1998, 6, 15});
+        SettableClock clock(DateParts{1998, 6, 15});
         EXPECT_EQ(daywell::entry::clockDateFromText(c.text), c.sets);
         EXPECT_EQ(daywell::entry::setDate(clock, c.text), c.sets.has_value());
-        EXPECT_EQ(clock.today, c.sets.value_or(CalendarDate{1998, 6, 15}));
+        EXPECT_EQ(clock.today, c.sets.value_or(DateParts{1998, 6, 15}));
         EXPECT_EQ(clock.written.size(), c.sets ? 1U : 0U);
     }
 }
 
 TEST(SetDateTest, APlatformRefusalLeavesTheClockAsItWas) {
-    SettableClock clock(CalendarDate{1998, 6, 15});
+    SettableClock clock(DateParts{1998, 6, 15});
     clock.refuseAll = true;
     EXPECT_FALSE(daywell::entry::setDate(clock, "12-31-1999"));
-    EXPECT_EQ(clock.today, (CalendarDate{1998, 6, 15}));
+    EXPECT_EQ(clock.today, (DateParts{1998, 6, 15}));
 }
 
 TEST(ReadDateTest, TheClocksDateAsMonthDayAndFourDigitYear) {
     struct Case {
-        CalendarDate date;
+        DateParts date;
         const char* text;
     };
     for (const Case& c : {Case{{1999, 7, 4}, "07-04-1999"}, Case{{1980, 1, 1}, "01-01-1980"},
@@ -278,7 +279,7 @@ TEST(ReadDateTest, TheClocksDateAsMonthDayAndFourDigitYear) {
         SettableClock clock(c.date);
         EXPECT_EQ(daywell::entry::readDate(clock), c.text);
         // What readDate gives, setDate takes back as the same date.
-        SettableClock other(CalendarDate{1990, 1, 1});
+        SettableClock other(DateParts{1990, 1, 1});
         EXPECT_TRUE(daywell::entry::setDate(other, daywell::entry::readDate(clock)));
         EXPECT_EQ(other.today, c.date);
     }

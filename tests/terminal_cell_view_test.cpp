@@ -6,20 +6,20 @@
 #include <vector>
 
 #include "entry/field_editor.hpp"
-#include "platform/memory_devices.hpp"
+#include "testing/memory_devices.hpp"
 #include "platform/terminal/cell_view.hpp"
 #include "screen/graphics_text_screen.hpp"
 #include "screen/title_screen.hpp"
 
 namespace {
 
-using daywell::platform::CalendarDate;
+using daywell::calendar::DateParts;
 using daywell::platform::cellAt;
 using daywell::platform::CellView;
 using daywell::platform::cellView;
-using daywell::platform::MemoryDisplay;
-using daywell::platform::RecordingSpeaker;
-using daywell::platform::SettableClock;
+using daywell::testing::MemoryDisplay;
+using daywell::testing::RecordingSpeaker;
+using daywell::testing::SettableClock;
 using daywell::screen::GraphicsTextScreen;
 
 constexpr int kGreen = 2;
@@ -67,8 +67,7 @@ class CellViewTest : public ::testing::Test {
 };
 
 TEST_F(CellViewTest, TitleScreenShowsTheFrameTheBoxesAndTheTextsInTheirColours) {
-    SettableClock clock(CalendarDate{2026, 6, 15});
-    daywell::screen::drawTitleScreen(screen, clock);
+    daywell::screen::drawTitleScreen(screen, "06-15-2026");
     const CellView cells = view();
 
     // The frame: lines 8 pixels inside the picture's edges, so in the middle
@@ -107,7 +106,7 @@ TEST_F(CellViewTest, TitleScreenShowsTheFrameTheBoxesAndTheTextsInTheirColours) 
 TEST_F(CellViewTest, FieldBoxUnderABlockCursorKeepsItsBottomLine) {
     // The box's bottom line lies on the first pixel row of row 22, right under
     // the full block of the cursor in row 21: the block is text, not a line.
-    daywell::entry::drawFieldBox(screen, daywell::entry::InputField{21, 36, 10});
+    daywell::screen::drawFieldBox(screen, daywell::screen::InputField{21, 36, 10});
     write(21, 36, "03-\xDB");
     const CellView cells = view();
     EXPECT_EQ(rowText(cells, 20, 35, 46), U"\u250C" + repeat(U'\u2500', 10) + U"\u2510");

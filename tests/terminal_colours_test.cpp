@@ -7,10 +7,10 @@
 namespace {
 
 using daywell::platform::channelPermille;
-using daywell::platform::kVgaPalette;
+using daywell::devices::kVgaPalette;
 using daywell::platform::nearestStandardColour;
 using daywell::platform::planColours;
-using daywell::platform::Rgb;
+using daywell::devices::Rgb;
 using daywell::platform::TerminalColours;
 
 constexpr int kGreen = 2;

@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/devices.hpp"
+#include "devices/devices.hpp"
+#include "devices/keys.hpp"
 #include "platform/front_ends.hpp"
 
 namespace {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices.hpp"
+#include "devices/devices.hpp"
+#include "devices/keys.hpp"
 
 namespace {
 

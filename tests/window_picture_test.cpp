@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/devices.hpp"
+#include "devices/devices.hpp"
+#include "devices/keys.hpp"
 
 namespace {
 

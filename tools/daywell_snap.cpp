@@ -22,21 +22,29 @@
 #include <vector>
 
 #include "calendar/dates.hpp"
+#include "devices/keys.hpp"
+#include "entry/clock_text.hpp"
 #include "entry/field_editor.hpp"
-#include "entry/todays_date.hpp"
-#include "platform/memory_devices.hpp"
 #include "program/driver.hpp"
-#include "screen/pc_font.hpp"
+#include "testing/memory_devices.hpp"
+#include "testing/screen_reader.hpp"
 
 namespace {
 
-using daywell::platform::kEndOfInput;
-using daywell::platform::ScreenImage;
+namespace devices = daywell::devices;
+using daywell::devices::kEndOfInput;
+using daywell::devices::ScreenImage;
 
 std::optional<std::vector<int>> parseKeys(const std::string& keys, std::string& error) {
     static const std::vector<std::pair<std::string, int>> kNamed = {
-        {"{space}", ' '}, {"{enter}", 13}, {"{esc}", 27}, {"{bs}", 8},
-        {"{tab}", 9},     {"{f1}", 0},     {"{{", '{'},   {"}}", '}'},
+        {"{space}", devices::kSpace},
+        {"{enter}", devices::kEnter},
+        {"{esc}", devices::kEscape},
+        {"{bs}", devices::kBackspace},
+        {"{tab}", devices::kTab},
+        {"{f1}", devices::kKeyWithoutCharacter},
+        {"{{", '{'},
+        {"}}", '}'},
     };
     std::vector<int> codes;
     for (std::size_t at = 0; at < keys.size();) {
@@ -75,14 +83,14 @@ bool writePng(const std::filesystem::path& path, const ScreenImage& image) {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, daywell::platform::kScreenWidth, daywell::platform::kScreenHeight, 8,
+    png_set_IHDR(png, info, devices::kScreenWidth, devices::kScreenHeight, 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<png_byte> row(daywell::platform::kScreenWidth * 3);
-    for (int y = 0; y < daywell::platform::kScreenHeight; ++y) {
-        for (int x = 0; x < daywell::platform::kScreenWidth; ++x) {
-            const auto& colour = image.palette[image.pixel(x, y) & 0x0F];
+    std::vector<png_byte> row(devices::kScreenWidth * 3);
+    for (int y = 0; y < devices::kScreenHeight; ++y) {
+        for (int x = 0; x < devices::kScreenWidth; ++x) {
+            const devices::Rgb colour = daywell::testing::shownColour(image, x, y);
             row[x * 3] = colour.red;
             row[x * 3 + 1] = colour.green;
             row[x * 3 + 2] = colour.blue;
@@ -96,19 +104,14 @@ bool writePng(const std::filesystem::path& path, const ScreenImage& image) {
 
 bool writeText(const std::filesystem::path& path, const ScreenImage& image) {
     std::ofstream out(path, std::ios::binary);
-    for (int row = 1; row <= daywell::platform::kTextRows; ++row) {
-        for (int column = 1; column <= daywell::platform::kTextColumns; ++column) {
-            out << daywell::font::utf8(image.cell(row, column));
-        }
-        out << '\n';
-    }
+    out << daywell::testing::screenText(image);
     return static_cast<bool>(out);
 }
 
 // Gives the scripted keys and writes the screen at every wait.
-class SnapKeyboard : public daywell::platform::Keyboard {
+class SnapKeyboard : public devices::Keyboard {
   public:
-    SnapKeyboard(std::vector<int> keys, const daywell::platform::MemoryDisplay& display,
+    SnapKeyboard(std::vector<int> keys, const daywell::testing::MemoryDisplay& display,
                  std::filesystem::path out)
         : keys_(std::move(keys)), display_(display), out_(std::move(out)) {}
 
@@ -135,7 +138,7 @@ class SnapKeyboard : public daywell::platform::Keyboard {
   private:
     std::vector<int> keys_;
     std::size_t next_ = 0;
-    const daywell::platform::MemoryDisplay& display_;
+    const daywell::testing::MemoryDisplay& display_;
     std::filesystem::path out_;
 };
 
@@ -174,12 +177,10 @@ int main(int argc, char** argv) {
     const std::chrono::year_month_day real{std::chrono::year{parts.year},
                                            std::chrono::month{static_cast<unsigned>(parts.month)},
                                            std::chrono::day{static_cast<unsigned>(parts.day)}};
-    if (!daywell::entry::isFieldText(*today, 10) ||
-        daywell::entry::formatDate({parts.year, parts.month, parts.day}) != *today ||
+    if (!daywell::entry::isFieldText(*today, 10) || daywell::entry::formatDate(parts) != *today ||
         parts.year < 1900 || !real.ok()) {
         return usage("--today must be a real date from 1900 on, as MM-DD-YYYY");
     }
-    const daywell::platform::CalendarDate todayDate{parts.year, parts.month, parts.day};
     std::string error;
     auto codes = parseKeys(*keys, error);
     if (!codes) {
@@ -192,11 +193,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    daywell::platform::MemoryDisplay display;
+    daywell::testing::MemoryDisplay display;
     SnapKeyboard keyboard(std::move(*codes), display, *out);
-    daywell::platform::RecordingSpeaker speaker;
-    daywell::platform::SettableClock clock(todayDate);
-    const daywell::platform::Devices devices{display, keyboard, speaker, clock};
+    daywell::testing::RecordingSpeaker speaker;
+    daywell::testing::SettableClock clock(parts);
+    const devices::Devices devices{display, keyboard, speaker, clock};
     const auto end = daywell::program::runProgram(devices);
     if (keyboard.failed) {
         std::cerr << "daywell-snap: cannot write the screens into " << *out << '\n';

@@ -1,5 +1,7 @@
 #include "calendar/dates.hpp"
 
+#include <cassert>
+
 namespace daywell::calendar {
 
 namespace {
@@ -12,8 +14,9 @@ bool isFebruary29(const DateParts& date) {
     return date.month == 2 && date.day == 29 && isLeapYear(date.year);
 }
 
-bool dayInMonth(const DateParts& date, const MonthLengthTable& table) {
-    return isFebruary29(date) || (date.day >= 1 && date.day <= table[date.month - 1]);
+// Precondition: 1 <= date.month <= 12 (validateDates tests the month first).
+bool dayInMonth(const DateParts& date) {
+    return isFebruary29(date) || (date.day >= 1 && date.day <= kMonthLengths[date.month - 1]);
 }
 
 bool monthInRange(int month) {
@@ -22,11 +25,12 @@ bool monthInRange(int month) {
 
 }  // namespace
 
-int monthLength(const MonthLengthTable& table, int month, int year) {
+int monthLength(int month, int year) {
+    assert(monthInRange(month));
     if (month == 2 && isLeapYear(year)) {
         return 29;
     }
-    return table[month - 1];
+    return kMonthLengths[month - 1];
 }
 
 int leadingNumber(std::string_view piece) {
@@ -51,19 +55,18 @@ DateParts splitDate(std::string_view text) {
     const std::string_view month = text.substr(0, 2);
     const std::string_view day = text.size() > 3 ? text.substr(3, 2) : std::string_view{};
     const std::string_view year = text.size() > 4 ? text.substr(text.size() - 4) : text;
-    return DateParts{leadingNumber(month), leadingNumber(day), leadingNumber(year)};
+    return DateParts{leadingNumber(year), leadingNumber(month), leadingNumber(day)};
 }
 
-bool validateDates(const DateParts& today, const DateParts& sobriety, std::string_view sobrietyText,
-                   const MonthLengthTable& table) {
+bool validateDates(const DateParts& today, const DateParts& sobriety, std::string_view sobrietyText) {
     return sobrietyText.size() == kDateTextLength  // 1
            && sobriety.year <= today.year          // 2
            && sobriety.year >= kFirstYear          // 3
            && today.year >= kFirstYear             // 4
            && monthInRange(today.month)            // 5
            && monthInRange(sobriety.month)         // 6
-           && dayInMonth(sobriety, table)          // 7
-           && dayInMonth(today, table);            // 8
+           && dayInMonth(sobriety)          // 7
+           && dayInMonth(today);            // 8
 }
 
 }  // namespace daywell::calendar

@@ -15,12 +15,14 @@ namespace daywell::calendar {
 // date may hold any of the field editor's characters in any position.
 using DateText = std::string;
 
-// One date as three whole numbers. Not necessarily a real date: splitDate fills
-// it from whatever the text holds, and validateDates decides.
+// One date as three whole numbers: the one date type of the program, for a
+// typed date, the clock's date and every date worked out from them. Not
+// necessarily a real date: splitDate fills it from whatever the text holds, and
+// validateDates decides; a clock gives only real ones.
 struct DateParts {
-    int month = 0;
-    int day = 0;
     int year = 0;
+    int month = 0;  // 1 to 12 in a real date
+    int day = 0;    // 1 to the month's length in a real date
 
     friend bool operator==(const DateParts&, const DateParts&) = default;
 };
@@ -28,7 +30,7 @@ struct DateParts {
 // The lengths of months 1 to 12, February 28. Index 0 is January.
 using MonthLengthTable = std::array<int, 12>;
 
-// The table every pass of the program starts from.
+// The month lengths the calendar works with.
 inline constexpr MonthLengthTable kMonthLengths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // The Gregorian rule: divisible by 4, except centuries not divisible by 400.
@@ -38,8 +40,8 @@ constexpr bool isLeapYear(int year) {
 }
 
 // The length of `month` (1 to 12) in `year`: the table's entry, and 29 for
-// February of a leap year. Precondition: 1 <= month <= 12.
-int monthLength(const MonthLengthTable& table, int month, int year);
+// February of a leap year. Precondition: 1 <= month <= 12 (asserted).
+int monthLength(int month, int year);
 
 // The whole number a piece of text begins with: leading spaces, tabs and line
 // feeds skipped, one optional "+" or "-", then the run of decimal digits. No
@@ -60,7 +62,6 @@ DateParts splitDate(std::string_view text);
 //     29 February of a leap year is allowed for either date.
 // Across the two dates only years are compared: a sobriety date later in
 // today's year passes here, and computeElapsed answers that it is negative.
-bool validateDates(const DateParts& today, const DateParts& sobriety, std::string_view sobrietyText,
-                   const MonthLengthTable& table = kMonthLengths);
+bool validateDates(const DateParts& today, const DateParts& sobriety, std::string_view sobrietyText);
 
 }  // namespace daywell::calendar

@@ -1,9 +1,11 @@
 #include "calendar/elapsed.hpp"
 
+#include <cassert>
+
 namespace daywell::calendar {
 
-std::optional<ElapsedSpan> computeElapsed(const DateParts& today, const DateParts& sobriety,
-                                          const MonthLengthTable& table) {
+std::optional<ElapsedSpan> computeElapsed(const DateParts& today, const DateParts& sobriety) {
+    assert(today.month >= 1 && today.month <= 12 && sobriety.month >= 1 && sobriety.month <= 12);
     const int ty = today.year, tm = today.month, td = today.day;
     const int sy = sobriety.year, sm = sobriety.month, sd = sobriety.day;
 
@@ -24,15 +26,15 @@ std::optional<ElapsedSpan> computeElapsed(const DateParts& today, const DatePart
     int months = 0;
     int todayDayOfYear = 0;
     for (int month = tm - 1; month >= 1; --month) {
-        todayDayOfYear += monthLength(table, month, ty);
+        todayDayOfYear += monthLength(month, ty);
         ++months;
     }
     todayDayOfYear += td;
 
-    const int sobrietyMonthLength = monthLength(table, sm, sy);
+    const int sobrietyMonthLength = monthLength(sm, sy);
     int sobrietyRestOfYear = 0;
     for (int month = sm + 1; month <= 12; ++month) {
-        sobrietyRestOfYear += monthLength(table, month, sy);
+        sobrietyRestOfYear += monthLength(month, sy);
         ++months;
     }
     sobrietyRestOfYear += sobrietyMonthLength - sd + 1;
@@ -57,6 +59,15 @@ std::optional<ElapsedSpan> computeElapsed(const DateParts& today, const DatePart
         return std::nullopt;
     }
     return span;
+}
+
+Totals totalsOf(const ElapsedSpan& span) {
+    Totals totals;
+    totals.days = span.totalDays;
+    totals.hours = totals.days * 24;
+    totals.minutes = totals.hours * 60;
+    totals.seconds = totals.minutes * 60;
+    return totals;
 }
 
 }  // namespace daywell::calendar

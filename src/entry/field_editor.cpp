@@ -1,6 +1,10 @@
 #include "entry/field_editor.hpp"
 
 #include <algorithm>
+#include <cassert>
+
+#include "devices/colours.hpp"
+#include "devices/keys.hpp"
 
 namespace daywell::entry {
 
@@ -8,7 +12,7 @@ namespace {
 
 void prepare(screen::GraphicsTextScreen& screen) {
     screen.selectGraphicsMode();
-    screen.setColors(screen::kCyan, screen::kBlack);
+    screen.setColors(devices::kCyan, devices::kBlack);
 }
 
 // Writes one character into a cell: place, write, end the line.
@@ -35,37 +39,22 @@ bool isFieldText(std::string_view text, int length) {
     return true;
 }
 
-BoxEdges fieldBoxEdges(const InputField& field) {
-    const int left = 8 * (field.column - 1) - 4;
-    return BoxEdges{left, 8 * (field.column - 1) + 8 * field.length + 2, 16 * (field.row - 1) - 4,
-                    16 * field.row};
-}
-
-void drawFieldBox(screen::GraphicsTextScreen& screen, const InputField& field) {
-    prepare(screen);
-    screen.placeCursor(field.row, field.column);
-    const BoxEdges box = fieldBoxEdges(field);
-    screen.drawLine(box.left, box.top, box.right, box.top, screen::kGreen);
-    screen.drawLine(box.right, box.top, box.right, box.bottom, screen::kGreen);
-    screen.drawLine(box.right, box.bottom, box.left, box.bottom, screen::kGreen);
-    screen.drawLine(box.left, box.bottom, box.left, box.top, screen::kGreen);
-}
-
-int readKey(screen::GraphicsTextScreen& screen, platform::Keyboard& keyboard) {
+int readKey(screen::GraphicsTextScreen& screen, devices::Keyboard& keyboard) {
     screen.present();
     return keyboard.readKey();
 }
 
 std::optional<std::string> editField(screen::GraphicsTextScreen& screen,
-                                     platform::Keyboard& keyboard, const InputField& field) {
+                                     devices::Keyboard& keyboard, const screen::InputField& field) {
+    assert(field.length >= 1 && field.column + field.length - 1 <= devices::kTextColumns);
     prepare(screen);
     std::string text;
     const int startColumn = field.column;
     int currentColumn = startColumn;
     for (;;) {
-        writeCell(screen, field.row, currentColumn, static_cast<char>(kBlockCursor));
+        writeCell(screen, field.row, currentColumn, static_cast<char>(devices::kBlockCursor));
         const int key = readKey(screen, keyboard);
-        if (key == platform::kEndOfInput) {
+        if (key == devices::kEndOfInput) {
             return std::nullopt;
         }
         if (isAcceptedCharacter(key)) {
@@ -75,7 +64,7 @@ std::optional<std::string> editField(screen::GraphicsTextScreen& screen,
             if (static_cast<int>(text.size()) == field.length) {
                 return text;
             }
-        } else if (key == kBackspace) {
+        } else if (key == devices::kBackspace) {
             writeCell(screen, field.row, currentColumn, ' ');
             currentColumn = std::max(currentColumn - 1, startColumn);
             text.resize(static_cast<std::size_t>(currentColumn - startColumn));

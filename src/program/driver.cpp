@@ -1,6 +1,12 @@
 #include "program/driver.hpp"
 
+#include "calendar/dates.hpp"
+#include "calendar/elapsed.hpp"
+#include "devices/colours.hpp"
+#include "devices/keys.hpp"
+#include "entry/clock_text.hpp"
 #include "entry/field_editor.hpp"
+#include "screen/fields.hpp"
 #include "screen/graphics_text_screen.hpp"
 #include "screen/results_screen.hpp"
 #include "screen/title_screen.hpp"
@@ -9,36 +15,56 @@ namespace daywell::program {
 
 namespace {
 
-constexpr int kSpace = 32;
 constexpr int kDisplayErrorNumber = 5;
-using entry::kAnswerField;
-using entry::kSobrietyField;
-using screen::writeLine;
 
-// Everything one run of the program keeps: the devices, the screen, the
-// program state of the current pass, and the record of clock corrections.
+// Everything one run of the program keeps: the devices, the screen and how
+// the run ended.
 struct ProgramDriver {
-    const platform::Devices& devices;
+    const devices::Devices& devices;
     screen::GraphicsTextScreen screen;
-    ProgramState state;
-    entry::ClockCorrection correction;
     ProgramEnd end;
 };
 
 // Ends the program: the correction undone, the display given back.
 ReEntry finish(ProgramDriver& run, EndReason reason) {
     run.end.reason = reason;
-    entry::restoreClock(run.devices.clock, run.correction);
+    run.devices.clock.restoreDate();
     run.screen.restoreDisplay();
     return ReEntry::finished;
+}
+
+enum class Answer {
+    confirmed,      // "Y" or "y": on to the sobriety date
+    askAgain,       // anything else: the question again, after any correction
+    keyboardEnded,  // the keyboard ended while today's date was typed
+};
+
+// Step 7: judges the one-character answer. "N" or "n" first asks for today's
+// date in the date's own box and writes it to the clock; a date the clock
+// refuses sounds a beep and changes nothing.
+Answer judgeAnswer(ProgramDriver& run, const std::string& answer) {
+    if (answer == "Y" || answer == "y") {
+        return Answer::confirmed;
+    }
+    if (answer == "N" || answer == "n") {
+        screen::drawTodaysDateRequest(run.screen);
+        const auto typed =
+            entry::editField(run.screen, run.devices.keyboard, screen::kTodaysDateField);
+        if (!typed) {
+            return Answer::keyboardEnded;
+        }
+        if (!entry::setDate(run.devices.clock, *typed)) {
+            run.screen.beep();
+        }
+    }
+    return Answer::askAgain;
 }
 
 // One pass of the steps, from the re-entry point `from` on; gives where the
 // next pass continues.
 ReEntry runSteps(ProgramDriver& run, ReEntry from) {
     screen::GraphicsTextScreen& screen = run.screen;
-    ProgramState& state = run.state;
-    const platform::Devices& devices = run.devices;
+    const devices::Devices& devices = run.devices;
 
     if (from == ReEntry::startOver) {  // 1
         if (!screen.selectGraphicsMode()) {
@@ -46,81 +72,71 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
             screen.restoreDisplay();
             return ReEntry::finished;
         }
-        screen.setColors(screen::kCyan, screen::kBlack);
+        screen.setColors(devices::kCyan, devices::kBlack);
     }
-    if (from == ReEntry::startOver || from == ReEntry::resetState) {  // 2
-        state = ProgramState{};
-    }
-    screen.clearScreen();                            // 3
-    state.monthLengths = calendar::kMonthLengths;    // 4
-    screen::drawTitleScreen(screen, devices.clock);  // 5
+    screen.clearScreen();                                          // 3
+    screen::drawTitleScreen(screen, entry::readDate(devices.clock));  // 5
 
-    const auto answer = entry::editField(screen, devices.keyboard, kAnswerField);  // 6
+    const auto answer = entry::editField(screen, devices.keyboard, screen::kAnswerField);  // 6
     if (!answer) {
         return finish(run, EndReason::keyboardEnded);
     }
-    state.answer = *answer;
-    switch (entry::checkAnswer(state.answer, screen, devices, run.correction)) {  // 7
-        case entry::AnswerOutcome::keyboardEnded:
+    switch (judgeAnswer(run, *answer)) {  // 7
+        case Answer::keyboardEnded:
             return finish(run, EndReason::keyboardEnded);
-        case entry::AnswerOutcome::askAgain:
+        case Answer::askAgain:
             return ReEntry::askAgain;
-        case entry::AnswerOutcome::confirmed:
+        case Answer::confirmed:
             break;
     }
 
-    writeLine(screen, 17, 33, "Please input your");           // 8
-    writeLine(screen, 19, 28, "Sobriety Date [mm-dd-yyyy]");  // 9
-    entry::drawFieldBox(screen, kSobrietyField);              // 10
-    const auto sobriety = entry::editField(screen, devices.keyboard, kSobrietyField);
-    if (!sobriety) {
+    screen::drawSobrietyPrompt(screen);  // 8-10
+    const auto sobrietyText = entry::editField(screen, devices.keyboard, screen::kSobrietyField);
+    if (!sobrietyText) {
         return finish(run, EndReason::keyboardEnded);
     }
-    state.sobrietyText = *sobriety;
-    state.span = calendar::ElapsedSpan{};  // 11
 
-    state.todayText = entry::readDate(devices.clock);  // 12
-    state.sobriety = calendar::splitDate(state.sobrietyText);
-    state.today = calendar::splitDate(state.todayText);
-    if (!calendar::validateDates(state.today, state.sobriety, state.sobrietyText,
-                                 state.monthLengths)) {
+    const calendar::DateParts sobriety = calendar::splitDate(*sobrietyText);  // 12
+    const calendar::DateParts today = calendar::splitDate(entry::readDate(devices.clock));
+    if (!calendar::validateDates(today, sobriety, *sobrietyText)) {
         screen.beep();
         return ReEntry::resetState;
     }
 
-    const auto span =
-        calendar::computeElapsed(state.today, state.sobriety, state.monthLengths);  // 13
+    const auto span = calendar::computeElapsed(today, sobriety);  // 13
     if (!span) {
         return ReEntry::startOver;
     }
-    state.span = *span;
 
-    screen::drawResultsScreen(screen, state.span);             // 14
+    screen::drawResultsScreen(screen, *span);                  // 14
     const int key = entry::readKey(screen, devices.keyboard);  // 15
-    if (key == kSpace) {
+    if (key == devices::kSpace) {
         return ReEntry::startOver;
     }
-    return finish(run, key == platform::kEndOfInput ? EndReason::keyboardEnded  // 16
-                                                    : EndReason::userLeft);
+    return finish(run, key == devices::kEndOfInput ? EndReason::keyboardEnded  // 16
+                                                   : EndReason::userLeft);
 }
 
 }  // namespace
 
-ProgramEnd runProgram(const platform::Devices& devices) {
-    ProgramDriver run{
-        devices, screen::GraphicsTextScreen(devices.display, devices.speaker), {}, {}, {}};
+ProgramEnd runProgram(const devices::Devices& devices) {
+    ProgramDriver run{devices, screen::GraphicsTextScreen(devices.display, devices.speaker), {}};
     ReEntry next = ReEntry::startOver;
+#if defined(__cpp_exceptions)
     try {
+#endif
         while (next != ReEntry::finished) {
             next = runSteps(run, next);
         }
+#if defined(__cpp_exceptions)
     } catch (...) {
         // Nothing is left half-done, whatever failed: the correction is
         // undone and the display given back before the failure goes on.
-        entry::restoreClock(devices.clock, run.correction);
+        devices.clock.restoreDate();
         run.screen.restoreDisplay();
         throw;
     }
+#endif
     return run.end;
 }
 

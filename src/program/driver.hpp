@@ -6,47 +6,35 @@
 
 #include <string>
 
-#include "calendar/dates.hpp"
-#include "calendar/elapsed.hpp"
-#include "entry/todays_date.hpp"
-#include "platform/devices.hpp"
+#include "devices/devices.hpp"
 
 namespace daywell::program {
 
-// Every value kept between the steps of one pass; a fresh pass starts from
-// these starting values.
-struct ProgramState {
-    std::string answer;
-    calendar::DateText sobrietyText;
-    calendar::DateText todayText;
-    calendar::DateParts sobriety;
-    calendar::DateParts today;
-    calendar::MonthLengthTable monthLengths{};
-    calendar::ElapsedSpan span;
-};
-
 // The steps of a pass, in order (the numbers mark them in driver.cpp):
 //   1 select the graphics mode and the colours        <- startOver
-//   2 every value of the program state to its start   <- resetState
+//   2 a fresh pass: nothing is carried over            <- resetState
 //   3 clear the screen                                 <- askAgain
-//   4 fill the month lengths
+//   4 (the month lengths are the calendar's constant)
 //   5 draw the title screen with the clock's date
 //   6 the answer field
 //   7 judge the answer ("n" first takes today's date); unless "y", back to 3
-//   8-9 the sobriety date's prompt
-//  10 the sobriety date field
-//  11 the span to its starting values
+//   8-10 the sobriety date's prompt and field
+//  11 (the span is worked out afresh at 13)
 //  12 today's date read again; both dates split and checked; rejected: beep, 2
 //  13 the span computed; a sobriety date after today: back to 1
 //  14 the results screen
 //  15 one key: SPACE back to 1
 //  16 any other key: the correction undone, the display given back, the end
+//
+// Every value a step works with lives for the rest of its pass only: the
+// answer, the two dates and the span. The one thing that outlives a pass, the
+// clock's correction, is the clock's own (devices::Clock::restoreDate).
 
 // Where a pass continues.
 enum class ReEntry {
     startOver,   // step 1: after SPACE on the results screen, and after a negative span
     resetState,  // step 2: after a rejected date, which sounds a beep first
-    askAgain,    // step 3: after an answer other than "Y" or "y"; keeps every value
+    askAgain,    // step 3: after an answer other than "Y" or "y"
     finished,    // the program ends
 };
 
@@ -65,10 +53,9 @@ struct ProgramEnd {
 inline constexpr int kModeStep = 1;
 
 // Runs the program on the devices until the user leaves or the keyboard ends.
-// On every end but displayFailed the clock's correction is undone first; on
-// every end the display is given back. Should a device throw, the correction
-// is undone and the display given back before the exception goes on.
-ProgramEnd runProgram(const platform::Devices& devices);
+// On every end the clock's corrections are undone and the display is given
+// back. Should a device throw, the same happens before the exception goes on.
+ProgramEnd runProgram(const devices::Devices& devices);
 
 // "Error 5 at pgm-ctr: N", the report of a display that cannot provide its mode.
 std::string errorReport(int failingStep);

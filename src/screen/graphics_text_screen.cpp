@@ -1,36 +1,37 @@
 #include "screen/graphics_text_screen.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
+#include "devices/colours.hpp"
 #include "screen/pc_font.hpp"
 
 namespace daywell::screen {
 
-using platform::kCellHeight;
-using platform::kCellWidth;
-using platform::kScreenHeight;
-using platform::kScreenWidth;
-using platform::kTextColumns;
-using platform::kTextRows;
+using devices::kCellHeight;
+using devices::kCellWidth;
+using devices::kScreenHeight;
+using devices::kScreenWidth;
+using devices::kTextColumns;
+using devices::kTextRows;
 
 namespace {
 
 constexpr std::uint8_t kBlankCell = ' ';
-constexpr int kWhite = 15;
 constexpr int kLastScrollFreeRow = 28;
 
 }  // namespace
 
-platform::Rgb egaColor(int code) {
+devices::Rgb egaColor(int code) {
     // Bits 0-2 are blue, green, red at two thirds; bits 3-5 the same at one third.
     auto channel = [code](int high, int low) {
         return static_cast<std::uint8_t>(((code >> high) & 1) * 170 + ((code >> low) & 1) * 85);
     };
-    return platform::Rgb{channel(2, 5), channel(1, 4), channel(0, 3)};
+    return devices::Rgb{channel(2, 5), channel(1, 4), channel(0, 3)};
 }
 
-GraphicsTextScreen::GraphicsTextScreen(platform::Display& display, platform::Speaker& speaker)
+GraphicsTextScreen::GraphicsTextScreen(devices::Display& display, devices::Speaker& speaker)
     : display_(display), speaker_(speaker) {
     image_.cells.fill(kBlankCell);
 }
@@ -44,16 +45,16 @@ bool GraphicsTextScreen::selectGraphicsMode() {
         inMode_ = true;
         image_.pixels.fill(0);
         image_.cells.fill(kBlankCell);
-        image_.palette = platform::kVgaPalette;
+        image_.palette = devices::kVgaPalette;
         cursor_ = TextCursor{};
     }
-    foreground_ = kWhite;
+    foreground_ = devices::kWhite;
     return true;
 }
 
 void GraphicsTextScreen::setColors(int foreground, int background) {
     foreground_ = foreground & 0x0F;
-    image_.palette = platform::kVgaPalette;
+    image_.palette = devices::kVgaPalette;
     image_.palette[0] = egaColor(background);
 }
 
@@ -64,6 +65,7 @@ void GraphicsTextScreen::clearScreen() {
 }
 
 void GraphicsTextScreen::placeCursor(int row, int column) {
+    assert(row >= 1 && row <= kTextRows && column >= 1 && column <= kTextColumns);
     cursor_ = TextCursor{row, column};
 }
 
@@ -184,7 +186,7 @@ void GraphicsTextScreen::beep() {
 }
 
 void GraphicsTextScreen::restoreDisplay() {
-    image_.palette = platform::kVgaPalette;
+    image_.palette = devices::kVgaPalette;
     display_.giveBack();
     inMode_ = false;
 }

@@ -8,14 +8,9 @@
 
 #include <string_view>
 
-#include "platform/devices.hpp"
+#include "devices/devices.hpp"
 
 namespace daywell::screen {
-
-// The colours Daywell draws in: palette indices of the standard palette.
-inline constexpr int kBlack = 0;  // the background
-inline constexpr int kGreen = 2;  // the frame, the box lines, the results' last two rows
-inline constexpr int kCyan = 3;   // all other text, and the circle mark
 
 struct TextCursor {
     int row = 1;     // 1 to 30
@@ -26,7 +21,7 @@ struct TextCursor {
 
 class GraphicsTextScreen {
   public:
-    GraphicsTextScreen(platform::Display& display, platform::Speaker& speaker);
+    GraphicsTextScreen(devices::Display& display, devices::Speaker& speaker);
 
     // Switches to the 640 x 480 16-colour mode unless it is on: then every pixel
     // becomes 0, the palette the standard one and the cursor (1, 1). A screen in
@@ -40,7 +35,8 @@ class GraphicsTextScreen {
     void setColors(int foreground, int background);
     // Every pixel to 0, every cell blank, the cursor to (1, 1).
     void clearScreen();
-    // Moves the cursor; draws nothing. Precondition: row 1-30, column 1-80.
+    // Moves the cursor; draws nothing. Precondition: row 1-30, column 1-80
+    // (asserted).
     void placeCursor(int row, int column);
     // Draws each character's glyph into the whole cell at the cursor (glyph in
     // foregroundColor, the rest of the cell 0), advancing one column, and on
@@ -67,7 +63,7 @@ class GraphicsTextScreen {
     // Shows the picture as it is now; called before every keyboard wait.
     void present();
 
-    const platform::ScreenImage& image() const { return image_; }
+    const devices::ScreenImage& image() const { return image_; }
     TextCursor textCursor() const { return cursor_; }
     int foregroundColor() const { return foreground_; }
     bool inGraphicsMode() const { return inMode_; }
@@ -77,9 +73,9 @@ class GraphicsTextScreen {
     void drawCell(std::uint8_t code);
     void scrollUp();
 
-    platform::Display& display_;
-    platform::Speaker& speaker_;
-    platform::ScreenImage image_;
+    devices::Display& display_;
+    devices::Speaker& speaker_;
+    devices::ScreenImage image_;
     TextCursor cursor_;
     int foreground_ = 15;
     bool inMode_ = false;
@@ -91,6 +87,6 @@ class GraphicsTextScreen {
 void writeLine(GraphicsTextScreen& screen, int row, int column, std::string_view text);
 
 // The colour EGA code `code` (0 to 63, low six bits used) stands for.
-platform::Rgb egaColor(int code);
+devices::Rgb egaColor(int code);
 
 }  // namespace daywell::screen

@@ -1,9 +1,8 @@
 #include "screen/results_screen.hpp"
 
-#include <cstdint>
-
+#include "devices/colours.hpp"
+#include "screen/frame.hpp"
 #include "screen/number_text.hpp"
-#include "screen/title_screen.hpp"
 
 namespace daywell::screen {
 
@@ -16,9 +15,9 @@ std::string ResultsLine::text() const {
 }
 
 std::vector<ResultsLine> resultsLines(const calendar::ElapsedSpan& span) {
-    const std::int64_t hours = std::int64_t{24} * span.totalDays;
-    const std::int64_t minutes = hours * 60;
-    const std::int64_t seconds = minutes * 60;
+    const calendar::Totals totals = calendar::totalsOf(span);
+    using devices::kCyan;
+    using devices::kGreen;
     return {
         {6, 33, kCyan, {"CONGRATULATIONS!"}},
         {8, 29, kCyan, {"You have been sober for"}},
@@ -27,10 +26,10 @@ std::vector<ResultsLine> resultsLines(const calendar::ElapsedSpan& span) {
          kCyan,
          {printedNumberText(span.years), "years,", printedNumberText(span.months), "months, and",
           printedNumberText(span.days), "days!"}},
-        {12, 22, kCyan, {"That is a total of ", groupedNumberText(span.totalDays), " days, or"}},
-        {13, 41, kCyan, {groupedNumberText(hours), " hours, or"}},
-        {14, 41, kCyan, {groupedNumberText(minutes), " minutes, or"}},
-        {15, 41, kCyan, {groupedNumberText(seconds), " seconds!"}},
+        {12, 22, kCyan, {"That is a total of ", groupedNumberText(totals.days), " days, or"}},
+        {13, 41, kCyan, {groupedNumberText(totals.hours), " hours, or"}},
+        {14, 41, kCyan, {groupedNumberText(totals.minutes), " minutes, or"}},
+        {15, 41, kCyan, {groupedNumberText(totals.seconds), " seconds!"}},
         {17, 36, kCyan, {"Great Job!"}},
         {21, 13, kGreen, {"You are definitely keeping Sobriety as your daily Priority!"}},
         {24, 15, kGreen, {"Press [SPACE] for another date. Any other key to exit."}},
@@ -41,11 +40,11 @@ void drawResultsScreen(GraphicsTextScreen& screen, const calendar::ElapsedSpan& 
     screen.clearScreen();
     drawFrameAndHeading(screen);
     drawCreditLine(screen);
-    int colour = kCyan;
+    int colour = devices::kCyan;
     for (const ResultsLine& line : resultsLines(span)) {
         if (line.colour != colour) {
             colour = line.colour;
-            screen.setColors(colour, kBlack);
+            screen.setColors(colour, devices::kBlack);
         }
         screen.placeCursor(line.row, line.column);
         for (const std::string& item : line.items) {

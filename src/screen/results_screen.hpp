@@ -21,8 +21,8 @@ struct ResultsLine {
     std::string text() const;  // the items joined, as they show on the row
 };
 
-// The rows of the results screen for a span, top to bottom. The hours, minutes
-// and seconds are formed here from totalDays as exact 64-bit products.
+// The rows of the results screen for a span, top to bottom, with the four
+// totals of calendar::totalsOf.
 std::vector<ResultsLine> resultsLines(const calendar::ElapsedSpan& span);
 
 // Clears the screen and draws the whole results screen, ending with the prompt.

@@ -1,40 +1,33 @@
 #include "screen/title_screen.hpp"
 
-#include "entry/field_editor.hpp"
-#include "entry/todays_date.hpp"
+#include <cassert>
+
+#include "screen/fields.hpp"
+#include "screen/frame.hpp"
 
 namespace daywell::screen {
 
-namespace {
-
-constexpr int kFrameColour = kGreen;
-
-}  // namespace
-
-void drawFrameAndHeading(GraphicsTextScreen& screen) {
-    screen.selectGraphicsMode();
-    screen.setColors(kCyan, kBlack);
-    screen.drawLine(8, 8, 631, 8, kFrameColour);
-    screen.drawLine(631, 8, 631, 471, kFrameColour);
-    screen.drawLine(631, 471, 8, 471, kFrameColour);
-    screen.drawLine(8, 471, 8, 8, kFrameColour);
-    writeLine(screen, 3, 24, "Welcome to the Daywell!");
-}
-
-void drawCreditLine(GraphicsTextScreen& screen) {
-    writeLine(screen, 28, 19, creditText);
-    screen.drawCircle(circleMark.x, circleMark.y, circleMark.radius);
-}
-
-void drawTitleScreen(GraphicsTextScreen& screen, platform::Clock& clock) {
+void drawTitleScreen(GraphicsTextScreen& screen, std::string_view todayText) {
+    assert(static_cast<int>(todayText.size()) == kTodaysDateField.length);
     drawFrameAndHeading(screen);
     writeLine(screen, 6, 37, "Today is:");
     writeLine(screen, 11, 30, "Is this correct [y/n]?");
     drawCreditLine(screen);
-    entry::drawFieldBox(screen, entry::kTodaysDateField);
-    writeLine(screen, entry::kTodaysDateField.row, entry::kTodaysDateField.column,
-              entry::readDate(clock));
-    entry::drawFieldBox(screen, entry::kAnswerField);
+    drawFieldBox(screen, kTodaysDateField);
+    writeLine(screen, kTodaysDateField.row, kTodaysDateField.column, todayText);
+    drawFieldBox(screen, kAnswerField);
+}
+
+void drawTodaysDateRequest(GraphicsTextScreen& screen) {
+    writeLine(screen, 6, 22, "Please input today's date:");
+    writeLine(screen, kTodaysDateField.row, kTodaysDateField.column, "          ");
+    drawFieldBox(screen, kTodaysDateField);
+}
+
+void drawSobrietyPrompt(GraphicsTextScreen& screen) {
+    writeLine(screen, 17, 33, "Please input your");
+    writeLine(screen, 19, 28, "Sobriety Date [mm-dd-yyyy]");
+    drawFieldBox(screen, kSobrietyField);
 }
 
 }  // namespace daywell::screen

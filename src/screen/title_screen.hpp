@@ -1,37 +1,24 @@
-// The title and confirmation screen, and the frame, heading and credit line it
-// shares with the results screen.
+// The title and confirmation screen, and what is written over it as the
+// program goes on: the request for today's date, and the sobriety date's prompt.
 #pragma once
 
 #include <string_view>
 
-#include "platform/devices.hpp"
 #include "screen/graphics_text_screen.hpp"
 
 namespace daywell::screen {
 
-// The credit line at the foot of both screens: 44 characters from column 19 of
-// row 28. Its 21st character, in column 39, sits inside the circle mark, so the
-// "c" there reads as a copyright sign.
-inline constexpr std::string_view creditText = "One day at a time.  c 2026 the Daywell team.";
-
-// The small circle drawn over the credit line's 21st character, around the
-// middle of its cell (row 28, column 39).
-struct CircleMark {
-    int x;
-    int y;
-    int radius;
-};
-inline constexpr CircleMark circleMark{307, 440, 6};
-
-// The green frame 8 pixels inside the display's edges, and the heading on row 3.
-void drawFrameAndHeading(GraphicsTextScreen& screen);
-
-// The credit line, then the circle mark over its 21st character.
-void drawCreditLine(GraphicsTextScreen& screen);
-
 // The whole first screen on a cleared display: frame and heading, "Today is:",
-// the question, the credit line, the clock's date in its box, and the box of the
-// answer field (row 13, column 40), ready for the editor.
-void drawTitleScreen(GraphicsTextScreen& screen, platform::Clock& clock);
+// the question, the credit line, `todayText` (the clock's date, ten
+// characters) in its box, and the box of the answer field, ready for the editor.
+void drawTitleScreen(GraphicsTextScreen& screen, std::string_view todayText);
+
+// Over the title screen, when the date is not confirmed: "Please input today's
+// date:" over "Today is:", and the date's box emptied for the editor.
+void drawTodaysDateRequest(GraphicsTextScreen& screen);
+
+// Under the question, once the date is confirmed: the two lines of the
+// sobriety date's prompt and the box of its field.
+void drawSobrietyPrompt(GraphicsTextScreen& screen);
 
 }  // namespace daywell::screen

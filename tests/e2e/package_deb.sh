@@ -93,6 +93,7 @@ files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | LC_ALL=C sort)
 want=$(
     {
         echo ./usr/bin/daywell
+        echo ./usr/lib/daywell/daywell-window.so
         echo ./usr/share/applications/daywell.desktop
         echo ./usr/share/doc/daywell/changelog.gz
         echo ./usr/share/doc/daywell/copyright

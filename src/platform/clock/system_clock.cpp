@@ -23,7 +23,7 @@ class RealtimeClock : public MachineTime {
     }
 };
 
-std::chrono::sys_days calendarDays(const CalendarDate& date) {
+std::chrono::sys_days calendarDays(const calendar::DateParts& date) {
     return std::chrono::year_month_day{std::chrono::year{date.year},
                                        std::chrono::month{static_cast<unsigned>(date.month)},
                                        std::chrono::day{static_cast<unsigned>(date.day)}};
@@ -36,17 +36,17 @@ MachineTime& machineRealtime() {
     return clock;
 }
 
-int daysBetween(const CalendarDate& from, const CalendarDate& to) {
+int daysBetween(const calendar::DateParts& from, const calendar::DateParts& to) {
     return static_cast<int>((calendarDays(to) - calendarDays(from)).count());
 }
 
-CalendarDate addDays(const CalendarDate& date, int days) {
+calendar::DateParts addDays(const calendar::DateParts& date, int days) {
     const std::chrono::year_month_day later{calendarDays(date) + std::chrono::days{days}};
-    return CalendarDate{static_cast<int>(later.year()), static_cast<int>(unsigned{later.month()}),
+    return calendar::DateParts{static_cast<int>(later.year()), static_cast<int>(unsigned{later.month()}),
                         static_cast<int>(unsigned{later.day()})};
 }
 
-std::optional<timespec> sameTimeOfDayOn(const timespec& time, const CalendarDate& date) {
+std::optional<timespec> sameTimeOfDayOn(const timespec& time, const calendar::DateParts& date) {
     std::tm local = {};
     localtime_r(&time.tv_sec, &local);
     local.tm_year = date.year - 1900;
@@ -60,24 +60,24 @@ std::optional<timespec> sameTimeOfDayOn(const timespec& time, const CalendarDate
     return timespec{moved, time.tv_nsec};
 }
 
-CalendarDate OffsetClock::readDate() {
+calendar::DateParts OffsetClock::readDate() {
     return addDays(localDateAt(machine_.now().tv_sec), offsetDays_);
 }
 
-bool OffsetClock::setDate(const CalendarDate& date) {
+bool OffsetClock::setDate(const calendar::DateParts& date) {
     offsetDays_ = daysBetween(localDateAt(machine_.now().tv_sec), date);
     return true;
 }
 
-void OffsetClock::restoreDate(const CalendarDate&) {
+void OffsetClock::restoreDate() {
     offsetDays_ = 0;
 }
 
-CalendarDate SystemClock::readDate() {
+calendar::DateParts SystemClock::readDate() {
     return localDateAt(machine_.now().tv_sec);
 }
 
-int SystemClock::write(const CalendarDate& date) {
+int SystemClock::write(const calendar::DateParts& date) {
     const auto moved = sameTimeOfDayOn(machine_.now(), date);
     if (!moved) {
         return EINVAL;
@@ -85,13 +85,24 @@ int SystemClock::write(const CalendarDate& date) {
     return machine_.set(*moved);
 }
 
-bool SystemClock::setDate(const CalendarDate& date) {
-    return write(date) == 0;
+bool SystemClock::setDate(const calendar::DateParts& date) {
+    const calendar::DateParts before = readDate();
+    if (write(date) != 0) {
+        return false;
+    }
+    if (!beforeFirstCorrection_) {
+        beforeFirstCorrection_ = before;
+    }
+    return true;
 }
 
-void SystemClock::restoreDate(const CalendarDate& saved) {
-    restoreTarget_ = saved;
-    restoreError_ = write(saved);
+void SystemClock::restoreDate() {
+    if (!beforeFirstCorrection_) {
+        return;
+    }
+    restoreTarget_ = *beforeFirstCorrection_;
+    beforeFirstCorrection_.reset();
+    restoreError_ = write(restoreTarget_);
 }
 
 bool clockPrivilegeHeld() {

@@ -10,8 +10,8 @@
 #include <ctime>
 #include <optional>
 
-#include "platform/devices.hpp"
-#include "platform/local_date.hpp"
+#include "devices/devices.hpp"
+#include "platform/clock/local_date.hpp"
 
 namespace daywell::platform {
 
@@ -28,26 +28,26 @@ class MachineTime {
 MachineTime& machineRealtime();
 
 // The number of days from `from` to `to`; negative when `to` is earlier.
-int daysBetween(const CalendarDate& from, const CalendarDate& to);
+int daysBetween(const calendar::DateParts& from, const calendar::DateParts& to);
 
 // The date `days` days after `date` (before it when negative).
-CalendarDate addDays(const CalendarDate& date, int days);
+calendar::DateParts addDays(const calendar::DateParts& date, int days);
 
 // The moment on the local date `date` with the local time of day that `time`
 // has, nanoseconds kept. Nothing when the date cannot be represented.
-std::optional<timespec> sameTimeOfDayOn(const timespec& time, const CalendarDate& date);
+std::optional<timespec> sameTimeOfDayOn(const timespec& time, const calendar::DateParts& date);
 
 // Corrections kept inside the process: the machine's local date plus an offset.
-class OffsetClock : public Clock {
+class OffsetClock : public devices::Clock {
   public:
     explicit OffsetClock(MachineTime& machine) : machine_(machine) {}
 
-    CalendarDate readDate() override;
+    calendar::DateParts readDate() override;
     // Always accepted: the offset becomes the days from the machine's date to
     // `date`.
-    bool setDate(const CalendarDate& date) override;
+    bool setDate(const calendar::DateParts& date) override;
     // Drops the offset: the machine's date is today again.
-    void restoreDate(const CalendarDate& saved) override;
+    void restoreDate() override;
 
     int offsetDays() const { return offsetDays_; }
 
@@ -56,29 +56,31 @@ class OffsetClock : public Clock {
     int offsetDays_ = 0;
 };
 
-// Corrections written to the machine's clock, the time of day kept. The date
-// put back at the end is written the same way.
-class SystemClock : public Clock {
+// Corrections written to the machine's clock, the time of day kept. At the
+// end the date the machine held before the first correction is written back
+// the same way.
+class SystemClock : public devices::Clock {
   public:
     explicit SystemClock(MachineTime& machine) : machine_(machine) {}
 
-    CalendarDate readDate() override;
+    calendar::DateParts readDate() override;
     // False, with the clock unchanged, when the machine refuses.
-    bool setDate(const CalendarDate& date) override;
-    void restoreDate(const CalendarDate& saved) override;
+    bool setDate(const calendar::DateParts& date) override;
+    void restoreDate() override;
 
     // Whether the date put back at the end was refused, the errno then, and
     // the date it was.
     bool restoreFailed() const { return restoreError_ != 0; }
     int restoreError() const { return restoreError_; }
-    const CalendarDate& restoreTarget() const { return restoreTarget_; }
+    const calendar::DateParts& restoreTarget() const { return restoreTarget_; }
 
   private:
-    int write(const CalendarDate& date);
+    int write(const calendar::DateParts& date);
 
     MachineTime& machine_;
+    std::optional<calendar::DateParts> beforeFirstCorrection_;
     int restoreError_ = 0;
-    CalendarDate restoreTarget_;
+    calendar::DateParts restoreTarget_;
 };
 
 // Whether this process may set the machine's clock: CAP_SYS_TIME in its

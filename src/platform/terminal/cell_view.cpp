@@ -8,12 +8,12 @@ namespace daywell::platform {
 
 namespace {
 
-constexpr int kCellCount = kTextColumns * kTextRows;
+constexpr int kCellCount = devices::kTextColumns * devices::kTextRows;
 constexpr std::uint8_t kLeftPixel = 0x80;
 constexpr std::uint8_t kRightPixel = 0x01;
 
 // One cell's pixels as 16 rows of 8 bits, the leftmost pixel in the highest bit.
-using CellBits = std::array<std::uint8_t, kCellHeight>;
+using CellBits = std::array<std::uint8_t, devices::kCellHeight>;
 
 // Indexed by the edges a line crosses: left 1, right 2, top 4, bottom 8.
 constexpr std::array<char32_t, 16> kBoxCharacters = {
@@ -24,10 +24,10 @@ constexpr std::array<char32_t, 16> kBoxCharacters = {
 struct CellInk {
     CellBits lines{};  // ink that is not the glyph's: drawn lines and marks
     // The colours of the pixels along the cell's four borders.
-    std::array<std::uint8_t, kCellHeight> leftColours{};
-    std::array<std::uint8_t, kCellHeight> rightColours{};
-    std::array<std::uint8_t, kCellWidth> topColours{};
-    std::array<std::uint8_t, kCellWidth> bottomColours{};
+    std::array<std::uint8_t, devices::kCellHeight> leftColours{};
+    std::array<std::uint8_t, devices::kCellHeight> rightColours{};
+    std::array<std::uint8_t, devices::kCellWidth> topColours{};
+    std::array<std::uint8_t, devices::kCellWidth> bottomColours{};
     bool text = false;  // the cell holds a character with a visible glyph
     std::uint8_t glyphColour = 0;
     std::uint8_t lineColour = 0;
@@ -44,18 +44,18 @@ std::uint8_t mostFrequent(const std::array<int, 16>& counts) {
 }
 
 // The eight pixels of one cell's pixel row, as one number: 0 when all are 0.
-std::uint64_t pixelRow(const ScreenImage& image, int left, int y) {
+std::uint64_t pixelRow(const devices::ScreenImage& image, int left, int y) {
     std::uint64_t eight = 0;
-    std::memcpy(&eight, &image.pixels[y * kScreenWidth + left], sizeof eight);
+    std::memcpy(&eight, &image.pixels[y * devices::kScreenWidth + left], sizeof eight);
     return eight;
 }
 
-CellInk inkOf(const ScreenImage& image, int index) {
-    const int left = (index % kTextColumns) * kCellWidth;
-    const int top = (index / kTextColumns) * kCellHeight;
+CellInk inkOf(const devices::ScreenImage& image, int index) {
+    const int left = (index % devices::kTextColumns) * devices::kCellWidth;
+    const int top = (index / devices::kTextColumns) * devices::kCellHeight;
     CellInk ink;
     std::uint64_t any = 0;
-    for (int y = top; y < top + kCellHeight; ++y) {
+    for (int y = top; y < top + devices::kCellHeight; ++y) {
         any |= pixelRow(image, left, y);
     }
     if (any == 0) {
@@ -65,13 +65,13 @@ CellInk inkOf(const ScreenImage& image, int index) {
     std::array<int, 16> glyphCounts{};
     std::array<int, 16> lineCounts{};
     bool glyphShown = false;
-    for (int y = 0; y < kCellHeight; ++y) {
+    for (int y = 0; y < devices::kCellHeight; ++y) {
         if (pixelRow(image, left, top + y) == 0) {
             continue;
         }
-        const std::uint8_t* row = &image.pixels[(top + y) * kScreenWidth + left];
+        const std::uint8_t* row = &image.pixels[(top + y) * devices::kScreenWidth + left];
         std::uint8_t lines = 0;
-        for (int x = 0; x < kCellWidth; ++x) {
+        for (int x = 0; x < devices::kCellWidth; ++x) {
             const std::uint8_t bit = kLeftPixel >> x;
             const std::uint8_t colour = row[x] & 0x0F;
             if ((glyph[y] & bit) != 0) {
@@ -84,12 +84,12 @@ CellInk inkOf(const ScreenImage& image, int index) {
         }
         ink.lines[y] = lines;
         ink.leftColours[y] = row[0] & 0x0F;
-        ink.rightColours[y] = row[kCellWidth - 1] & 0x0F;
+        ink.rightColours[y] = row[devices::kCellWidth - 1] & 0x0F;
     }
-    for (int x = 0; x < kCellWidth; ++x) {
-        ink.topColours[x] = image.pixels[top * kScreenWidth + left + x] & 0x0F;
+    for (int x = 0; x < devices::kCellWidth; ++x) {
+        ink.topColours[x] = image.pixels[top * devices::kScreenWidth + left + x] & 0x0F;
         ink.bottomColours[x] =
-            image.pixels[(top + kCellHeight - 1) * kScreenWidth + left + x] & 0x0F;
+            image.pixels[(top + devices::kCellHeight - 1) * devices::kScreenWidth + left + x] & 0x0F;
     }
     ink.glyphColour = mostFrequent(glyphCounts);
     ink.text = glyphShown && ink.glyphColour != 0;
@@ -111,28 +111,28 @@ bool empty(const CellBits& bits) {
 // pixel there, or a glyph pixel the line was drawn over; text in a colour of
 // its own, such as a block cursor beside a box line, does not join it).
 int crossedEdges(const std::array<CellInk, kCellCount>& cells, int index) {
-    const int column = index % kTextColumns;
-    const int row = index / kTextColumns;
+    const int column = index % devices::kTextColumns;
+    const int row = index / devices::kTextColumns;
     const CellInk& here = cells[index];
     int edges = 0;
-    for (int y = 0; y < kCellHeight; ++y) {
+    for (int y = 0; y < devices::kCellHeight; ++y) {
         if (column > 0 && (here.lines[y] & kLeftPixel) != 0 &&
             here.leftColours[y] == cells[index - 1].rightColours[y]) {
             edges |= 1;
         }
-        if (column < kTextColumns - 1 && (here.lines[y] & kRightPixel) != 0 &&
+        if (column < devices::kTextColumns - 1 && (here.lines[y] & kRightPixel) != 0 &&
             here.rightColours[y] == cells[index + 1].leftColours[y]) {
             edges |= 2;
         }
     }
-    for (int x = 0; x < kCellWidth; ++x) {
+    for (int x = 0; x < devices::kCellWidth; ++x) {
         const std::uint8_t bit = kLeftPixel >> x;
         if (row > 0 && (here.lines[0] & bit) != 0 &&
-            here.topColours[x] == cells[index - kTextColumns].bottomColours[x]) {
+            here.topColours[x] == cells[index - devices::kTextColumns].bottomColours[x]) {
             edges |= 4;
         }
-        if (row < kTextRows - 1 && (here.lines[kCellHeight - 1] & bit) != 0 &&
-            here.bottomColours[x] == cells[index + kTextColumns].topColours[x]) {
+        if (row < devices::kTextRows - 1 && (here.lines[devices::kCellHeight - 1] & bit) != 0 &&
+            here.bottomColours[x] == cells[index + devices::kTextColumns].topColours[x]) {
             edges |= 8;
         }
     }
@@ -148,7 +148,7 @@ char32_t shortLine(const CellBits& bits) {
         }
     }
     constexpr int kRun = 6;
-    for (int y = 0; y + kRun <= kCellHeight; ++y) {
+    for (int y = 0; y + kRun <= devices::kCellHeight; ++y) {
         std::uint8_t column = 0xFF;
         for (int i = 0; i < kRun; ++i) {
             column &= bits[y + i];
@@ -176,8 +176,8 @@ char32_t markedLetter(std::uint8_t code) {
 
 }  // namespace
 
-CellView cellView(const ScreenImage& image) {
-    static_assert(kCellWidth == 8, "a cell row is one byte of bits, and eight pixels");
+CellView cellView(const devices::ScreenImage& image) {
+    static_assert(devices::kCellWidth == 8, "a cell row is one byte of bits, and eight pixels");
     std::array<CellInk, kCellCount> cells;
     for (int index = 0; index < kCellCount; ++index) {
         cells[index] = inkOf(image, index);

@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/devices.hpp"
+#include "devices/devices.hpp"
 
 namespace daywell::platform {
 
@@ -26,12 +26,12 @@ struct TerminalCell {
 
 // The 80 x 30 cells row by row: cell (row r, column c), both 1-based, is
 // [(r - 1) * 80 + (c - 1)].
-using CellView = std::array<TerminalCell, kTextColumns * kTextRows>;
+using CellView = std::array<TerminalCell, devices::kTextColumns * devices::kTextRows>;
 
-CellView cellView(const ScreenImage& image);
+CellView cellView(const devices::ScreenImage& image);
 
 inline const TerminalCell& cellAt(const CellView& view, int row, int column) {
-    return view[(row - 1) * kTextColumns + (column - 1)];
+    return view[(row - 1) * devices::kTextColumns + (column - 1)];
 }
 
 }  // namespace daywell::platform

@@ -12,7 +12,7 @@ constexpr int kBrightOffset = 8;
 constexpr std::array<int, kStandardColours> kTerminalOrder = {0, 4,  2,  6,  1, 5,  3,  7,
                                                               8, 12, 10, 14, 9, 13, 11, 15};
 
-int distance(const Rgb& a, const Rgb& b) {
+int distance(const devices::Rgb& a, const devices::Rgb& b) {
     const int red = a.red - b.red;
     const int green = a.green - b.green;
     const int blue = a.blue - b.blue;
@@ -21,21 +21,21 @@ int distance(const Rgb& a, const Rgb& b) {
 
 }  // namespace
 
-int nearestStandardColour(const Rgb& rgb) {
+int nearestStandardColour(const devices::Rgb& rgb) {
     int best = 0;
     for (int number = 1; number < kStandardColours; ++number) {
-        if (distance(rgb, kVgaPalette[kTerminalOrder[number]]) <
-            distance(rgb, kVgaPalette[kTerminalOrder[best]])) {
+        if (distance(rgb, devices::kVgaPalette[kTerminalOrder[number]]) <
+            distance(rgb, devices::kVgaPalette[kTerminalOrder[best]])) {
             best = number;
         }
     }
     return best;
 }
 
-ColourPlan planColours(const Palette& palette, const TerminalColours& terminal) {
+ColourPlan planColours(const devices::Palette& palette, const TerminalColours& terminal) {
     ColourPlan plan;
     for (int index = 0; index < kStandardColours; ++index) {
-        const Rgb& rgb = palette[index];
+        const devices::Rgb& rgb = palette[index];
         ColourChoice& choice = plan[index];
         choice.rgb = rgb;
         if (terminal.direct) {

@@ -10,7 +10,7 @@
 
 #include <array>
 
-#include "platform/devices.hpp"
+#include "devices/devices.hpp"
 
 namespace daywell::platform {
 
@@ -24,7 +24,7 @@ struct ColourChoice {
     int number = 0;         // the terminal's colour number
     bool bold = false;      // shown bold, for a bright colour on eight colours
     bool redefine = false;  // set `number` to `rgb` first
-    Rgb rgb;
+    devices::Rgb rgb;
 };
 
 using ColourPlan = std::array<ColourChoice, 16>;
@@ -32,9 +32,9 @@ using ColourPlan = std::array<ColourChoice, 16>;
 // The terminal's colour number of the standard colour nearest to `rgb`, in the
 // terminal's order (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan,
 // 7 white, then the bright ones 8 to 15).
-int nearestStandardColour(const Rgb& rgb);
+int nearestStandardColour(const devices::Rgb& rgb);
 
-ColourPlan planColours(const Palette& palette, const TerminalColours& terminal);
+ColourPlan planColours(const devices::Palette& palette, const TerminalColours& terminal);
 
 // A channel value 0 to 255 on the 0 to 1000 scale of colour redefinition.
 int channelPermille(std::uint8_t value);

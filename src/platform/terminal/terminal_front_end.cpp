@@ -22,9 +22,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/front_ends.hpp"
+#include "platform/terminal/terminal_front_end.hpp"
 #include "platform/signals.hpp"
 #include "platform/terminal/cell_view.hpp"
+#include "devices/keys.hpp"
 #include "platform/terminal/terminal_colours.hpp"
 #include "platform/terminal/terminal_keys.hpp"
 #include "platform/terminal/terminal_type.hpp"
@@ -92,39 +93,39 @@ void takeTerminalSize() {
     }
 }
 
-class Terminal final : public FrontEnd, public Display, public Keyboard, public Speaker {
+class Terminal final : public devices::FrontEnd, public devices::Display, public devices::Keyboard, public devices::Speaker {
   public:
     explicit Terminal(bool utf8) : utf8_(utf8) {}
     ~Terminal() override { giveBack(); }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    Display& display() override { return *this; }
-    Keyboard& keyboard() override { return *this; }
-    Speaker& speaker() override { return *this; }
+    devices::Display& display() override { return *this; }
+    devices::Keyboard& keyboard() override { return *this; }
+    devices::Speaker& speaker() override { return *this; }
 
     bool takeMode() override;
-    void present(const ScreenImage& image) override;
+    void present(const devices::ScreenImage& image) override;
     void giveBack() override;
     int readKey() override;
     void beep() override;
 
   private:
-    bool tooSmall() const { return LINES < kTextRows || COLS < kTextColumns; }
+    bool tooSmall() const { return LINES < devices::kTextRows || COLS < devices::kTextColumns; }
     void draw();
     void drawCells();
     void drawSizeMessage();
-    void prepareColours(const Palette& palette);
+    void prepareColours(const devices::Palette& palette);
     void followResize();
     void readInput();
     int endOfInput();
 
     const bool utf8_;
     SCREEN* screen_ = nullptr;
-    std::unique_ptr<ScreenImage> shown_;  // the last image presented
+    std::unique_ptr<devices::ScreenImage> shown_;  // the last image presented
     TerminalColours colours_;
     ColourPlan plan_{};
-    std::optional<Palette> plannedFor_;
+    std::optional<devices::Palette> plannedFor_;
     std::string pending_;  // bytes read and not yet taken as keystrokes
     bool inputClosed_ = false;
     bool ended_ = false;
@@ -161,18 +162,18 @@ bool Terminal::takeMode() {
     return true;
 }
 
-void Terminal::present(const ScreenImage& image) {
+void Terminal::present(const devices::ScreenImage& image) {
     if (screen_ == nullptr) {
         return;
     }
     if (!shown_) {
-        shown_ = std::make_unique<ScreenImage>();
+        shown_ = std::make_unique<devices::ScreenImage>();
     }
     *shown_ = image;
     draw();
 }
 
-void Terminal::prepareColours(const Palette& palette) {
+void Terminal::prepareColours(const devices::Palette& palette) {
     if (colours_.colours == 0 || plannedFor_ == palette) {
         return;
     }
@@ -193,7 +194,7 @@ void Terminal::prepareColours(const Palette& palette) {
 }
 
 void Terminal::draw() {
-    prepareColours(shown_ ? shown_->palette : kVgaPalette);
+    prepareColours(shown_ ? shown_->palette : devices::kVgaPalette);
     werase(stdscr);
     if (tooSmall()) {
         drawSizeMessage();
@@ -205,9 +206,9 @@ void Terminal::draw() {
 
 void Terminal::drawCells() {
     const CellView view = cellView(*shown_);
-    for (int row = 0; row < kTextRows; ++row) {
-        for (int column = 0; column < kTextColumns; ++column) {
-            const TerminalCell& cell = view[row * kTextColumns + column];
+    for (int row = 0; row < devices::kTextRows; ++row) {
+        for (int column = 0; column < devices::kTextColumns; ++column) {
+            const TerminalCell& cell = view[row * devices::kTextColumns + column];
             attr_t attributes = A_NORMAL;
             short pair = 0;
             if (colours_.colours > 0) {
@@ -234,8 +235,8 @@ void Terminal::drawSizeMessage() {
     if (colours_.colours > 0) {
         wattr_set(stdscr, plan_[kTextColour].bold ? A_BOLD : A_NORMAL, kTextColour + 1, nullptr);
     }
-    const std::string needs = "Daywell needs a terminal of " + std::to_string(kTextColumns) +
-                              " x " + std::to_string(kTextRows) + ".";
+    const std::string needs = "Daywell needs a terminal of " + std::to_string(devices::kTextColumns) +
+                              " x " + std::to_string(devices::kTextRows) + ".";
     const std::string has =
         "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
     mvwaddstr(stdscr, 0, 0, needs.c_str());
@@ -273,7 +274,7 @@ void Terminal::readInput() {
 
 int Terminal::endOfInput() {
     ended_ = true;
-    return kEndOfInput;
+    return devices::kEndOfInput;
 }
 
 int Terminal::readKey() {
@@ -325,7 +326,7 @@ void Terminal::beep() {
         ::beep();
     }
     using SteadyClock = std::chrono::steady_clock;
-    const auto end = SteadyClock::now() + std::chrono::milliseconds(kBeepPauseMs);
+    const auto end = SteadyClock::now() + std::chrono::milliseconds(devices::kBeepPauseMs);
     for (;;) {
         if (terminationSignal() != 0) {
             return;
@@ -349,7 +350,7 @@ void Terminal::beep() {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> openTerminalFrontEnd(std::string& reason) {
+std::unique_ptr<devices::FrontEnd> openTerminalFrontEnd(std::string& reason) {
     if (isatty(STDOUT_FILENO) == 0) {
         reason = "standard output is not a terminal";
         return nullptr;

@@ -1,12 +1,14 @@
 #include "platform/terminal/terminal_keys.hpp"
 
+#include "devices/keys.hpp"
+
 namespace daywell::platform {
 
 namespace {
 
-constexpr unsigned char kEscape = 0x1B;
-constexpr unsigned char kDelete = 0x7F;
-constexpr int kBackspace = 8;
+using devices::kBackspace;
+using devices::kDelete;
+using devices::kEscape;
 
 // What a sequence that runs out of bytes gives: wait for more, or take it.
 DecodedKey unfinished(std::size_t have, bool complete) {

@@ -13,14 +13,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include "platform/front_ends.hpp"
-#include "platform/signals.hpp"
+#include "platform/window/window_front_end.hpp"
+
+#include "devices/keys.hpp"
 #include "platform/window/window_keys.hpp"
 #include "platform/window/window_picture.hpp"
 
@@ -31,11 +31,11 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kToneRate = 48000;
-constexpr int kToneFrequency = kBeepFrequencyHz;
-constexpr int kToneSamples = kToneRate * kBeepToneMs / 1000;
+constexpr int kToneFrequency = devices::kBeepFrequencyHz;
+constexpr int kToneSamples = kToneRate * devices::kBeepToneMs / 1000;
 constexpr Sint16 kToneLevel = 6000;
 // Eight ticks of the PC's 18.2 Hz clock after the tone began.
-constexpr auto kBeepPause = std::chrono::milliseconds(kBeepPauseMs);
+constexpr auto kBeepPause = std::chrono::milliseconds(devices::kBeepPauseMs);
 
 // One period of a square wave at 48 kHz is 60 samples: 30 high, 30 low.
 std::vector<Sint16> toneSamples() {
@@ -49,8 +49,8 @@ std::vector<Sint16> toneSamples() {
 
 // Waits until a terminating signal makes the signal pipe readable (without
 // reading it, so every other waiter sees it too), then wakes the event wait.
-void watchTermination(int stopFd, Uint32 wakeEvent) {
-    pollfd fds[2] = {{terminationFd(), POLLIN, 0}, {stopFd, POLLIN, 0}};
+void watchTermination(int terminationFd, int stopFd, Uint32 wakeEvent) {
+    pollfd fds[2] = {{terminationFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
     while (poll(fds, 2, -1) < 0 && errno == EINTR) {
     }
     if ((fds[0].revents & POLLIN) != 0) {
@@ -60,13 +60,14 @@ void watchTermination(int stopFd, Uint32 wakeEvent) {
     }
 }
 
-class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, public Speaker {
+class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, public devices::Keyboard, public devices::Speaker {
   public:
-    explicit WindowFrontEnd(SDL_Window* window) : window_(window) {
+    WindowFrontEnd(SDL_Window* window, int terminationFd)
+        : window_(window), terminationFd_(terminationFd) {
         wakeEvent_ = SDL_RegisterEvents(1);
-        if (terminationFd() >= 0 && wakeEvent_ != static_cast<Uint32>(-1) &&
+        if (terminationFd_ >= 0 && wakeEvent_ != static_cast<Uint32>(-1) &&
             pipe2(stopPipe_, O_CLOEXEC) == 0) {
-            watcher_ = std::thread(watchTermination, stopPipe_[0], wakeEvent_);
+            watcher_ = std::thread(watchTermination, terminationFd_, stopPipe_[0], wakeEvent_);
         }
     }
 
@@ -86,8 +87,8 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
     }
 
     Display& display() override { return *this; }
-    Keyboard& keyboard() override { return *this; }
-    Speaker& speaker() override { return *this; }
+    devices::Keyboard& keyboard() override { return *this; }
+    devices::Speaker& speaker() override { return *this; }
 
     bool takeMode() override {
         if (window_ == nullptr) {
@@ -98,7 +99,7 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
         return true;
     }
 
-    void present(const ScreenImage& image) override {
+    void present(const devices::ScreenImage& image) override {
         image_ = image;
         hasImage_ = true;
         redraw();
@@ -118,9 +119,9 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
 
     int readKey() override {
         for (;;) {
-            if (ended_ || terminationSignal() != 0) {
+            if (ended_ || terminated()) {
                 ended_ = true;
-                return kEndOfInput;
+                return devices::kEndOfInput;
             }
             if (!keys_.empty()) {
                 const int code = keys_.front();
@@ -137,12 +138,12 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
     }
 
     void beep() override {
-        if (ended_ || terminationSignal() != 0) {
+        if (ended_ || terminated()) {
             return;
         }
         const SDL_AudioDeviceID device = startTone();
         const auto deadline = SteadyClock::now() + kBeepPause;
-        while (!ended_ && terminationSignal() == 0) {
+        while (!ended_ && !terminated()) {
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
             if (left.count() <= 0) {
@@ -159,6 +160,15 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
     }
 
   private:
+    // Whether a terminating signal has arrived: the program's pipe is readable.
+    bool terminated() const {
+        if (terminationFd_ < 0) {
+            return false;
+        }
+        pollfd fd = {terminationFd_, POLLIN, 0};
+        return poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
+    }
+
     void redraw() {
         if (window_ == nullptr || !hasImage_) {
             return;
@@ -258,12 +268,13 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* staging_ = nullptr;
-    ScreenImage image_;
+    devices::ScreenImage image_;
     bool hasImage_ = false;
     std::deque<int> keys_;
     bool ended_ = false;
     bool audioTried_ = false;
     bool audioReady_ = false;
+    int terminationFd_ = -1;
     Uint32 wakeEvent_ = static_cast<Uint32>(-1);
     int stopPipe_[2] = {-1, -1};
     std::thread watcher_;
@@ -271,32 +282,6 @@ class WindowFrontEnd final : public FrontEnd, public Display, public Keyboard, p
 
 std::string sdlFailure(std::string_view what) {
     return std::string(what) + ": " + SDL_GetError();
-}
-
-bool isLinuxConsole() {
-    const char* name = ttyname(STDIN_FILENO);
-    if (name == nullptr) {
-        return false;
-    }
-    const std::string_view tty = name;
-    return tty == "/dev/console" ||
-           (tty.starts_with("/dev/tty") && tty.size() > 8 &&
-            tty.find_first_not_of("0123456789", 8) == std::string_view::npos);
-}
-
-// A file in `directory` whose name starts with `prefix` that this process can
-// open with `mode`.
-bool accessibleDevice(const char* directory, std::string_view prefix, int mode) {
-    // Iterated with error codes: a directory that cannot be read is no device.
-    std::error_code error;
-    std::filesystem::directory_iterator entry(directory, error);
-    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (name.starts_with(prefix) && access(entry->path().c_str(), mode) == 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // While SDL waits for events it wakes itself, for every event it queues, by
@@ -338,36 +323,15 @@ void tolerateLateWakeups() {
     }
 }
 
-// Whether a graphical display looks reachable: X11 or Wayland named in the
-// environment, or the Linux console with its graphics card and keyboard.
-bool graphicalDisplayReachable() {
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && value[0] != '\0') {
-            return true;
-        }
-    }
-    // The Linux console, through the kernel's mode setting: only where the
-    // graphics card can be driven and the keyboard read directly, or the
-    // window would show with no way to type into it.
-    return isLinuxConsole() && accessibleDevice("/dev/dri", "card", R_OK | W_OK) &&
-           accessibleDevice("/dev/input", "event", R_OK);
-}
-
 }  // namespace
 
-std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
-    // Without a reachable display SDL would fall back to a driver that shows
-    // nothing (offscreen, dummy); and SDL is not even loaded then. A driver
-    // named in SDL_VIDEODRIVER is the user's own choice and is tried as it stands.
+std::unique_ptr<devices::FrontEnd> openWindow(const devices::FrontEndContext& context,
+                                              std::string& reason) {
+    // A driver named in SDL_VIDEODRIVER is the user's own choice and is tried
+    // as it stands; otherwise only a real display will do.
     const char* namedDriver = std::getenv("SDL_VIDEODRIVER");
     const bool driverNamed = namedDriver != nullptr && namedDriver[0] != '\0';
-    if (!driverNamed && !graphicalDisplayReachable()) {
-        reason = "no graphical display is reachable (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-        return nullptr;
-    }
     // The program's own handlers end it in order; SDL must not install its own.
-    installTerminationHandlers();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (const char* x11Display = std::getenv("DISPLAY");
@@ -393,13 +357,13 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
     // The picture's scale fits the desktop's usable area (without panels and
     // docks). A window manager's frame is not counted: on X11 it is known only
     // some time after the window shows, and it is a few pixels at most.
-    SDL_Rect usable = {0, 0, kScreenWidth, kScreenHeight};
+    SDL_Rect usable = {0, 0, devices::kScreenWidth, devices::kScreenHeight};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        usable = {0, 0, kScreenWidth, kScreenHeight};
+        usable = {0, 0, devices::kScreenWidth, devices::kScreenHeight};
     }
     const int scale = window::fittingScale(usable.w, usable.h);
     SDL_Window* window = SDL_CreateWindow("Daywell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kScreenWidth * scale, kScreenHeight * scale,
+                                          devices::kScreenWidth * scale, devices::kScreenHeight * scale,
                                           SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         reason = sdlFailure("the window cannot open");
@@ -413,8 +377,8 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& reason) {
         SDL_Quit();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
-    return std::make_unique<WindowFrontEnd>(window);
+    SDL_SetWindowMinimumSize(window, devices::kScreenWidth, devices::kScreenHeight);
+    return std::make_unique<WindowFrontEnd>(window, context.terminationFd);
 }
 
 }  // namespace daywell::platform

@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "platform/devices.hpp"
+#include "devices/keys.hpp"
 
 namespace daywell::platform::window {
 
 namespace {
 
-constexpr int kBackspace = 8;
-constexpr int kTab = 9;
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
+using devices::kBackspace;
+using devices::kEnter;
+using devices::kEscape;
+using devices::kTab;
 
 bool isEnter(SDL_Keycode key) {
     return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2;
@@ -49,7 +49,7 @@ int textCode(const char* text) {
     if (first >= 32 && first <= 126 && text[1] == '\0') {
         return first;
     }
-    return kKeyWithoutCharacter;
+    return devices::kKeyWithoutCharacter;
 }
 
 // The code of a key that typed no text.
@@ -72,7 +72,7 @@ int keyCode(const SDL_Keysym& key) {
         key.sym <= SDLK_z) {
         return static_cast<int>(key.sym - SDLK_a) + 1;
     }
-    return kKeyWithoutCharacter;
+    return devices::kKeyWithoutCharacter;
 }
 
 }  // namespace

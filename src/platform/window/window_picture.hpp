@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/devices.hpp"
+#include "devices/devices.hpp"
 
 namespace daywell::platform::window {
 
@@ -25,7 +25,7 @@ Placement placePicture(int width, int height);
 // Draws the window's whole content into `target`: `width` x `height` pixels
 // as 0x00RRGGBB, `pitch` pixels from one row to the next. The picture at
 // `placement`, in the colours of the image's palette, and black around it.
-void drawWindowContent(const ScreenImage& image, const Placement& placement, std::uint32_t* target,
+void drawWindowContent(const devices::ScreenImage& image, const Placement& placement, std::uint32_t* target,
                        int width, int height, int pitch);
 
 }  // namespace daywell::platform::window

@@ -1,0 +1,94 @@
+#include "app/interactive.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/window_module.hpp"
+#include "devices/front_end.hpp"
+#include "entry/clock_text.hpp"
+#include "platform/clock/system_clock.hpp"
+#include "platform/signals.hpp"
+#include "platform/terminal/terminal_front_end.hpp"
+#include "program/driver.hpp"
+
+namespace daywell::app {
+
+using platform::OffsetClock;
+using platform::SystemClock;
+
+namespace {
+
+constexpr int kNoScreen = 1;
+constexpr int kClockNotWritable = 2;
+constexpr int kSignalStatusBase = 128;
+
+// The front end the options ask for: the window where wanted and possible (it
+// opens only where a graphical display is reachable), the terminal otherwise
+// (unless only the window was asked for). Nothing when none opens; `reasons`
+// then says why.
+std::unique_ptr<devices::FrontEnd> openFrontEnd(FrontEndChoice choice, std::string& reasons) {
+    std::unique_ptr<devices::FrontEnd> frontEnd;
+    std::string reason;
+    if (choice != FrontEndChoice::terminal) {
+        frontEnd = openWindowFrontEnd(reason);
+        if (!frontEnd) {
+            reasons += "daywell: no window: " + reason + '\n';
+        }
+    }
+    if (!frontEnd && choice != FrontEndChoice::window) {
+        frontEnd = platform::openTerminalFrontEnd(reason);
+        if (!frontEnd) {
+            reasons += "daywell: no terminal: " + reason + '\n';
+        }
+    }
+    return frontEnd;
+}
+
+}  // namespace
+
+int runInteractive(const InteractiveOptions& options) {
+    if (options.setSystemClock && !platform::clockPrivilegeHeld()) {
+        std::cerr << "daywell: --set-system-clock needs the CAP_SYS_TIME privilege to write the "
+                     "machine's clock, and this process does not have it\n";
+        return kClockNotWritable;
+    }
+    if (!platform::installTerminationHandlers()) {
+        std::cerr << "daywell: cannot prepare for signals: " << std::strerror(errno) << '\n';
+        return kNoScreen;
+    }
+    std::string reasons;
+    const std::unique_ptr<devices::FrontEnd> frontEnd = openFrontEnd(options.frontEnd, reasons);
+    if (!frontEnd) {
+        std::cerr << program::errorReport(program::kModeStep) << '\n' << reasons;
+        return kNoScreen;
+    }
+
+    OffsetClock offsetClock(platform::machineRealtime());
+    SystemClock systemClock(platform::machineRealtime());
+    devices::Clock& clock =
+        options.setSystemClock ? static_cast<devices::Clock&>(systemClock) : offsetClock;
+    const devices::Devices devices{frontEnd->display(), frontEnd->keyboard(), frontEnd->speaker(), clock};
+    // Ends with the correction undone (except after a display failure) and the
+    // display given back, whichever way it ends.
+    const program::ProgramEnd end = program::runProgram(devices);
+
+    if (end.reason == program::EndReason::displayFailed) {
+        std::cerr << program::errorReport(end.failingStep) << '\n';
+        return kNoScreen;
+    }
+    if (options.setSystemClock && systemClock.restoreFailed()) {
+        std::cerr << "daywell: could not put the machine's clock back to "
+                  << entry::formatDate(systemClock.restoreTarget()) << ": "
+                  << std::strerror(systemClock.restoreError()) << '\n';
+        return kClockNotWritable;
+    }
+    if (const int signal = platform::terminationSignal(); signal != 0) {
+        return kSignalStatusBase + signal;
+    }
+    return 0;
+}
+
+}  // namespace daywell::app

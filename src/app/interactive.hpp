@@ -1,0 +1,25 @@
+// The interactive program on this machine: the front end chosen and opened,
+// the machine's clock, the termination signals, and the exit status.
+#pragma once
+
+namespace daywell::app {
+
+enum class FrontEndChoice {
+    automatic,  // the window where a graphical display is reachable, else the terminal
+    terminal,
+    window,
+};
+
+struct InteractiveOptions {
+    FrontEndChoice frontEnd = FrontEndChoice::automatic;
+    // Write corrections to the machine's clock instead of keeping them inside
+    // the process. Needs the CAP_SYS_TIME privilege.
+    bool setSystemClock = false;
+};
+
+// Runs the program and gives the process's exit status: 0 for the program's
+// own end, 128 + the signal's number for a terminating signal, 1 when no front
+// end can show the screen, 2 when the machine's clock cannot be written.
+int runInteractive(const InteractiveOptions& options);
+
+}  // namespace daywell::app

@@ -1,0 +1,79 @@
+#include "entry/clock_text.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace daywell::entry {
+
+namespace {
+
+constexpr int kByteLimit = 256;
+constexpr int kFirstClockYear = 1980;
+constexpr int kLastClockYear = 2099;
+constexpr int kTwoDigitYearBase = 1900;
+
+// The run of digits at `at`; nothing when there is none. Values at or above
+// `limit` (when given) are refused; long runs saturate rather than overflow.
+std::optional<int> digitRun(std::string_view text, std::size_t& at, std::optional<int> limit) {
+    const std::size_t start = at;
+    int value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        value = std::min(value * 10 + (text[at] - '0'), 1'000'000);
+    }
+    if (at == start || (limit && value >= *limit)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void skipSeparator(std::string_view text, std::size_t& at) {
+    if (at < text.size() && (text[at] == '-' || text[at] == '/')) {
+        ++at;
+    }
+}
+
+}  // namespace
+
+calendar::DateText formatDate(const calendar::DateParts& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month % 100, date.day % 100,
+                  date.year % 10000);
+    return text;
+}
+
+calendar::DateText readDate(devices::Clock& clock) {
+    return formatDate(clock.readDate());
+}
+
+std::optional<calendar::DateParts> clockDateFromText(std::string_view text) {
+    std::size_t at = 0;
+    const auto month = digitRun(text, at, kByteLimit);
+    if (!month) {
+        return std::nullopt;
+    }
+    skipSeparator(text, at);
+    const auto day = digitRun(text, at, kByteLimit);
+    if (!day) {
+        return std::nullopt;
+    }
+    skipSeparator(text, at);
+    auto year = digitRun(text, at, std::nullopt);
+    if (!year) {
+        return std::nullopt;
+    }
+    if (*year < kByteLimit) {
+        *year += kTwoDigitYearBase;
+    }
+    if (*year < kFirstClockYear || *year > kLastClockYear || *month < 1 || *month > 12 ||
+        *day < 1 || *day > calendar::monthLength(*month, *year)) {
+        return std::nullopt;
+    }
+    return calendar::DateParts{*year, *month, *day};
+}
+
+bool setDate(devices::Clock& clock, std::string_view text) {
+    const auto date = clockDateFromText(text);
+    return date && clock.setDate(*date);
+}
+
+}  // namespace daywell::entry

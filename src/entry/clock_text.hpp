@@ -1,0 +1,31 @@
+// The clock's text rules: today's date as the title screen shows it, and the
+// date a typed correction sets on the clock.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "calendar/dates.hpp"
+#include "devices/devices.hpp"
+
+namespace daywell::entry {
+
+// The date as "mm-dd-yyyy" (month and day with a leading zero, the year in
+// four digits). Precondition: a real date with a year from 0 to 9999.
+calendar::DateText formatDate(const calendar::DateParts& date);
+
+// The clock's date, as formatDate writes it.
+calendar::DateText readDate(devices::Clock& clock);
+
+// The date a text sets on the clock, or nothing when the clock refuses it:
+// a run of digits for the month starting at the first character, one "-" or
+// "/", the day's digits, one "-" or "/", the year's digits (anything after them
+// ignored). Month and day below 256; a year below 256 has 1900 added. The date
+// must then be real, with a year from 1980 to 2099.
+std::optional<calendar::DateParts> clockDateFromText(std::string_view text);
+
+// Sets the clock from a text by the rules above; false when refused (by the
+// rules or by the platform), and the clock is unchanged then.
+bool setDate(devices::Clock& clock, std::string_view text);
+
+}  // namespace daywell::entry

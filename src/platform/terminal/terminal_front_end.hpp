@@ -1,0 +1,17 @@
+// The terminal front end: Daywell's 80 x 30 text cells in the terminal on
+// standard input and output (ncursesw).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "devices/front_end.hpp"
+
+namespace daywell::platform {
+
+// The terminal on standard input and output. Returns nullptr, with the reason
+// in `reason`, when there is no usable terminal (not a terminal, TERM unusable).
+// Nothing on the terminal changes until the display's takeMode.
+std::unique_ptr<devices::FrontEnd> openTerminalFrontEnd(std::string& reason);
+
+}  // namespace daywell::platform

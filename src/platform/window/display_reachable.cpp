@@ -1,0 +1,64 @@
+#include "platform/window/display_reachable.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+namespace daywell::platform {
+
+namespace {
+
+bool isLinuxConsole() {
+    const char* name = ttyname(STDIN_FILENO);
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string_view tty = name;
+    return tty == "/dev/console" ||
+           (tty.starts_with("/dev/tty") && tty.size() > 8 &&
+            tty.find_first_not_of("0123456789", 8) == std::string_view::npos);
+}
+
+// A file in `directory` whose name starts with `prefix` that this process can
+// open with `mode`.
+bool accessibleDevice(const char* directory, std::string_view prefix, int mode) {
+    // Iterated with error codes: a directory that cannot be read is no device.
+    std::error_code error;
+    std::filesystem::directory_iterator entry(directory, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.starts_with(prefix) && access(entry->path().c_str(), mode) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool displayNamedOrConsole() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') {
+            return true;
+        }
+    }
+    // The Linux console, through the kernel's mode setting: only where the
+    // graphics card can be driven and the keyboard read directly, or the
+    // window would show with no way to type into it.
+    return isLinuxConsole() && accessibleDevice("/dev/dri", "card", R_OK | W_OK) &&
+           accessibleDevice("/dev/input", "event", R_OK);
+}
+
+}  // namespace
+
+bool graphicalDisplayReachable(std::string& reason) {
+    const char* namedDriver = std::getenv("SDL_VIDEODRIVER");
+    if ((namedDriver != nullptr && namedDriver[0] != '\0') || displayNamedOrConsole()) {
+        return true;
+    }
+    reason = "no graphical display is reachable (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+}
+
+}  // namespace daywell::platform

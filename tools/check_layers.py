@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Fails when an include in src/ breaks the layering.
+
+Each folder of src/ is a layer and may include its own headers and those of
+the layers below it, never those above. The core (calendar to program) may in
+addition include only headers of the C++ standard library, so that it builds
+for any target that has one, WebAssembly included.
+
+Usage: check_layers.py SRC_DIR
+"""
+
+import pathlib
+import re
+import sys
+
+# Each layer and the layers it may include, its own included.
+CORE = ["calendar", "devices", "screen", "entry", "program"]
+ALLOWED = {
+    "calendar": {"calendar"},
+    "devices": {"calendar", "devices"},
+    "screen": {"calendar", "devices", "screen"},
+    "entry": {"calendar", "devices", "screen", "entry"},
+    "program": set(CORE),
+    "platform": set(CORE) | {"platform"},
+    "testing": set(CORE) | {"testing"},
+    "app": set(CORE) | {"platform", "app"},
+}
+
+# The headers of the C++20 standard library, those of C's that it carries as
+# <cname> included.
+STANDARD = set("""
+algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono
+cinttypes climits clocale cmath codecvt compare complex concepts condition_variable coroutine csetjmp
+csignal cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype deque exception
+execution filesystem format forward_list fstream functional future initializer_list iomanip ios
+iosfwd iostream istream iterator latch limits list locale map memory memory_resource mutex new
+numbers numeric optional ostream queue random ranges ratio regex scoped_allocator semaphore set
+shared_mutex source_location span sstream stack stdexcept stop_token streambuf string string_view
+syncstream system_error thread tuple type_traits typeindex typeinfo unordered_map unordered_set
+utility valarray variant vector version
+""".split())
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def check(src: pathlib.Path) -> list:
+    problems = []
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in {".hpp", ".cpp", ".in"} or not path.is_file():
+            continue
+        layer = path.relative_to(src).parts[0]
+        if layer not in ALLOWED:
+            problems.append(f"{path}: src/{layer} is not a layer this check knows")
+            continue
+        for number, line in enumerate(path.read_text().splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            kind, header = match.groups()
+            where = f"{path.relative_to(src.parent)}:{number}"
+            if kind == '"':
+                target = header.split("/")[0]
+                if target not in ALLOWED[layer]:
+                    problems.append(f"{where}: src/{layer} may not include \"{header}\"")
+            elif layer in CORE and header not in STANDARD:
+                problems.append(f"{where}: the core may include only the C++ standard "
+                                f"library, not <{header}>")
+    return problems
+
+
+def main() -> int:
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    problems = check(pathlib.Path(sys.argv[1]))
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
