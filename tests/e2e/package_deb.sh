@@ -28,6 +28,28 @@ fi
 # (It warns that it runs as root; that is this machine, not the package.)
 report=$(grep -v '^running with root privileges is not recommended!$' <<<"$report" || true)
 [[ -z $report ]] || fail "lintian --pedantic -I reports:"$'\n'"$report"
+# The package overrides two remarks lintian makes in error, and no other: the
+# module's missing checked calls (it is compiled with _FORTIFY_SOURCE, below)
+# and pieces of a message's words that the compiler stores eight bytes at a time.
+overridden=$(lintian --pedantic -I -E --show-overrides --tag-display-limit 0 "$deb" 2>/dev/null | sed -n 's/^O: //p')
+want_overridden='daywell: hardening-no-fortify-functions [usr/lib/daywell/daywell-window.so]
+daywell: spelling-error-in-binary installe installer [usr/bin/daywell]'
+[[ $overridden == "$want_overridden" ]] || fail "lintian's overridden remarks:"$'\n'"$overridden"
+# Every source of the project was compiled with the hardening flags.
+python3 - "$DAYWELL_BUILD_DIR/deb-package/compile_commands.json" "$DAYWELL_SOURCE_DIR" <<'PY' ||
+import json, sys
+commands, source = json.load(open(sys.argv[1])), sys.argv[2]
+ours = [c for c in commands if c["file"].startswith(source + "/src/")]
+bad = [c["file"] for c in ours
+       if not all(flag in c["command"].split() for flag in ("-D_FORTIFY_SOURCE=2", "-fstack-protector-strong", "-O2"))]
+if not ours or bad:
+    print("not hardened:", bad or "no sources", file=sys.stderr)
+    sys.exit(1)
+PY
+    fail "the package's build did not compile every source with the hardening flags"
+# No maintainer scripts: nothing runs when the package is installed or removed.
+control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep . | sort | tr '\n' ' ')
+[[ $control_files == "control md5sums " ]] || fail "the package's control files are: $control_files"
 
 # 1. Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -51,12 +73,15 @@ if awk 'length > 80 { bad = 1 } END { exit !bad }' <<<"$description"; then
     fail "the Description has lines over 80 columns"
 fi
 
-# 2. Dependencies: each runtime library the program links, as packages.
+# 2. Dependencies: each runtime library the program and its window module
+# link, as packages (SDL2 for the module), each named once.
 depends=$(field Depends)
 mapfile -t names < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/ //g' | grep .)
 for needed in libc6 libstdc++6 libsdl2-2.0-0 libncursesw6; do
     printf '%s\n' "${names[@]}" | grep -qx "$needed" || fail "Depends lacks $needed: $depends"
 done
+repeated=$(printf '%s\n' "${names[@]}" | sort | uniq -d)
+[[ -z $repeated ]] || fail "Depends names $repeated more than once: $depends"
 for name in "${names[@]}"; do
     case $name in
         *-dev | libpng* | zlib1g | libgtest* | libbenchmark* | console-data | cmake | librsvg*)
@@ -65,10 +90,14 @@ for name in "${names[@]}"; do
         *) fail "Depends names $name, which the program does not link: $depends" ;;
     esac
 done
-# ...and they are exactly what the binary's own dynamic section asks for.
+# ...and they are exactly what the binaries' own dynamic sections ask for.
 extract=$work/root
 dpkg-deb -x "$deb" "$extract"
-needed_libs=$(objdump -p "$extract/usr/bin/daywell" | awk '$1 == "NEEDED" { print $2 }' | sort)
+program=$extract/usr/bin/daywell
+module=$extract/usr/lib/daywell/daywell-window.so
+needed_libs=$(objdump -p "$program" "$module" | awk '$1 == "NEEDED" { print $2 }' | sort -u)
+objdump -p "$module" | awk '$1 == "NEEDED" { print $2 }' | grep -q '^libSDL2-2\.0\.so\.0$' ||
+    fail "the window module does not link SDL2"
 owner_of() {  # LIBRARY: the installed package that holds it (/lib is /usr/lib here)
     local path candidate
     path=$(ldconfig -p | awk -v lib="$1" '$1 == lib { print $NF; exit }')
@@ -101,6 +130,7 @@ want=$(
         for size in 16 24 32 48 64 128 256; do
             echo "./usr/share/icons/hicolor/${size}x${size}/apps/daywell.png"
         done
+        echo ./usr/share/lintian/overrides/daywell
         echo ./usr/share/man/man1/daywell.1.gz
         echo ./usr/share/metainfo/example.daywell.daywell.metainfo.xml
     } | LC_ALL=C sort
@@ -115,27 +145,30 @@ while read -r mode owner _ _ _ path _; do
     esac
 done <<<"$listing"
 
-# 4. The program: stripped of symbols and of the sections nothing reads, and
-# hardened: bound now with a read-only relocation table, position-independent,
-# its buffer functions fortified, its stack protected.
-program=$extract/usr/bin/daywell
-if file "$program" | grep -q 'not stripped'; then
-    fail "the packaged program is not stripped"
-fi
-sections=$(readelf --section-headers --wide "$program")
-for unneeded in .comment .note .symtab .debug_info; do
-    if grep -qF " $unneeded " <<<"$sections"; then
-        fail "the packaged program has a $unneeded section"
+# 4. The program and its window module: stripped of symbols and of the
+# sections nothing reads, and hardened: bound now with a read-only relocation
+# table, position-independent, their stacks protected, the program's buffer
+# functions fortified.
+for binary in "$program" "$module"; do
+    name=${binary#"$extract"/}
+    if file "$binary" | grep -q 'not stripped'; then
+        fail "$name is not stripped"
     fi
+    sections=$(readelf --section-headers --wide "$binary")
+    for unneeded in .comment .note .symtab .debug_info; do
+        if grep -qF " $unneeded " <<<"$sections"; then
+            fail "$name has a $unneeded section"
+        fi
+    done
+    grep -qF ' .note.gnu.build-id ' <<<"$sections" || fail "$name lost its build id"
+    dynamic=$(readelf --dynamic "$binary")
+    grep -q 'FLAGS.*NOW' <<<"$dynamic" || fail "$name is not bound now (-z now)"
+    readelf --program-headers --wide "$binary" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
+    grep -q '__stack_chk_fail' <<<"$(readelf --dyn-syms --wide "$binary")" || fail "$name has no stack protector"
 done
-grep -qF ' .note.gnu.build-id ' <<<"$sections" || fail "the packaged program lost its build id"
-dynamic=$(readelf --dynamic "$program")
-grep -q 'FLAGS_1.*NOW' <<<"$dynamic" || fail "the program is not bound now (-z now)"
-grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "the program is not position-independent"
-readelf --program-headers --wide "$program" | grep -q GNU_RELRO || fail "the program has no RELRO segment"
-symbols=$(readelf --dyn-syms --wide "$program")
-grep -q '__stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
-grep -q '__[a-z]*_chk@' <<<"$symbols" || fail "the program calls no fortified function (_FORTIFY_SOURCE)"
+grep -q 'FLAGS_1.*PIE' <<<"$(readelf --dynamic "$program")" || fail "the program is not position-independent"
+grep -q '__[a-z]*_chk@' <<<"$(readelf --dyn-syms --wide "$program")" ||
+    fail "the program calls no fortified function (_FORTIFY_SOURCE)"
 
 # 5. The manual page and the changelog: gzipped at the highest level (XFL 2)
 # without the file's name or time (-n), so the same text gives the same bytes;

@@ -6,7 +6,7 @@
 # program runs, man finds and renders the page, the desktop entry validates and
 # starts the window, the metainfo validates with the files it names, and the
 # icon's PNG sizes are real pictures in the program's colours. A stripped
-# install leaves no symbols and no .comment section in the program.
+# install leaves no symbols and no .comment section in the program and module.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -132,14 +132,16 @@ for size in "${icon_sizes[@]}"; do
     fi
 done
 
-# 7. A stripped install: no symbols, no .comment or .note section, the build id kept.
+# 7. A stripped install: no symbols, no .comment or .note section, the build ids kept.
 cmake --install "$DAYWELL_BUILD_DIR" --prefix "$work/stripped" --strip >/dev/null
 check_tree "$work/stripped"
-sections=$(readelf --section-headers --wide "$work/stripped/bin/daywell")
-for unneeded in .comment .note .symtab; do
-    grep -qF " $unneeded " <<<"$sections" && fail "the stripped install's program has a $unneeded section"
+for binary in bin/daywell lib/daywell/daywell-window.so; do
+    sections=$(readelf --section-headers --wide "$work/stripped/$binary")
+    for unneeded in .comment .note .symtab; do
+        grep -qF " $unneeded " <<<"$sections" && fail "the stripped install's $binary has a $unneeded section"
+    done
+    grep -qF ' .note.gnu.build-id ' <<<"$sections" || fail "the stripped install's $binary lost its build id"
 done
-grep -qF ' .note.gnu.build-id ' <<<"$sections" || fail "the stripped install's program lost its build id"
 "$work/stripped/bin/daywell" --version >/dev/null || fail "the stripped program does not run"
 
 if [[ $failures -gt 0 ]]; then

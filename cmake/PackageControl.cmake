@@ -1,10 +1,17 @@
-# Run by CPack once the .deb is made (CPACK_POST_BUILD_SCRIPTS): the program
-# embeds the glyphs of a font file that another Debian package ships, so the
-# package declares `Built-Using: SOURCE (= VERSION)` with the source package
-# and version of the installed package that owns the font file this build read
-# (CPACK_DAYWELL_FONT_FILE), asked of dpkg when the package is made. CPack has no such field, so the
-# control file is rewritten with it and the package put together again by
-# dpkg-deb; everything else of the package stays as CPack made it.
+# Run by CPack once the .deb is made (CPACK_POST_BUILD_SCRIPTS), for what
+# CPack's DEB generator cannot say itself; the package is then put together
+# again by dpkg-deb, its files as CPack made them.
+#
+# - Built-Using: the program embeds the glyphs of a font file that another
+#   Debian package ships, so the package declares `Built-Using: SOURCE
+#   (= VERSION)` with the source package and version of the installed package
+#   that owns the font file this build read (CPACK_DAYWELL_FONT_FILE), asked of
+#   dpkg when the package is made.
+# - No maintainer scripts: CPack writes a postinst and a postrm that run
+#   ldconfig whenever a shared object lies under /usr/lib. The only one here is
+#   the window module, which the program loads by its path and which is in no
+#   directory the dynamic linker searches, so there is nothing for ldconfig to
+#   do (and Debian runs it from a dpkg trigger where there is).
 if(NOT CPACK_DAYWELL_FONT_FILE)
   message(FATAL_ERROR "CPACK_DAYWELL_FONT_FILE is not set")
 endif()
@@ -50,6 +57,19 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     message(FATAL_ERROR "${deb}: its control file has no Section field to place Built-Using before")
   endif()
   file(WRITE "${tree}/DEBIAN/control" "${control}")
+  foreach(script postinst postrm)
+    if(EXISTS "${tree}/DEBIAN/${script}")
+      # Each line of CPack's scripts (its semicolons split them further).
+      file(STRINGS "${tree}/DEBIAN/${script}" pieces)
+      foreach(piece IN LISTS pieces)
+        string(STRIP "${piece}" piece)
+        if(NOT piece MATCHES [[^(|#!/bin/sh|set -e|if \[ "\$1" = "(configure|remove)" \]( *; *then)?|then|ldconfig|fi)$]])
+          message(FATAL_ERROR "${deb}: its ${script} does more than run ldconfig: '${piece}'")
+        endif()
+      endforeach()
+      file(REMOVE "${tree}/DEBIAN/${script}")
+    endif()
+  endforeach()
   execute_process(COMMAND dpkg-deb --root-owner-group -Zxz --build "${tree}" "${deb}"
                   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   file(REMOVE_RECURSE "${tree}")
