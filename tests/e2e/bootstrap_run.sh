@@ -43,15 +43,16 @@ fi
 grep -q -E '^\[ *[0-9]+%\] Building CXX object ' <<<"$progress" || fail "no compile is shown"
 [[ $(tail -n 1 <<<"$progress") =~ Built\ target\ daywell$ ]] ||
     fail "the progress does not end with daywell built: $(tail -n 1 <<<"$progress")"
+grep -q -E '^\[ *[0-9]+%\] Built target daywell-window$' <<<"$progress" || fail "the window module was not built"
 
 # 2. Only what running needs was built: the targets daywell depends on, and
 # none of the tests, benchmarks, fuzzers, developer tools or install data.
 mapfile -t built < <(sed -n 's/^\[ *[0-9]*%\] Built target //p' <<<"$progress" | sort -u)
 for target in "${built[@]}"; do
     case $target in
-        daywell | daywell-window | daywell_core | daywell_platform | daywell_embed_font | \
+        daywell | daywell-window | daywell_window | daywell_layer_check | daywell_embed_font | \
             daywell_calendar | daywell_devices | daywell_screen | daywell_entry | daywell_program | \
-            daywell_app | daywell_window | daywell_terminal | daywell_clock) ;;
+            daywell_core | daywell_platform) ;;
         *) fail "the first run built $target, which running does not need" ;;
     esac
 done
@@ -59,6 +60,7 @@ for unwanted in daywell_tests daywell-snap daywell_bench daywell_fuzz_keys; do
     [[ ! -e $DAYWELL_RUN_BUILD/$unwanted ]] || fail "the first run built $unwanted"
 done
 [[ -x $DAYWELL_RUN_BUILD/daywell ]] || fail "no $DAYWELL_RUN_BUILD/daywell"
+[[ -f $DAYWELL_RUN_BUILD/daywell-window.so ]] || fail "no $DAYWELL_RUN_BUILD/daywell-window.so"
 for option in DAYWELL_BUILD_TESTS DAYWELL_BUILD_BENCH DAYWELL_BUILD_FUZZERS; do
     grep -qx "$option:BOOL=OFF" "$DAYWELL_RUN_BUILD/CMakeCache.txt" || fail "the run's build has $option on"
 done
@@ -66,10 +68,11 @@ grep -qx "DAYWELL_WITH_WINDOW:BOOL=ON" "$DAYWELL_RUN_BUILD/CMakeCache.txt" ||
     fail "the run's build has no window front end"
 
 # 3. The second run: nothing built, nothing said.
-before=$(stat -c %Y.%s "$DAYWELL_RUN_BUILD/daywell")
+stamps() { stat -c '%n %Y.%s' "$DAYWELL_RUN_BUILD/daywell" "$DAYWELL_RUN_BUILD/daywell-window.so"; }
+before=$(stamps)
 bootstrap_run second
 [[ ! -s $work/second.err ]] || fail "the second run said:"$'\n'"$(cat "$work/second.err")"
-[[ $(stat -c %Y.%s "$DAYWELL_RUN_BUILD/daywell") == "$before" ]] || fail "the second run built daywell again"
+[[ $(stamps) == "$before" ]] || fail "the second run built the program or its module again"
 
 rm -rf "$DAYWELL_RUN_BUILD"
 finish
