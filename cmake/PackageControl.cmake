@@ -16,23 +16,24 @@ if(NOT CPACK_DAYWELL_FONT_FILE)
   message(FATAL_ERROR "CPACK_DAYWELL_FONT_FILE is not set")
 endif()
 get_filename_component(font "${CPACK_DAYWELL_FONT_FILE}" REALPATH)
+set(built_using "")
 execute_process(COMMAND dpkg-query --search "${font}"
                 OUTPUT_VARIABLE owner RESULT_VARIABLE status ERROR_QUIET
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT status EQUAL 0)
+if(status EQUAL 0)
+  string(REGEX REPLACE ":.*" "" owner "${owner}")
+  # Built-Using names source packages: the source and source version of the
+  # binary package that owns the font.
+  execute_process(COMMAND dpkg-query --show "--showformat=\${source:Package} (= \${source:Version})" "${owner}"
+                  OUTPUT_VARIABLE source RESULT_VARIABLE status
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT status EQUAL 0 OR NOT source MATCHES "^[a-z0-9][a-z0-9+.-]+ \\(= [^ )]+\\)$")
+    message(FATAL_ERROR "dpkg-query could not tell the source package of ${owner}: '${source}'")
+  endif()
+  set(built_using "Built-Using: ${source}")
+else()
   message(WARNING "No installed package owns the font ${font}, so the package has no Built-Using field")
-  return()
 endif()
-string(REGEX REPLACE ":.*" "" owner "${owner}")
-# Built-Using names source packages: the source and source version of the
-# binary package that owns the font.
-execute_process(COMMAND dpkg-query --show "--showformat=\${source:Package} (= \${source:Version})" "${owner}"
-                OUTPUT_VARIABLE source RESULT_VARIABLE status
-                OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT status EQUAL 0 OR NOT source MATCHES "^[a-z0-9][a-z0-9+.-]+ \\(= [^ )]+\\)$")
-  message(FATAL_ERROR "dpkg-query could not tell the source package of ${owner}: '${source}'")
-endif()
-set(built_using "Built-Using: ${source}")
 
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   if(NOT deb MATCHES "\\.deb$")
@@ -41,22 +42,16 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   set(tree "${deb}.tree")
   file(REMOVE_RECURSE "${tree}")
   execute_process(COMMAND dpkg-deb --raw-extract "${deb}" "${tree}" COMMAND_ERROR_IS_FATAL ANY)
-  file(STRINGS "${tree}/DEBIAN/control" lines)
-  set(control "")
-  foreach(line IN LISTS lines)
-    # The field goes in before the package's Section, beside the other
-    # relations, which come first.
-    if(line MATCHES "^Section:")
-      string(APPEND control "${built_using}\n")
+  if(built_using)
+    # The field goes in before the package's Section, after the relations.
+    file(READ "${tree}/DEBIAN/control" control)
+    string(REGEX REPLACE "\nBuilt-Using:[^\n]*" "" control "${control}")
+    string(REPLACE "\nSection:" "\n${built_using}\nSection:" control "${control}")
+    if(NOT control MATCHES "\nBuilt-Using:")
+      message(FATAL_ERROR "${deb}: its control file has no Section field to place Built-Using before")
     endif()
-    if(NOT line MATCHES "^Built-Using:")
-      string(APPEND control "${line}\n")
-    endif()
-  endforeach()
-  if(NOT control MATCHES "\nBuilt-Using:")
-    message(FATAL_ERROR "${deb}: its control file has no Section field to place Built-Using before")
+    file(WRITE "${tree}/DEBIAN/control" "${control}")
   endif()
-  file(WRITE "${tree}/DEBIAN/control" "${control}")
   foreach(script postinst postrm)
     if(EXISTS "${tree}/DEBIAN/${script}")
       # Each line of CPack's scripts (its semicolons split them further).
@@ -73,5 +68,7 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   execute_process(COMMAND dpkg-deb --root-owner-group -Zxz --build "${tree}" "${deb}"
                   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   file(REMOVE_RECURSE "${tree}")
-  message(STATUS "${built_using}")
+  if(built_using)
+    message(STATUS "${built_using}")
+  endif()
 endforeach()
