@@ -28,10 +28,11 @@ remarks=$(grep -E '^ *[EWIP]: ' <<<"$report" | grep -v ' cid-maybe-not-rdns ' ||
 [[ $status == 0 && -z $remarks ]] || fail "appstreamcli validate --pedantic (status $status):"$'\n'"$report"
 
 # ...and it says what the program is, read back by python's XML parser.
-python3 - "$metainfo" "$id" "$version" "$DAYWELL_SOURCE_DIR" <<'PY' || fail "the metainfo's content"
+release_date=$(sed -n "s/^## $version (\(.*\))\$/\1/p" "$DAYWELL_SOURCE_DIR/CHANGELOG.md")
+python3 - "$metainfo" "$id" "$version" "$DAYWELL_SOURCE_DIR" "$release_date" <<'PY' || fail "the metainfo's content"
 import os, sys
 import xml.etree.ElementTree as ET
-path, want_id, version, source = sys.argv[1:]
+path, want_id, version, source, release_date = sys.argv[1:]
 root = ET.parse(path).getroot()
 errors = []
 def text(tag):
@@ -61,8 +62,9 @@ for image in images:
     name = image.rsplit("/", 1)[-1]
     check(image.startswith("https://") and os.path.exists(os.path.join(source, "docs", name)),
           f"the screenshot {image} is not one of docs/")
-releases = [r.get("version") for r in root.findall("releases/release")]
-check(releases[:1] == [version], f"the latest release is {releases[:1]}, the project is {version}")
+releases = [(r.get("version"), r.get("date")) for r in root.findall("releases/release")]
+check(releases[:1] == [(version, release_date)],
+      f"the latest release is {releases[:1]}; CHANGELOG.md has {version} of {release_date}")
 for error in errors:
     print("FAIL:", error, file=sys.stderr)
 sys.exit(1 if errors else 0)
@@ -97,7 +99,6 @@ cmake "-DIN=$DAYWELL_SOURCE_DIR/CHANGELOG.md" "-DOUT=$work/changelog" -DPACKAGE=
 parsed=$(dpkg-parsechangelog --file "$work/changelog" --show-field Version 2>&1) ||
     fail "dpkg-parsechangelog: $parsed"
 [[ $parsed == "$version" ]] || fail "the changelog's latest version is '$parsed', the project is $version"
-release_date=$(sed -n "s/^## $version (\(.*\))\$/\1/p" "$DAYWELL_SOURCE_DIR/CHANGELOG.md")
 [[ $(dpkg-parsechangelog --file "$work/changelog" --show-field Date) == "$(date -u -R -d "$release_date")" ]] ||
     fail "the changelog's date is not that of CHANGELOG.md ($release_date)"
 # Every word of the release's notes is in the entry, in order.
