@@ -110,9 +110,8 @@ fi
 state=$(in_root dpkg-query --show --showformat='${Status}' daywell 2>/dev/null || true)
 [[ -z $state || $state == "unknown ok not-installed" ]] || fail "after dpkg -r, dpkg has daywell as '$state'"
 for path in "${paths[@]}"; do
-    case $path in
-        /usr/ | /usr/bin/ | /usr/lib/ | /usr/share/ | /usr/share/*/ ) [[ -e /${path#/} ]] && continue ;;
-    esac
+    # Directories this machine has too (/usr/bin, the icon theme's) stay.
+    [[ $path == */ && -d $path ]] && continue
     [[ ! -e $root$path ]] || fail "after dpkg -r, $path is still there"
 done
 compgen -G "$root/var/lib/dpkg/info/daywell.*" >/dev/null && fail "dpkg still keeps files of daywell: $(ls "$root"/var/lib/dpkg/info/daywell.*)"
