@@ -20,7 +20,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME daywell)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The Daywell team")
-set(CPACK_PACKAGE_CONTACT "The Daywell team <maintainers@users.noreply.c-seed-ae85bf04.example>")
+set(CPACK_PACKAGE_CONTACT "${DAYWELL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tells how long you have been sober")
 # One paragraph, wrapped for the package managers' 80 columns.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -30,15 +30,21 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "congratulation. It runs in a window or in any terminal, keyboard only, and\n"
     "daywell --print gives the same answer as lines of text.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installed stripped: no symbols, and no .comment or .note sections either
+# (see the end of Install.cmake).
 set(CPACK_STRIP_FILES ON)
+# Lintian's overrides, in the package only (PackageStaging.cmake).
+set(CPACK_DAYWELL_LINTIAN_OVERRIDES "${PROJECT_SOURCE_DIR}/data/daywell.lintian-overrides")
+set(CPACK_INSTALL_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/PackageStaging.cmake")
+# The font the program embeds comes from another package, which the package
+# names in its Built-Using field; and no ldconfig scripts (PackageControl.cmake).
+set(CPACK_DAYWELL_FONT_FILE "${DAYWELL_FONT_FILE}")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/PackageControl.cmake")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(DAYWELL_WITH_WINDOW)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12)")
-endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # `cpack --config CPackSourceConfig.cmake`: the sources alone, without builds.

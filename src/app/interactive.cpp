@@ -10,6 +10,7 @@
 #include "devices/front_end.hpp"
 #include "entry/clock_text.hpp"
 #include "platform/clock/system_clock.hpp"
+#include "platform/line/line_front_end.hpp"
 #include "platform/signals.hpp"
 #include "platform/terminal/terminal_front_end.hpp"
 #include "program/driver.hpp"
@@ -25,11 +26,14 @@ constexpr int kNoScreen = 1;
 constexpr int kClockNotWritable = 2;
 constexpr int kSignalStatusBase = 128;
 
-// The front end the options ask for: the window where wanted and possible (it
-// opens only where a graphical display is reachable), the terminal otherwise
-// (unless only the window was asked for). Nothing when none opens; `reasons`
-// then says why.
+// The front end the options ask for: the lines for --line (they open on any
+// input and output); else the window where wanted and possible (it opens only
+// where a graphical display is reachable), the terminal otherwise (unless only
+// the window was asked for). Nothing when none opens; `reasons` then says why.
 std::unique_ptr<devices::FrontEnd> openFrontEnd(FrontEndChoice choice, std::string& reasons) {
+    if (choice == FrontEndChoice::line) {
+        return platform::openLineFrontEnd();
+    }
     std::unique_ptr<devices::FrontEnd> frontEnd;
     std::string reason;
     if (choice != FrontEndChoice::terminal) {
@@ -62,7 +66,9 @@ int runInteractive(const InteractiveOptions& options) {
     std::string reasons;
     const std::unique_ptr<devices::FrontEnd> frontEnd = openFrontEnd(options.frontEnd, reasons);
     if (!frontEnd) {
-        std::cerr << program::errorReport(program::kModeStep) << '\n' << reasons;
+        std::cerr << program::errorReport(program::kModeStep) << '\n'
+                  << reasons
+                  << "daywell: --line shows Daywell as plain lines on any input and output\n";
         return kNoScreen;
     }
 

@@ -8,6 +8,7 @@ enum class FrontEndChoice {
     automatic,  // the window where a graphical display is reachable, else the terminal
     terminal,
     window,
+    line,  // plain lines on standard input and output
 };
 
 struct InteractiveOptions {

@@ -1,6 +1,7 @@
 // daywell: how long you have been sober.
 //
 //   daywell                       the interactive program
+//   daywell --line                the interactive program as plain lines
 //   daywell --print MM-DD-YYYY    the answer as lines of text
 #include <cstdio>
 #include <exception>
@@ -18,7 +19,7 @@ namespace {
 constexpr int kUsageError = 2;
 
 constexpr std::string_view kUsage =
-    "Usage: daywell [--terminal | --window] [--set-system-clock]\n"
+    "Usage: daywell [--terminal | --window | --line] [--set-system-clock]\n"
     "       daywell --print MM-DD-YYYY\n"
     "\n"
     "Tells you how long you have been sober: in years, months and days, and as\n"
@@ -28,6 +29,8 @@ constexpr std::string_view kUsage =
     "  --terminal          show Daywell in this terminal\n"
     "  --window            show Daywell in a window (the default where a\n"
     "                      graphical display is reachable)\n"
+    "  --line              show Daywell as plain lines of text on standard input\n"
+    "                      and output, for screen readers and braille displays\n"
     "  --set-system-clock  write a corrected today's date to the machine's clock\n"
     "                      (needs the CAP_SYS_TIME privilege); without it the\n"
     "                      correction stays inside Daywell\n"
@@ -83,11 +86,12 @@ int run(int argc, char** argv) {
             }
             return printMode(argv[i + 1]);
         }
-        if (arg == "--terminal" || arg == "--window") {
-            const auto choice =
-                arg == "--terminal" ? FrontEndChoice::terminal : FrontEndChoice::window;
+        if (arg == "--terminal" || arg == "--window" || arg == "--line") {
+            const auto choice = arg == "--terminal" ? FrontEndChoice::terminal
+                                : arg == "--window" ? FrontEndChoice::window
+                                                    : FrontEndChoice::line;
             if (frontEndGiven && options.frontEnd != choice) {
-                return usageError("--terminal and --window exclude each other");
+                return usageError("--terminal, --window and --line exclude each other");
             }
             options.frontEnd = choice;
             frontEndGiven = true;

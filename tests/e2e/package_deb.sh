@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The Debian package, built as a release would build it (its own build
-# directory, with the window front end) and checked with dpkg-deb: its name
-# and control fields, its files and their modes, and dependencies that are the
-# runtime libraries of SDL2, ncursesw and the C and C++ runtimes and nothing of
-# the build. apt-get then resolves an install of it in simulation only: nothing
-# is installed on this machine.
+# The Debian package, built as a release would build it (package_build.bash)
+# and checked as a packager would: lintian --pedantic -I finds nothing at all
+# to say; its name and control fields, Built-Using naming the console-data
+# that the build read the font from; dependencies that are the runtime
+# libraries of SDL2, ncursesw and the C and C++ runtimes and nothing of the
+# build; its files and their modes; a hardened, stripped program; the manual
+# page and the changelog gzipped reproducibly, the changelog a Debian one of
+# this version. apt-get then resolves an install of it in simulation only.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -12,24 +14,42 @@ set -euo pipefail
 : "${DAYWELL_BUILD_DIR:?the build directory}"
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/package_build.bash"
 
-# The package's own build stays between runs, so a second run is incremental;
-# it runs niced, beside the other tests.
-build=$DAYWELL_BUILD_DIR/deb-package
-cmake -S "$DAYWELL_SOURCE_DIR" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DDAYWELL_WITH_WINDOW=ON -DDAYWELL_BUILD_TESTS=OFF -DDAYWELL_BUILD_BENCH=OFF \
-    -DDAYWELL_BUILD_FUZZERS=OFF >"$build.log" 2>&1 || { cat "$build.log" >&2; exit 1; }
-nice -n 10 cmake --build "$build" -j "$(nproc)" >>"$build.log" 2>&1 || { cat "$build.log" >&2; exit 1; }
-rm -f "$build"/daywell_*.deb
-(cd "$build" && cpack -G DEB) >>"$build.log" 2>&1 || { cat "$build.log" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+package_deb "$work"
 
-version=$(sed -n 's/^project(daywell VERSION \([0-9.]*\).*/\1/p' "$DAYWELL_SOURCE_DIR/CMakeLists.txt")
-arch=$(dpkg --print-architecture)
-deb=$build/daywell_${version}_${arch}.deb
-if [[ ! -f $deb ]]; then
-    echo "FAIL: no $deb; cpack made: $(ls "$build"/*.deb 2>/dev/null)" >&2
-    exit 1
+# 0. lintian, as strict as it goes, reports no tag of any level (E, W, I, P,
+# and the experimental X), and no parse or check error of its own.
+if ! report=$(lintian --pedantic -I -E --tag-display-limit 0 "$deb" 2>&1); then
+    fail "lintian failed:"$'\n'"$report"
 fi
+# (It warns that it runs as root; that is this machine, not the package.)
+report=$(grep -v '^running with root privileges is not recommended!$' <<<"$report" || true)
+[[ -z $report ]] || fail "lintian --pedantic -I reports:"$'\n'"$report"
+# The package overrides two remarks lintian makes in error, and no other: the
+# module's missing checked calls (it is compiled with _FORTIFY_SOURCE, below)
+# and pieces of a message's words that the compiler stores eight bytes at a time.
+overridden=$(lintian --pedantic -I -E --show-overrides --tag-display-limit 0 "$deb" 2>/dev/null | sed -n 's/^O: //p')
+want_overridden='daywell: hardening-no-fortify-functions [usr/lib/daywell/daywell-window.so]
+daywell: spelling-error-in-binary installe installer [usr/bin/daywell]'
+[[ $overridden == "$want_overridden" ]] || fail "lintian's overridden remarks:"$'\n'"$overridden"
+# Every source of the project was compiled with the hardening flags.
+python3 - "$DAYWELL_BUILD_DIR/deb-package/compile_commands.json" "$DAYWELL_SOURCE_DIR" <<'PY' ||
+import json, sys
+commands, source = json.load(open(sys.argv[1])), sys.argv[2]
+ours = [c for c in commands if c["file"].startswith(source + "/src/")]
+bad = [c["file"] for c in ours
+       if not all(flag in c["command"].split() for flag in ("-D_FORTIFY_SOURCE=2", "-fstack-protector-strong", "-O2"))]
+if not ours or bad:
+    print("not hardened:", bad or "no sources", file=sys.stderr)
+    sys.exit(1)
+PY
+    fail "the package's build did not compile every source with the hardening flags"
+# No maintainer scripts: nothing runs when the package is installed or removed.
+control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep . | sort | tr '\n' ' ')
+[[ $control_files == "control md5sums " ]] || fail "the package's control files are: $control_files"
 
 # 1. Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -38,6 +58,14 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Architecture) == "$arch" ]] || fail "Architecture: $(field Architecture)"
 [[ -n $(field Maintainer) ]] || fail "no Maintainer"
 [[ $(field Section) == utils ]] || fail "Section: $(field Section)"
+# Built-Using: the source package and version of the installed package that
+# owns the font file this build embedded, as dpkg itself tells them.
+font=$(sed -n 's/^DAYWELL_FONT_FILE:FILEPATH=//p' "$DAYWELL_BUILD_DIR/deb-package/CMakeCache.txt")
+owner=$(dpkg-query --search "$(readlink -f "$font")" | cut -d: -f1)
+[[ $owner == console-data ]] || fail "the font $font is in '$owner', not console-data"
+want_built_using=$(dpkg-query --show --showformat='${source:Package} (= ${source:Version})' "$owner")
+[[ $(field Built-Using) == "$want_built_using" ]] ||
+    fail "Built-Using: '$(field Built-Using)', the build read the font of $want_built_using"
 description=$(field Description)
 [[ $(head -n1 <<<"$description") == 'tells how long you have been sober' ]] ||
     fail "the Description's summary is '$(head -n1 <<<"$description")'"
@@ -45,12 +73,15 @@ if awk 'length > 80 { bad = 1 } END { exit !bad }' <<<"$description"; then
     fail "the Description has lines over 80 columns"
 fi
 
-# 2. Dependencies: each runtime library the program links, as packages.
+# 2. Dependencies: each runtime library the program and its window module
+# link, as packages (SDL2 for the module), each named once.
 depends=$(field Depends)
 mapfile -t names < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/ //g' | grep .)
 for needed in libc6 libstdc++6 libsdl2-2.0-0 libncursesw6; do
     printf '%s\n' "${names[@]}" | grep -qx "$needed" || fail "Depends lacks $needed: $depends"
 done
+repeated=$(printf '%s\n' "${names[@]}" | sort | uniq -d)
+[[ -z $repeated ]] || fail "Depends names $repeated more than once: $depends"
 for name in "${names[@]}"; do
     case $name in
         *-dev | libpng* | zlib1g | libgtest* | libbenchmark* | console-data | cmake | librsvg*)
@@ -59,11 +90,14 @@ for name in "${names[@]}"; do
         *) fail "Depends names $name, which the program does not link: $depends" ;;
     esac
 done
-# ...and they are exactly what the binary's own dynamic section asks for.
-extract=$(mktemp -d)
-trap 'rm -rf "$extract"' EXIT
+# ...and they are exactly what the binaries' own dynamic sections ask for.
+extract=$work/root
 dpkg-deb -x "$deb" "$extract"
-needed_libs=$(objdump -p "$extract/usr/bin/daywell" | awk '$1 == "NEEDED" { print $2 }' | sort)
+program=$extract/usr/bin/daywell
+module=$extract/usr/lib/daywell/daywell-window.so
+needed_libs=$(objdump -p "$program" "$module" | awk '$1 == "NEEDED" { print $2 }' | sort -u)
+objdump -p "$module" | awk '$1 == "NEEDED" { print $2 }' | grep -q '^libSDL2-2\.0\.so\.0$' ||
+    fail "the window module does not link SDL2"
 owner_of() {  # LIBRARY: the installed package that holds it (/lib is /usr/lib here)
     local path candidate
     path=$(ldconfig -p | awk -v lib="$1" '$1 == lib { print $NF; exit }')
@@ -90,13 +124,15 @@ want=$(
         echo ./usr/bin/daywell
         echo ./usr/lib/daywell/daywell-window.so
         echo ./usr/share/applications/daywell.desktop
-        echo ./usr/share/doc/daywell/CHANGELOG.md
+        echo ./usr/share/doc/daywell/changelog.gz
         echo ./usr/share/doc/daywell/copyright
         echo ./usr/share/icons/hicolor/scalable/apps/daywell.svg
         for size in 16 24 32 48 64 128 256; do
             echo "./usr/share/icons/hicolor/${size}x${size}/apps/daywell.png"
         done
-        echo ./usr/share/man/man1/daywell.1
+        echo ./usr/share/lintian/overrides/daywell
+        echo ./usr/share/man/man1/daywell.1.gz
+        echo ./usr/share/metainfo/example.daywell.daywell.metainfo.xml
     } | LC_ALL=C sort
 )
 [[ $files == "$want" ]] || fail "the package's files:"$'\n'"$(diff <(echo "$want") <(echo "$files") || true)"
@@ -108,17 +144,56 @@ while read -r mode owner _ _ _ path _; do
         *) [[ $mode == -rw-r--r-- ]] || fail "$path has mode $mode" ;;
     esac
 done <<<"$listing"
-if file "$extract/usr/bin/daywell" | grep -q 'not stripped'; then
-    fail "the packaged program is not stripped"
-fi
 
-# 4. What the package holds works: the program and its manual page.
+# 4. The program and its window module: stripped of symbols and of the
+# sections nothing reads, and hardened: bound now with a read-only relocation
+# table, position-independent, their stacks protected, the program's buffer
+# functions fortified.
+for binary in "$program" "$module"; do
+    name=${binary#"$extract"/}
+    if file "$binary" | grep -q 'not stripped'; then
+        fail "$name is not stripped"
+    fi
+    sections=$(readelf --section-headers --wide "$binary")
+    for unneeded in .comment .note .symtab .debug_info; do
+        if grep -qF " $unneeded " <<<"$sections"; then
+            fail "$name has a $unneeded section"
+        fi
+    done
+    grep -qF ' .note.gnu.build-id ' <<<"$sections" || fail "$name lost its build id"
+    dynamic=$(readelf --dynamic "$binary")
+    grep -q 'FLAGS.*NOW' <<<"$dynamic" || fail "$name is not bound now (-z now)"
+    readelf --program-headers --wide "$binary" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
+    grep -q '__stack_chk_fail' <<<"$(readelf --dyn-syms --wide "$binary")" || fail "$name has no stack protector"
+done
+grep -q 'FLAGS_1.*PIE' <<<"$(readelf --dynamic "$program")" || fail "the program is not position-independent"
+grep -q '__[a-z]*_chk@' <<<"$(readelf --dyn-syms --wide "$program")" ||
+    fail "the program calls no fortified function (_FORTIFY_SOURCE)"
+
+# 5. The manual page and the changelog: gzipped at the highest level (XFL 2)
+# without the file's name or time (-n), so the same text gives the same bytes;
+# the changelog is a Debian changelog whose latest entry is this version.
+for gz in usr/share/man/man1/daywell.1.gz usr/share/doc/daywell/changelog.gz; do
+    read -r -a head < <(od -An -tu1 -N10 "$extract/$gz")
+    ((head[0] == 31 && head[1] == 139)) || { fail "$gz is not gzip"; continue; }
+    ((head[3] & 8)) && fail "$gz stores a file name (gzip without -n)"
+    ((head[4] + head[5] + head[6] + head[7] == 0)) || fail "$gz stores a time (gzip without -n)"
+    ((head[8] == 2)) || fail "$gz is not compressed at level 9 (XFL ${head[8]})"
+done
+zcat "$extract/usr/share/doc/daywell/changelog.gz" >"$work/changelog"
+parsed=$(dpkg-parsechangelog --file "$work/changelog" --show-field Version 2>&1) ||
+    fail "dpkg-parsechangelog: $parsed"
+[[ $parsed == "$version" ]] || fail "the changelog's latest version is '$parsed', the project is $version"
+cmp -s <(zcat "$extract/usr/share/man/man1/daywell.1.gz") "$DAYWELL_SOURCE_DIR/data/daywell.1" ||
+    fail "the packaged manual page is not data/daywell.1"
+
+# 6. What the package holds works: the program and its manual page.
 got=$("$extract/usr/bin/daywell" --version) || fail "the packaged daywell --version failed"
 [[ $got == "daywell $version" ]] || fail "the packaged daywell --version printed '$got'"
-page=$(MANWIDTH=80 man -l "$extract/usr/share/man/man1/daywell.1" 2>&1 | col -bx)
+page=$(MANWIDTH=80 man -l "$extract/usr/share/man/man1/daywell.1.gz" 2>&1 | col -bx)
 grep -q '^ *daywell - tell how long you have been sober' <<<"$page" || fail "man -l of the packaged page: $page"
 
-# 5. apt-get would install it: simulated, so nothing changes on this machine.
+# 7. apt-get would install it: simulated, so nothing changes on this machine.
 if simulated=$(apt-get install --simulate --no-install-recommends "$deb" 2>&1); then
     grep -q -e '^Inst daywell ' -e '^daywell is already the newest version' <<<"$simulated" || fail "apt-get --simulate would not install daywell:"$'\n'"$simulated"
 else

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # `cmake --install` of the build, under a prefix and under DESTDIR + prefix:
-# exactly the program, its manual page, the desktop entry, the icon and the
-# copyright and change notes land there, nothing of the build; and what landed
-# works where a system would use it: the installed program runs, man finds and
-# renders the page, the desktop entry validates and starts the window, and the
-# icon's PNG sizes are real pictures in the program's colours.
+# exactly the program, its manual page, the desktop entry, the AppStream
+# metainfo, the icon and the copyright and change notes land there, nothing of
+# the build; and what landed works where a system would use it: the installed
+# program runs, man finds and renders the page, the desktop entry validates and
+# starts the window, the metainfo validates with the files it names, and the
+# icon's PNG sizes are real pictures in the program's colours. A stripped
+# install leaves no symbols and no .comment section in the program and module.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -22,13 +24,14 @@ expected_files() {  # the files under the prefix, sorted
         echo bin/daywell
         echo lib/daywell/daywell-window.so
         echo share/applications/daywell.desktop
-        echo share/doc/daywell/CHANGELOG.md
+        echo share/doc/daywell/changelog.gz
         echo share/doc/daywell/copyright
         echo share/icons/hicolor/scalable/apps/daywell.svg
         for size in "${icon_sizes[@]}"; do
             echo "share/icons/hicolor/${size}x${size}/apps/daywell.png"
         done
-        echo share/man/man1/daywell.1
+        echo share/man/man1/daywell.1.gz
+        echo share/metainfo/example.daywell.daywell.metainfo.xml
     } | LC_ALL=C sort
 }
 
@@ -63,8 +66,8 @@ got_version=$("$prefix/bin/daywell" --version) || fail "installed daywell --vers
 
 # 3. man finds the page through the prefix's man directory and renders it cleanly.
 found=$(MANPATH="$prefix/share/man" man -w daywell 2>&1) || fail "man -w daywell: $found"
-[[ $found == "$prefix/share/man/man1/daywell.1" ]] || fail "man -w daywell gave '$found'"
-warnings=$(groff -man -ww -z "$prefix/share/man/man1/daywell.1" 2>&1)
+[[ $found == "$prefix/share/man/man1/daywell.1.gz" ]] || fail "man -w daywell gave '$found'"
+warnings=$(zcat "$prefix/share/man/man1/daywell.1.gz" | groff -man -ww -z 2>&1)
 [[ -z $warnings ]] || fail "groff warns about the manual page:"$'\n'"$warnings"
 page=$(MANPATH="$prefix/share/man" MANWIDTH=80 man daywell 2>/dev/null | col -bx)
 for section in NAME SYNOPSIS DESCRIPTION KEYS OPTIONS 'THE DATE CORRECTION' EXAMPLES 'EXIT STATUS' FILES; do
@@ -93,7 +96,15 @@ grep -qx 'Icon=daywell' "$desktop" || fail "the desktop entry's icon is not 'day
 grep -qx 'Terminal=false' "$desktop" || fail "the desktop entry asks for a terminal"
 grep -qx 'Name=Daywell' "$desktop" || fail "the desktop entry is not named Daywell"
 
-# 5. The icon: a square SVG, and PNGs of their nominal sizes holding black, the
+# 5. The AppStream metainfo, validated with the tree it is installed in: the
+# desktop entry it launches and the icon are there.
+# The one remark it may make: the id's domain is a placeholder it does not know.
+status=0
+report=$(appstreamcli validate-tree --no-net --pedantic --no-color "$prefix" 2>&1) || status=$?
+remarks=$(grep -E '^ *[EWIP]: ' <<<"$report" | grep -v ' cid-maybe-not-rdns ' || true)
+[[ $status == 0 && -z $remarks ]] || fail "appstreamcli validate-tree (status $status):"$'\n'"$report"
+
+# 6. The icon: a square SVG, and PNGs of their nominal sizes holding black, the
 # green (0, 170, 0) and the cyan (0, 170, 170) as solid, opaque pixels.
 python3 - "$prefix/share/icons/hicolor/scalable/apps/daywell.svg" <<'EOF' || fail "the SVG icon"
 import sys
@@ -120,6 +131,18 @@ for size in "${icon_sizes[@]}"; do
         done
     fi
 done
+
+# 7. A stripped install: no symbols, no .comment or .note section, the build ids kept.
+cmake --install "$DAYWELL_BUILD_DIR" --prefix "$work/stripped" --strip >/dev/null
+check_tree "$work/stripped"
+for binary in bin/daywell lib/daywell/daywell-window.so; do
+    sections=$(readelf --section-headers --wide "$work/stripped/$binary")
+    for unneeded in .comment .note .symtab; do
+        grep -qF " $unneeded " <<<"$sections" && fail "the stripped install's $binary has a $unneeded section"
+    done
+    grep -qF ' .note.gnu.build-id ' <<<"$sections" || fail "the stripped install's $binary lost its build id"
+done
+"$work/stripped/bin/daywell" --version >/dev/null || fail "the stripped program does not run"
 
 if [[ $failures -gt 0 ]]; then
     echo "$failures check(s) failed" >&2

@@ -1,0 +1,94 @@
+# cmake -DIN=CHANGELOG.md -DOUT=changelog -DPACKAGE=daywell -DMAINTAINER="Name <address>" -P DebianChangelog.cmake
+#
+# Writes the change notes in the form of a Debian changelog, which is what a
+# native package carries as doc/PACKAGE/changelog.gz. CHANGELOG.md has one
+# section for each release, headed `## VERSION (YYYY-MM-DD)`, holding
+# paragraphs and `- ` items (continued by lines indented two spaces); each
+# paragraph and item becomes one `  * ` entry, wrapped at 80 columns, and the
+# release's date its sign-off line. The output depends on the input alone.
+foreach(variable IN ITEMS IN OUT PACKAGE MAINTAINER)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "DebianChangelog.cmake needs -D${variable}=...")
+  endif()
+endforeach()
+
+file(READ "${IN}" text)
+# CMake lists are split at semicolons: the text's own stand aside as the
+# unit separator, one character as they are, until the output is written.
+string(ASCII 31 semicolon)
+string(REPLACE ";" "${semicolon}" text "${text}")
+string(REPLACE "\n" ";" lines "${text}")
+
+set(output "")
+set(version "")
+set(item "")
+set(entries "")
+
+# Adds the item gathered so far, wrapped, to the release's entries.
+macro(flush_item)
+  if(NOT item STREQUAL "")
+    string(REGEX REPLACE "[`*]" "" item "${item}")
+    string(REGEX REPLACE "  +" " " item "${item}")
+    string(STRIP "${item}" item)
+    string(REPLACE " " ";" words "${item}")
+    set(line "  *")
+    foreach(word IN LISTS words)
+      string(LENGTH "${line} ${word}" length)
+      if(length GREATER 80 AND NOT line MATCHES "^ *\\*?$")
+        string(APPEND entries "${line}\n")
+        set(line "   ")
+      endif()
+      string(APPEND line " ${word}")
+    endforeach()
+    string(APPEND entries "${line}\n")
+    set(item "")
+  endif()
+endmacro()
+
+# Ends the release being read: its heading, entries and sign-off.
+macro(flush_release)
+  flush_item()
+  if(NOT version STREQUAL "")
+    if(entries STREQUAL "")
+      message(FATAL_ERROR "${IN}: the release ${version} has no notes")
+    endif()
+    execute_process(COMMAND date -u -R -d "${date}"
+                    OUTPUT_VARIABLE stamp OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "${IN}: the release ${version} has the date '${date}', which is none")
+    endif()
+    string(APPEND output "${PACKAGE} (${version}) unstable${semicolon} urgency=medium\n\n"
+                         "${entries}\n -- ${MAINTAINER}  ${stamp}\n\n")
+    set(entries "")
+  endif()
+endmacro()
+
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ")
+    flush_release()
+    if(NOT line MATCHES "^## ([0-9][0-9A-Za-z.+~-]*) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
+      message(FATAL_ERROR "${IN}: the heading '${line}' is not '## VERSION (YYYY-MM-DD)'")
+    endif()
+    set(version "${CMAKE_MATCH_1}")
+    set(date "${CMAKE_MATCH_2}")
+  elseif(line MATCHES "^# " OR version STREQUAL "")
+    # The title, and anything before the first release.
+  elseif(line STREQUAL "")
+    flush_item()
+  elseif(line MATCHES "^- (.*)")
+    set(first "${CMAKE_MATCH_1}")
+    flush_item()
+    set(item "${first}")
+  else()
+    string(APPEND item " ${line}")
+  endif()
+endforeach()
+flush_release()
+
+if(output STREQUAL "")
+  message(FATAL_ERROR "${IN} names no release")
+endif()
+string(REGEX REPLACE "\n\n$" "\n" output "${output}")
+string(REPLACE "${semicolon}" ";" output "${output}")
+file(WRITE "${OUT}" "${output}")

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# `tools/bootstrap run` on a new checkout: it builds what running needs and
+# nothing else (the program and its window module: no tests, benchmarks,
+# fuzzers or developer tools), saying first on standard error, in one line,
+# what it is building and about how long it takes, then the build's own
+# progress; daywell's own output alone is on standard output. Run again, it
+# builds nothing and says nothing.
+set -euo pipefail
+
+: "${DAYWELL_SOURCE_DIR:?the source directory}"
+: "${DAYWELL_BUILD_DIR:?the build directory}"
+
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+version=$(sed -n 's/^project(daywell VERSION \([0-9.]*\).*/\1/p' "$DAYWELL_SOURCE_DIR/CMakeLists.txt")
+# The first run is a first run each time: its build directory starts empty.
+export DAYWELL_RUN_BUILD=$DAYWELL_BUILD_DIR/bootstrap-run
+rm -rf "$DAYWELL_RUN_BUILD"
+
+bootstrap_run() {  # NAME: tools/bootstrap run --version, its output in $work/NAME.{out,err}
+    local status=0
+    nice -n 10 "$DAYWELL_SOURCE_DIR/tools/bootstrap" run --version </dev/null \
+        >"$work/$1.out" 2>"$work/$1.err" || status=$?
+    if ((status != 0)); then
+        cat "$work/$1.err" >&2
+        fail "$1: tools/bootstrap run exited with $status"
+    fi
+    [[ $(cat "$work/$1.out") == "daywell $version" ]] ||
+        fail "$1: standard output is not daywell's alone: '$(cat "$work/$1.out")'"
+}
+
+# 1. The first run: one line on what and how long, then the build's progress.
+bootstrap_run first
+first_line=$(head -n 1 "$work/first.err")
+[[ $first_line =~ ^Building\ Daywell\ .*program.*window\ module.*about\ [0-9]+\ seconds ]] ||
+    fail "the first line on standard error is '$first_line'"
+progress=$(tail -n +2 "$work/first.err")
+if grep -v -E '^\[ *[0-9]+%\] ' <<<"$progress"; then
+    fail "the lines above, after the first, are not the build's progress"
+fi
+grep -q -E '^\[ *[0-9]+%\] Building CXX object ' <<<"$progress" || fail "no compile is shown"
+[[ $(tail -n 1 <<<"$progress") =~ Built\ target\ daywell$ ]] ||
+    fail "the progress does not end with daywell built: $(tail -n 1 <<<"$progress")"
+grep -q -E '^\[ *[0-9]+%\] Built target daywell-window$' <<<"$progress" || fail "the window module was not built"
+
+# 2. Only what running needs was built: the targets daywell depends on, and
+# none of the tests, benchmarks, fuzzers, developer tools or install data.
+mapfile -t built < <(sed -n 's/^\[ *[0-9]*%\] Built target //p' <<<"$progress" | sort -u)
+for target in "${built[@]}"; do
+    case $target in
+        daywell | daywell-window | daywell_window | daywell_layer_check | daywell_embed_font | \
+            daywell_calendar | daywell_devices | daywell_screen | daywell_entry | daywell_program | \
+            daywell_core | daywell_platform) ;;
+        *) fail "the first run built $target, which running does not need" ;;
+    esac
+done
+for unwanted in daywell_tests daywell-snap daywell_bench daywell_fuzz_keys; do
+    [[ ! -e $DAYWELL_RUN_BUILD/$unwanted ]] || fail "the first run built $unwanted"
+done
+[[ -x $DAYWELL_RUN_BUILD/daywell ]] || fail "no $DAYWELL_RUN_BUILD/daywell"
+[[ -f $DAYWELL_RUN_BUILD/daywell-window.so ]] || fail "no $DAYWELL_RUN_BUILD/daywell-window.so"
+for option in DAYWELL_BUILD_TESTS DAYWELL_BUILD_BENCH DAYWELL_BUILD_FUZZERS; do
+    grep -qx "$option:BOOL=OFF" "$DAYWELL_RUN_BUILD/CMakeCache.txt" || fail "the run's build has $option on"
+done
+grep -qx "DAYWELL_WITH_WINDOW:BOOL=ON" "$DAYWELL_RUN_BUILD/CMakeCache.txt" ||
+    fail "the run's build has no window front end"
+
+# 3. The second run: nothing built, nothing said.
+stamps() { stat -c '%n %Y.%s' "$DAYWELL_RUN_BUILD/daywell" "$DAYWELL_RUN_BUILD/daywell-window.so"; }
+before=$(stamps)
+bootstrap_run second
+[[ ! -s $work/second.err ]] || fail "the second run said:"$'\n'"$(cat "$work/second.err")"
+[[ $(stamps) == "$before" ]] || fail "the second run built the program or its module again"
+
+rm -rf "$DAYWELL_RUN_BUILD"
+finish

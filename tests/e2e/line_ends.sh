@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# How `daywell --line` ends, as a shell sees it: at the end of its input (at
+# once: the title screen, then status 0), by a terminating signal while it
+# waits (128 + N), when its output cannot be written (a message, status 1, never
+# killed by SIGPIPE); --line beside --terminal or --window is a usage error;
+# and where no screen can be shown, the error report ends with a line that
+# names --line. Today is fixed with faketime; daywell runs without the
+# privilege to set the machine's clock.
+set -euo pipefail
+
+: "${DAYWELL:?the path of the daywell binary}"
+export TZ=UTC LC_ALL=C.UTF-8
+
+work=$(mktemp -d)
+holder=""
+trap '[[ -n $holder ]] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
+
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+find_libfaketime libfaketime.so.1
+daywell=(env LD_PRELOAD="$libfaketime" FAKETIME="@1998-06-15 12:00:00" "${unprivileged[@]}" "$DAYWELL")
+
+# run ARGS...: daywell with its input from /dev/null; the outputs in $work/out
+# and $work/err, the exit status in $status.
+status=0
+run() {
+    set +e
+    "${daywell[@]}" "$@" </dev/null >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+}
+
+title=$'Welcome to the Daywell!\nToday is:\n06-15-1998\nIs this correct [y/n]?\nOne day at a time.  c 2026 the Daywell team.'
+
+run --line
+((status == 0)) || fail "input at its end: status $status, expected 0"
+[[ $(cat "$work/out") == "$title" ]] || fail "input at its end: wrote '$(cat "$work/out")'"
+[[ ! -s $work/err ]] || fail "input at its end: standard error: $(cat "$work/err")"
+
+# A terminating signal while it waits for a key: the orderly end, 128 + N.
+mkfifo "$work/keys"
+for signal in TERM INT; do
+    sleep 60 >"$work/keys" &
+    holder=$!
+    "${daywell[@]}" --line <"$work/keys" >"$work/out" 2>"$work/err" &
+    pid=$!
+    for _ in $(seq 200); do
+        [[ $(cat "$work/out") == "$title" ]] && break
+        sleep 0.05
+    done
+    kill -"$signal" "$pid"
+    set +e
+    wait "$pid"
+    status=$?
+    set -e
+    kill "$holder" 2>/dev/null || true
+    wait "$holder" 2>/dev/null || true
+    holder=""
+    want=$((128 + $(kill -l "$signal")))
+    ((status == want)) || fail "SIG$signal while waiting: status $status, expected $want"
+    [[ $(cat "$work/out") == "$title" ]] || fail "SIG$signal: wrote '$(cat "$work/out")'"
+done
+
+# Its output goes nowhere: a pipe whose reader has gone.
+set +e
+python3 - "${daywell[@]}" --line <<'EOF_PY' 2>"$work/err"
+import os, subprocess, sys
+read_end, write_end = os.pipe()
+os.close(read_end)
+sys.exit(subprocess.call(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=write_end))
+EOF_PY
+status=$?
+set -e
+((status == 1)) || fail "no reader: status $status, expected 1"
+[[ $(cat "$work/err") == "daywell: cannot write to standard output: Broken pipe" ]] ||
+    fail "no reader: standard error '$(cat "$work/err")'"
+
+# One front end at a time.
+for other in --terminal --window; do
+    for pair in "--line $other" "$other --line"; do
+        # shellcheck disable=SC2086
+        run $pair
+        ((status == 2)) || fail "$pair: status $status, expected 2"
+        grep -qF -- "--terminal, --window and --line exclude each other" "$work/err" ||
+            fail "$pair: standard error '$(cat "$work/err")'"
+        [[ ! -s $work/out ]] || fail "$pair: something was written to standard output"
+    done
+done
+
+# No screen can be shown: the report, the reasons, and one line naming --line.
+hint="daywell: --line shows Daywell as plain lines on any input and output"
+for args in --terminal ""; do
+    set +e
+    # shellcheck disable=SC2086
+    env -u DISPLAY -u WAYLAND_DISPLAY "${daywell[@]}" $args </dev/null >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+    ((status == 1)) || fail "'$args' without a screen: status $status, expected 1"
+    [[ $(head -n 1 "$work/err") == "Error 5 at pgm-ctr: 1" ]] ||
+        fail "'$args' without a screen: standard error begins '$(head -n 1 "$work/err")'"
+    [[ $(tail -n 1 "$work/err") == "$hint" ]] ||
+        fail "'$args' without a screen: standard error ends '$(tail -n 1 "$work/err")'"
+    (($(grep -c -- "--line" "$work/err") == 1)) || fail "'$args': --line named more than once"
+done
+finish

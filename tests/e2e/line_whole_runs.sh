@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Whole runs of `daywell --line`, the keys typed one at a time into a pipe: the
+# exact lines written, in order; no byte of ESC in them, and the bell only on a
+# terminal; and the same path as the same keys take in the headless driver
+# (daywell-snap): as many keyboard waits, the same ending, as many bells as
+# beeps. Today is fixed with faketime; daywell runs without the privilege to
+# set the machine's clock.
+set -euo pipefail
+
+: "${DAYWELL:?the path of the daywell binary}"
+: "${DAYWELL_SNAP:?the path of the daywell-snap binary}"
+export TZ=UTC LC_ALL=C.UTF-8
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/common.bash"
+find_libfaketime libfaketime.so.1
+
+# The screens as lines: the title screen on `today`, the sobriety prompt after
+# the answer, and the results for 03-20-1991 on 06-15-1998.
+title() {
+    printf '%s\n' "Welcome to the Daywell!" "Today is:" "$1" "Is this correct [y/n]?" \
+        "One day at a time.  c 2026 the Daywell team."
+}
+prompt() {
+    printf '%s\n' "$1" "Please input your" "Sobriety Date [mm-dd-yyyy]"
+}
+results() {
+    printf '%s\n' "Welcome to the Daywell!" "CONGRATULATIONS!" "You have been sober for" "$1" \
+        "That is a total of $2 days, or" "$3 hours, or" "$4 minutes, or" "$5 seconds!" \
+        "Great Job!" "You are definitely keeping Sobriety as your daily Priority!" \
+        "Press [SPACE] for another date. Any other key to exit." \
+        "One day at a time.  c 2026 the Daywell team."
+}
+results_1991() {
+    results "7 years, 2 months, and 27 days!" 2,645 63,480 3,808,800 228,528,000
+}
+# typed TEXT [LAST]: the field as each key of TEXT leaves it, the first LAST
+# characters (all but the tenth, which ends the field, by default).
+typed() {
+    local text=$1 last=${2:-9} at
+    for ((at = 1; at <= last && at <= ${#text}; at++)); do
+        printf '%s\n' "${text:0:at}"
+    done
+}
+
+# check NAME TODAY KEYS: runs the keys through daywell --line and daywell-snap
+# and compares with the lines on standard input.
+check() {
+    local name=$1 today=$2 keys=$3 run=$work/$1
+    cat >"$work/$name.expected"
+    "${unprivileged[@]}" "$DAYWELL_SNAP" --today "$today" --keys "$keys" --out "$run.snap" >/dev/null
+    local faketime="${today:6:4}-${today:0:2}-${today:3:2} 12:00:00"
+    local out tty_out
+    for out in file tty; do
+        tty_out=()
+        [[ $out == tty ]] && tty_out=(--tty-out)
+        python3 "$here/line_run.py" --keys "$keys" --out "$run.$out" "${tty_out[@]}" \
+            -- env LD_PRELOAD="$libfaketime" FAKETIME="@$faketime" \
+            "${unprivileged[@]}" "$DAYWELL" --line
+    done
+    local snap_screens snap_ended snap_beeps
+    snap_screens=$(awk '$1 == "screens" { print $2 }' "$run.snap/exit.txt")
+    snap_ended=$(awk '$1 == "ended" { print $2 }' "$run.snap/exit.txt")
+    snap_beeps=$(awk '$1 == "beeps" { print $2 }' "$run.snap/exit.txt")
+    for out in file tty; do
+        grep -qx "status 0" "$run.$out/exit.txt" ||
+            fail "$name ($out): $(grep status "$run.$out/exit.txt"), expected 0: $(cat "$run.$out/stderr")"
+        grep -qx "screens $snap_screens" "$run.$out/exit.txt" ||
+            fail "$name ($out): $(grep screens "$run.$out/exit.txt") waits, daywell-snap $snap_screens"
+        grep -qx "ended $snap_ended" "$run.$out/exit.txt" ||
+            fail "$name ($out): $(grep ended "$run.$out/exit.txt"), daywell-snap $snap_ended"
+        [[ ! -s $run.$out/stderr ]] || fail "$name ($out): standard error: $(cat "$run.$out/stderr")"
+        if LC_ALL=C grep -q $'\x1b' "$run.$out/stdout"; then
+            fail "$name ($out): an ESC byte was written"
+        fi
+    done
+    local bells
+    bells=$(tr -cd '\a' <"$run.tty/stdout" | wc -c)
+    ((bells == snap_beeps)) || fail "$name: $bells bells on the terminal, daywell-snap beeped $snap_beeps times"
+    if LC_ALL=C grep -q $'\a' "$run.file/stdout"; then
+        fail "$name: a bell was written into a file"
+    fi
+    tr -d '\a' <"$run.tty/stdout" >"$run.tty/lines"
+    for out in file tty; do
+        local written=$run.file/stdout
+        [[ $out == tty ]] && written=$run.tty/lines
+        if ! cmp -s "$work/$name.expected" "$written"; then
+            fail "$name ($out): the lines differ (expected, then written):"
+            diff "$work/$name.expected" "$written" >&2 || true
+        fi
+    done
+}
+
+# The date confirmed; Esc on the results.
+{ title 06-15-1998; prompt y; typed 03-20-1991; results_1991; } |
+    check confirm 06-15-1998 "y03-20-1991{esc}"
+
+# Today's date corrected, then confirmed: the title again with the new date; a
+# key other than SPACE ends it.
+{
+    title 06-15-1998
+    echo "Please input today's date:"
+    echo n
+    typed 12-22-2026
+    echo "Today is:"
+    echo 12-22-2026
+    prompt y
+    typed 03-20-1991
+    results "35 years, 9 months, and 3 days!" 13,062 313,488 18,809,280 1,128,556,800
+} | check correct 06-15-1998 "n12-22-2026y03-20-1991q"
+
+# February 30th is rejected: the whole date shown as the beep sounds, and the
+# title screen read anew.
+{
+    title 06-15-1998
+    prompt y
+    typed 02-30-1991 10
+    title 06-15-1998
+    prompt y
+    typed 03-20-1991
+    results_1991
+} | check rejected 06-15-1998 "y02-30-1991y03-20-1991{esc}"
+
+# A sobriety date after today: no beep, the title screen anew.
+{
+    title 06-15-1998
+    prompt y
+    typed 06-16-1998
+    title 06-15-1998
+    prompt y
+    typed 03-20-1991
+    results_1991
+} | check negative 06-15-1998 "y06-16-1998y03-20-1991{esc}"
+
+# SPACE on the results starts over.
+{
+    title 06-15-1998
+    prompt y
+    typed 03-20-1991
+    results_1991
+    title 06-15-1998
+    prompt y
+    typed 01-01-1900
+    results "98 years, 5 months, and 15 days!" 35,960 863,040 51,782,400 3,106,944,000
+} | check again 06-15-1998 "y03-20-1991{space}y01-01-1900{esc}"
+
+# Keys the fields ignore write nothing; Backspace shows the field shorter, an
+# emptied field as an empty line, and nothing when the field is empty already;
+# F1 on the results ends it.
+{
+    title 06-15-1998
+    prompt y
+    echo 0
+    echo
+    typed 03-20-1991
+    results_1991
+} | check edited 06-15-1998 "x{tab}{enter}y0{bs}{bs}{f1}03-20-1991{f1}"
+
+# The end of input: a date the clock cannot hold is shown as the beep sounds
+# and the question comes back; the input ends in the middle of the sobriety date.
+{
+    title 06-15-1998
+    echo "Please input today's date:"
+    echo n
+    typed 02-29-1999 10
+    echo "Today is:"
+    echo 06-15-1998
+    prompt y
+    typed 03-2
+} | check end_of_input 06-15-1998 "n02-29-1999y03-2"
+
+finish

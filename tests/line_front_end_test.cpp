@@ -1,0 +1,365 @@
+// The line front end: what a present writes, read from hand-made cells, and the
+// real front end on a pseudo-terminal. There the program runs in a child
+// process whose standard input (and, but for one case, output) is the
+// terminal; this process types the keys, reads the lines and brings the
+// faults. The child reports how the program ended, the signal it saw and
+// whether the terminal's settings are as they were before.
+#include "platform/line/line_front_end.hpp"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "devices/keys.hpp"
+#include "platform/line/line_text.hpp"
+#include "platform/signals.hpp"
+#include "program/driver.hpp"
+#include "testing/memory_devices.hpp"
+
+namespace {
+
+using daywell::platform::changedLines;
+using daywell::platform::ScreenCells;
+using namespace std::chrono_literals;
+
+// Cells with `text` written from (row, column) on, as the screen writes them.
+ScreenCells blank() {
+    ScreenCells cells;
+    cells.fill(' ');
+    return cells;
+}
+void put(ScreenCells& cells, int row, int column, std::string_view text) {
+    std::copy(text.begin(), text.end(), cells.begin() + (row - 1) * 80 + (column - 1));
+}
+const std::string kBlock(1, static_cast<char>(daywell::devices::kBlockCursor));
+
+// A question on row 5 and its field on row 7, typed into.
+ScreenCells question(std::string_view typed, bool open = true) {
+    ScreenCells cells = blank();
+    put(cells, 3, 24, "Welcome");
+    put(cells, 5, 30, "Which date?");
+    put(cells, 7, 36, std::string(typed) + (open ? kBlock : ""));
+    return cells;
+}
+
+struct PresentCase {
+    const char* what;
+    ScreenCells before;
+    ScreenCells now;
+    std::string lines;
+};
+
+TEST(LineText, WritesTheRowsThatChangedInReadingOrder) {
+    ScreenCells twoItems = question("03");
+    put(twoItems, 9, 2, "left");
+    put(twoItems, 9, 70, "right");
+    ScreenCells other = blank();
+    put(other, 3, 24, "Welcome");
+    put(other, 5, 30, "Another line");
+    const std::vector<PresentCase> cases = {
+        {"a key typed: the field as it stands", question("0"), question("03"), "03\n"},
+        {"a key the field ignores: the block again, nothing", question("03"), question("03"), ""},
+        {"Backspace", question("03"), question("0"), "0\n"},
+        {"Backspace empties the field: an empty line", question("0"), question(""), "\n"},
+        {"a field that opens empty: nothing", question("y", false), question(""), ""},
+        {"a row's text from its first to its last character", question("03"), twoItems,
+         "left" + std::string(64, ' ') + "right\n"},
+        {"text gone: the screen read whole, unchanged rows too", twoItems, other,
+         "Welcome\nAnother line\n"},
+        {"text gone where a field opens: just the rows that changed", question("12-31-1999", false),
+         question(""), ""},
+    };
+    for (const PresentCase& c : cases) {
+        EXPECT_EQ(changedLines(&c.before, c.now, true), c.lines) << c.what;
+    }
+}
+
+TEST(LineText, TheFirstPresentWritesEveryRowWithText) {
+    EXPECT_EQ(changedLines(nullptr, question(""), true), "Welcome\nWhich date?\n");
+    EXPECT_EQ(changedLines(nullptr, question("0"), true), "Welcome\nWhich date?\n0\n");
+}
+
+// Every code a cell can hold: none is written as a control character, ESC
+// least of all; outside ASCII, UTF-8 in a UTF-8 locale and '?' otherwise.
+TEST(LineText, NoCellIsWrittenAsAControlCharacter) {
+    for (const bool utf8 : {true, false}) {
+        ScreenCells cells = blank();
+        for (int code = 0; code < 256; ++code) {
+            cells[static_cast<std::size_t>(code * 9)] = static_cast<std::uint8_t>(code);
+        }
+        const std::string lines = changedLines(nullptr, cells, utf8);
+        for (const char byte : lines) {
+            const auto code = static_cast<unsigned char>(byte);
+            EXPECT_TRUE(code == '\n' || (code >= 0x20 && code != 0x7F)) << "byte " << int(code);
+            EXPECT_TRUE(utf8 || code < 0x80) << "byte " << int(code);
+        }
+    }
+    ScreenCells marked = blank();
+    put(marked, 1, 1, std::string{'\x1b', '\x7f', '\x82'});
+    EXPECT_EQ(changedLines(nullptr, marked, true), "\u2190\u2302\u00e9\n");
+    EXPECT_EQ(changedLines(nullptr, marked, false), "???\n");
+}
+
+// --- The front end on a pseudo-terminal -------------------------------------
+
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+// The child: the program on the line front end, today 06-15-1998, then its
+// report on `reportFd`: reason (-1 when the program threw), signal, settings.
+[[noreturn]] void runChild(int reportFd) {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    termios before{};
+    tcgetattr(STDIN_FILENO, &before);
+    if (!daywell::platform::installTerminationHandlers()) {
+        _exit(3);
+    }
+    int reason = -1;
+    {
+        auto frontEnd = daywell::platform::openLineFrontEnd();
+        daywell::testing::SettableClock clock({1998, 6, 15});
+        const daywell::devices::Devices devices{frontEnd->display(), frontEnd->keyboard(),
+                                                frontEnd->speaker(), clock};
+        try {
+            reason = static_cast<int>(daywell::program::runProgram(devices).reason);
+        } catch (const std::exception&) {
+        }
+    }
+    termios after{};
+    const bool same = tcgetattr(STDIN_FILENO, &after) == 0 && sameSettings(before, after);
+    char report[64];
+    const int length =
+        std::snprintf(report, sizeof report, "%d %d %s\n", reason,
+                      daywell::platform::terminationSignal(), same ? "same" : "changed");
+    [[maybe_unused]] const auto written = write(reportFd, report, static_cast<std::size_t>(length));
+    _exit(0);
+}
+
+struct Report {
+    bool ended = false;
+    int reason = -2;
+    int signal = -1;
+    std::string settings;
+};
+
+// The child on a new pseudo-terminal, and this side of it. With
+// `outputNobodyReads` the child's standard output is a pipe without a reader.
+class PtyRun {
+  public:
+    explicit PtyRun(bool outputNobodyReads = false) {
+        int slave = -1;
+        int report[2];
+        int output[2];
+        if (openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0 || pipe(report) != 0 ||
+            pipe(output) != 0) {
+            ADD_FAILURE() << "no pseudo-terminal or pipe";
+            return;
+        }
+        tcgetattr(master_, &settings_);
+        std::fflush(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(master_);
+            close(report[0]);
+            close(output[0]);
+            setsid();
+            ioctl(slave, TIOCSCTTY, 0);
+            dup2(slave, STDIN_FILENO);
+            dup2(outputNobodyReads ? output[1] : slave, STDOUT_FILENO);
+            close(slave);
+            close(output[1]);
+            std::signal(SIGPIPE, SIG_DFL);
+            runChild(report[1]);
+        }
+        close(slave);
+        close(report[1]);
+        close(output[0]);
+        close(output[1]);
+        report_ = report[0];
+    }
+    ~PtyRun() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(master_);
+        close(report_);
+    }
+    PtyRun(const PtyRun&) = delete;
+    PtyRun& operator=(const PtyRun&) = delete;
+
+    void type(std::string_view keys) {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    // Reads until `text` has been written; false after 20 seconds.
+    bool waitFor(std::string_view text) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (lines().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "never written: \"" << text << "\"";
+                return false;
+            }
+            readOutput(100);
+        }
+        return true;
+    }
+
+    // What was written, the terminal's CR LF read as LF.
+    std::string lines() const {
+        std::string text;
+        for (std::size_t at = 0; at < output_.size(); ++at) {
+            if (!(output_[at] == '\r' && at + 1 < output_.size() && output_[at + 1] == '\n')) {
+                text += output_[at];
+            }
+        }
+        return text;
+    }
+
+    // The terminal's settings now, and as they were before the child began.
+    termios settings() const {
+        termios now{};
+        tcgetattr(master_, &now);
+        return now;
+    }
+    const termios& settingsBefore() const { return settings_; }
+
+    void signal(int number) const { kill(pid_, number); }
+
+    Report finish() {
+        Report report;
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline && !reaped_) {
+            reaped_ = waitpid(pid_, &status, WNOHANG) == pid_;
+            readOutput(20);
+        }
+        if (!reaped_) {
+            return report;
+        }
+        while (readOutput(0)) {
+        }
+        report.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        char bytes[64] = {};
+        [[maybe_unused]] const auto got = read(report_, bytes, sizeof bytes - 1);
+        std::istringstream(bytes) >> report.reason >> report.signal >> report.settings;
+        return report;
+    }
+
+  private:
+    bool readOutput(int timeoutMs) {
+        pollfd wait = {master_, POLLIN, 0};
+        if (poll(&wait, 1, timeoutMs) <= 0) {
+            return false;
+        }
+        char bytes[512];
+        const ssize_t got = read(master_, bytes, sizeof bytes);
+        if (got <= 0) {
+            return false;
+        }
+        output_.append(bytes, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    int master_ = -1;
+    int report_ = -1;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    termios settings_{};
+    std::string output_;
+};
+
+constexpr int kUserLeft = static_cast<int>(daywell::program::EndReason::userLeft);
+constexpr int kKeyboardEnded = static_cast<int>(daywell::program::EndReason::keyboardEnded);
+const std::string kTitle =
+    "Welcome to the Daywell!\nToday is:\n06-15-1998\nIs this correct [y/n]?\n"
+    "One day at a time.  c 2026 the Daywell team.\n";
+const std::string kPrompt = "y\nPlease input your\nSobriety Date [mm-dd-yyyy]\n";
+
+// Keys one at a time without echo, as the terminal sends them: DEL is
+// Backspace, Enter a carriage return the field ignores, Esc alone ends it.
+TEST(LineFrontEnd, TakesKeysOneAtATimeWithoutEchoAndGivesTheTerminalBack) {
+    PtyRun run;
+    ASSERT_TRUE(run.waitFor(kTitle));
+    const termios raw = run.settings();
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u) << "still a line at a time, or echoed";
+    EXPECT_NE(raw.c_lflag & ISIG, 0u) << "Ctrl+C no longer interrupts";
+    run.type("y0");
+    ASSERT_TRUE(run.waitFor("\n0\n"));
+    run.type("\x7f\r03-20-1991");
+    ASSERT_TRUE(run.waitFor("Press [SPACE]"));
+    run.type("\x1b");
+    const Report report = run.finish();
+    ASSERT_TRUE(report.ended);
+    EXPECT_EQ(report.reason, kUserLeft);
+    EXPECT_EQ(report.settings, "same");
+    EXPECT_TRUE(sameSettings(run.settings(), run.settingsBefore()));
+    const std::string lines = run.lines();
+    EXPECT_EQ(lines.substr(0, kTitle.size() + kPrompt.size() + 8),
+              kTitle + kPrompt + "0\n\n0\n03\n")
+        << lines;
+    EXPECT_EQ(lines.find('\a'), std::string::npos) << "a bell without a beep";
+}
+
+// A terminating signal in the beep's pause, or Ctrl+C typed into a field:
+// the orderly end, with the terminal's settings put back.
+TEST(LineFrontEnd, ASignalEndsItWithTheTerminalGivenBack) {
+    struct SignalCase {
+        const char* what;
+        const char* keys;
+        const char* waitFor;
+        int signal;        // sent by this side, 0 for none
+        const char* ctrl;  // typed after the wait
+        int seen;
+    };
+    const std::vector<SignalCase> cases = {
+        {"SIGTERM in the pause of the rejected date's beep", "y02-30-1991", "02-30-1991\n\a",
+         SIGTERM, "", SIGTERM},
+        {"Ctrl+C in the sobriety field", "y03", "\n03\n", 0, "\x03", SIGINT},
+    };
+    for (const SignalCase& c : cases) {
+        PtyRun run;
+        ASSERT_TRUE(run.waitFor(kTitle)) << c.what;
+        run.type(c.keys);
+        ASSERT_TRUE(run.waitFor(c.waitFor)) << c.what;
+        if (c.signal != 0) {
+            run.signal(c.signal);
+        }
+        run.type(c.ctrl);
+        const Report report = run.finish();
+        ASSERT_TRUE(report.ended) << c.what;
+        EXPECT_EQ(report.reason, kKeyboardEnded) << c.what;
+        EXPECT_EQ(report.signal, c.seen) << c.what;
+        EXPECT_EQ(report.settings, "same") << c.what;
+    }
+}
+
+// Its output cannot be written (nobody reads it): the program throws rather
+// than being killed by SIGPIPE, and the keyboard's terminal is given back.
+TEST(LineFrontEnd, AnOutputNobodyReadsEndsItWithTheTerminalGivenBack) {
+    PtyRun run(true);
+    const Report report = run.finish();
+    ASSERT_TRUE(report.ended) << "killed, or still running";
+    EXPECT_EQ(report.reason, -1) << "the program did not fail";
+    EXPECT_EQ(report.settings, "same");
+}
+
+}  // namespace
