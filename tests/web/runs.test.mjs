@@ -90,6 +90,7 @@ for (const [way, how] of Object.entries(WAYS)) {
       assert.equal(await page.evaluate(() => window.testAudioContexts), 0, "no audio before a key or a tap");
       await how.begin(page, context);
       await expectPicture(page, expected.pictures[0], "wait 1");
+      const waitsAfterBeeps = [];
       for (let i = 0; i < keys.length; i++) {
         const beepsBefore = (await pageStatus(page)).beeps;
         await how.give(page, keys[i]);
@@ -100,12 +101,15 @@ for (const [way, how] of Object.entries(WAYS)) {
           ([n, seen]) => (window.daywellPage.keyWaits === n && window.daywellPage.waiting) ||
                          window.daywellPage.beeps > seen,
           [i + 2, beepsBefore]);
-        if (run.typeDuringBeep && (await pageStatus(page)).beeps > beepsBefore) {
+        const beeped = (await pageStatus(page)).beeps > beepsBefore;
+        if (beeped && run.typeDuringBeep) {
+          const during = await pageStatus(page);
+          assert.ok(!during.waiting && during.keyWaits === i + 1, "typed during the beep's pause");
           await how.give(page, keys[++i]);  // taken at the next wait, which does not wait
-          assert.ok((await pageStatus(page)).beeps > beepsBefore);
-          await waitForKeyWait(page, i + 2);
-        } else {
-          await waitForKeyWait(page, i + 2);
+        }
+        await waitForKeyWait(page, i + 2);
+        if (beeped) {
+          waitsAfterBeeps.push(await page.evaluate(() => window.daywellPage.keyWaitAt));
         }
         await expectPicture(page, expected.pictures[i + 1], `wait ${i + 2} (after "${keys[i]}")`);
       }
@@ -122,11 +126,11 @@ for (const [way, how] of Object.entries(WAYS)) {
         assert.equal(tone.frequency, 800);
         assert.ok(Math.abs(tone.seconds - 0.247) < 1e-9, `a tone of ${tone.seconds} s`);
       }
-      if (beeps > 0) {
-        // The program asks for its next key no sooner than the pause is over.
-        const firstWaitAfter = await page.evaluate(() => window.daywellPage.keyWaitAt);
-        assert.ok(firstWaitAfter - tones[0].startedAt >= 440);
-      }
+      // The program asks for its next key no sooner than the pause is over.
+      assert.equal(waitsAfterBeeps.length, beeps);
+      waitsAfterBeeps.forEach((at, k) => {
+        assert.ok(at - tones[k].startedAt >= 440, `the key wait came ${at - tones[k].startedAt} ms after the tone`);
+      });
       assert.ok(await page.isVisible("text=Daywell has ended."));
       assert.ok(await page.isHidden("#screen"));
       assert.deepEqual(await page.evaluate(() => [localStorage.length, sessionStorage.length, document.cookie]),
