@@ -124,6 +124,7 @@ for (const [way, how] of Object.entries(WAYS)) {
       assert.equal(tones.length, beeps, "one WebAudio tone for every beep");
       for (const tone of tones) {
         assert.equal(tone.frequency, 800);
+        assert.equal(tone.audio, "running", "the audio started with the first key or tap");
         assert.ok(Math.abs(tone.seconds - 0.247) < 1e-9, `a tone of ${tone.seconds} s`);
       }
       // The program asks for its next key no sooner than the pause is over.

@@ -34,7 +34,7 @@ export async function launch() {
   const args = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
   return chromium.launch({
     executablePath: process.env.DAYWELL_CHROMIUM || "/usr/bin/chromium",
-    args: [...args, "--autoplay-policy=no-user-gesture-required"],
+    args,
   });
 }
 
@@ -54,8 +54,8 @@ function pinDate(today) {
 }
 
 // Every tone the page starts through WebAudio: its frequency and the length
-// it was given, and when (performance.now()) it started; and how many audio
-// contexts the page made.
+// it was given, when (performance.now()) it started and whether the audio was
+// running then; and how many audio contexts the page made.
 const recordTones = `(() => {
   window.testTones = [];
   window.testAudioContexts = 0;
@@ -67,7 +67,7 @@ const recordTones = `(() => {
   const stop = OscillatorNode.prototype.stop;
   OscillatorNode.prototype.start = function (when) {
     this.testTone = { frequency: this.frequency.value, type: this.type, from: when ?? 0,
-                      startedAt: performance.now() };
+                      startedAt: performance.now(), audio: this.context.state };
     window.testTones.push(this.testTone);
     return start.apply(this, arguments);
   };
