@@ -87,6 +87,7 @@ test("a high-DPI screen shows every pixel as an exact block of device pixels", a
     { viewport: { width: 800, height: 600 }, deviceScaleFactor: 2, factor: 2 },
     { viewport: { width: 1919, height: 1100 }, deviceScaleFactor: 1, factor: 2 },
     { viewport: { width: 700, height: 500 }, deviceScaleFactor: 3, factor: 3 },
+    { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1.5, factor: 2 },
   ];
   for (const screen of screens) {
     const { context, page } = await openPage(browser, { today: "06-15-1998", ...screen });
