@@ -9,7 +9,9 @@ set(DAYWELL_WEB_SOURCE_DIR "${PROJECT_SOURCE_DIR}/src/platform/web")
 set(DAYWELL_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 
 add_executable(daywell-web "${PROJECT_SOURCE_DIR}/src/app/web_main.cpp")
-target_link_libraries(daywell-web PRIVATE daywell_web daywell_warnings)
+# Nothing in the program prints a floating-point number: wasi-libc's printf
+# without them (the date's digits go through snprintf) is some 7 KB smaller.
+target_link_libraries(daywell-web PRIVATE daywell_web daywell_warnings c-printscan-no-floating-point)
 # A module the page instantiates (its static constructors run by _initialize),
 # not a command with a main. The screen image (300 KB) lives on the stack,
 # which is given 1 MiB.
