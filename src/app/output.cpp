@@ -1,6 +1,7 @@
 #include "app/output.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -90,6 +91,9 @@ int writeFile(const std::string& path, std::string_view text) {
         reportError("cannot write " + quoted(path) + ": " + std::strerror(errno));
         return kWriteFailed;
     }
+    struct stat status {};
+    // Only a regular file is taken away again, never a device such as /dev/full.
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     const bool written = writeAll(fd, text);
     int error = errno;
     const bool closed = ::close(fd) == 0;
@@ -97,7 +101,9 @@ int writeFile(const std::string& path, std::string_view text) {
         error = errno;
     }
     if (!written || !closed) {
-        ::unlink(path.c_str());
+        if (regular) {
+            ::unlink(path.c_str());
+        }
         reportError("write error on " + quoted(path) + ": " + std::strerror(error));
         return kWriteFailed;
     }

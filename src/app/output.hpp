@@ -21,8 +21,8 @@ bool writeAll(int fd, std::string_view text);
 int writeStandardOutput(std::string_view text);
 
 // Writes `text` to the file `path` (created 0666 less the umask, or
-// truncated): 0, or kWriteFailed after reporting the failure; a file that
-// could not be written whole is removed.
+// truncated): 0, or kWriteFailed after reporting the failure; a regular file
+// that could not be written whole is removed.
 int writeFile(const std::string& path, std::string_view text);
 
 // "daywell: MESSAGE" and a line feed on standard error.

@@ -76,7 +76,12 @@ bool openFolder(Folder& folder, bool create, std::string& error) {
         if (errno == ENOENT && !create) {
             return true;
         }
-        error = "cannot use the folder " + problem(folder.path, errno);
+        int failure = errno;
+        struct stat status {};
+        if (::lstat(folder.path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+            failure = ELOOP;  // O_DIRECTORY may say ENOTDIR of a link
+        }
+        error = "cannot use the folder " + problem(folder.path, failure);
         return false;
     }
     return true;
