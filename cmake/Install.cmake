@@ -1,11 +1,15 @@
 # What `cmake --install` puts on the machine: the program and its window
-# module (installed from src/), its manual page, the desktop entry that opens the window, the icon,
+# module (installed from src/), its manual page, its shell completion, the desktop entry that opens the window, the icon,
 # and the copyright and change notes. Every path follows the install prefix and
 # DESTDIR; nothing of the build (the developer tool daywell-snap, the tests, the
 # benchmarks) is installed.
 set(DAYWELL_DATA_DIR "${PROJECT_SOURCE_DIR}/data")
 
 install(FILES "${DAYWELL_DATA_DIR}/daywell.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+# Shell completion where bash-completion and zsh look for it.
+install(FILES "${DAYWELL_DATA_DIR}/daywell.bash-completion"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" RENAME daywell)
+install(FILES "${DAYWELL_DATA_DIR}/_daywell" DESTINATION "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions")
 install(FILES "${DAYWELL_DATA_DIR}/daywell.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${DAYWELL_DATA_DIR}/daywell.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")

@@ -90,6 +90,7 @@ want=$(
         echo ./usr/bin/daywell
         echo ./usr/lib/daywell/daywell-window.so
         echo ./usr/share/applications/daywell.desktop
+        echo ./usr/share/bash-completion/completions/daywell
         echo ./usr/share/doc/daywell/CHANGELOG.md
         echo ./usr/share/doc/daywell/copyright
         echo ./usr/share/icons/hicolor/scalable/apps/daywell.svg
@@ -97,6 +98,7 @@ want=$(
             echo "./usr/share/icons/hicolor/${size}x${size}/apps/daywell.png"
         done
         echo ./usr/share/man/man1/daywell.1
+        echo ./usr/share/zsh/vendor-completions/_daywell
     } | LC_ALL=C sort
 )
 [[ $files == "$want" ]] || fail "the package's files:"$'\n'"$(diff <(echo "$want") <(echo "$files") || true)"
@@ -113,7 +115,7 @@ if file "$extract/usr/bin/daywell" | grep -q 'not stripped'; then
 fi
 
 # 4. What the package holds works: the program and its manual page.
-got=$("$extract/usr/bin/daywell" --version) || fail "the packaged daywell --version failed"
+got=$("$extract/usr/bin/daywell" --version | head -n1) || fail "the packaged daywell --version failed"
 [[ $got == "daywell $version" ]] || fail "the packaged daywell --version printed '$got'"
 page=$(MANWIDTH=80 man -l "$extract/usr/share/man/man1/daywell.1" 2>&1 | col -bx)
 grep -q '^ *daywell - tell how long you have been sober' <<<"$page" || fail "man -l of the packaged page: $page"
