@@ -30,8 +30,8 @@ enum Code : int {
     kVersion = 'V',
 };
 
-// The front ends an option can choose; a new front end is one more row here
-// and one in kLongOptions.
+// The front ends an option can choose, which exclude each other; a new front
+// end is one more code above, one more row here and one in kLongOptions.
 struct FrontEndOption {
     int code;
     const char* name;
@@ -42,8 +42,17 @@ constexpr std::array kFrontEnds = {
     FrontEndOption{kWindow, "window", FrontEndChoice::window},
 };
 
+const FrontEndOption* findFrontEnd(int code) {
+    for (const FrontEndOption& frontEnd : kFrontEnds) {
+        if (frontEnd.code == code) {
+            return &frontEnd;
+        }
+    }
+    return nullptr;
+}
+
 const option kLongOptions[] = {
-    // The interactive program: a front end, and the clock.
+    // The interactive program: a front end (kFrontEnds), and the clock.
     {"terminal", no_argument, nullptr, kTerminal},
     {"window", no_argument, nullptr, kWindow},
     {"set-system-clock", no_argument, nullptr, kSetSystemClock},
@@ -109,7 +118,8 @@ struct Given {
     std::string frontEnd;  // the front-end option given, if any
     std::string interactive;  // the first option of the interactive program given
     std::string mode;         // the option that chose a mode other than the screens
-    std::string printOnly;    // the first option that goes with --print only
+    std::string printOnly;    // the first option that goes with --print only, --today aside
+    bool today = false;
     bool scale = false;
 };
 
@@ -141,29 +151,24 @@ ParsedOptions parseOptions(int argc, char** argv) {
             break;
         }
         const std::string name = longName(code);
+        if (const FrontEndOption* frontEnd = findFrontEnd(code); frontEnd != nullptr) {
+            if (!given.frontEnd.empty() && given.frontEnd != name) {
+                error = given.frontEnd + " and " + name + " exclude each other";
+                return parsed;
+            }
+            given.frontEnd = name;
+            options.interactive.frontEnd = frontEnd->choice;
+            if (given.interactive.empty()) {
+                given.interactive = name;
+            }
+            continue;
+        }
         switch (code) {
             case kHelp:
             case kVersion:
                 options.mode = code == kHelp ? Mode::help : Mode::version;
                 parsed.ok = true;
                 return parsed;
-            case kTerminal:
-            case kWindow:
-                for (const FrontEndOption& frontEnd : kFrontEnds) {
-                    if (frontEnd.code != code) {
-                        continue;
-                    }
-                    if (!given.frontEnd.empty() && given.frontEnd != name) {
-                        error = given.frontEnd + " and " + name + " exclude each other";
-                        return parsed;
-                    }
-                    given.frontEnd = name;
-                    options.interactive.frontEnd = frontEnd.choice;
-                }
-                if (given.interactive.empty()) {
-                    given.interactive = name;
-                }
-                break;
             case kSetSystemClock:
                 options.interactive.setSystemClock = true;
                 if (given.interactive.empty()) {
@@ -192,9 +197,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
                 break;
             case kToday:
                 options.today = optarg;
-                if (given.printOnly.empty()) {
-                    given.printOnly = name;
-                }
+                given.today = true;
                 break;
             case kFormat: {
                 bool known = false;
@@ -264,14 +267,13 @@ ParsedOptions parseOptions(int argc, char** argv) {
         error = given.interactive + " is for the screens; it does not go with " + given.mode;
         return parsed;
     }
-    const bool printLike = options.mode == Mode::print ||
-                           (options.mode == Mode::remember && given.printOnly == "--today");
-    if (!given.printOnly.empty() && !printLike) {
-        error = given.printOnly + " goes with --print";
+    // --today also tells --remember which dates are not after today.
+    if (given.today && options.mode != Mode::print && options.mode != Mode::remember) {
+        error = "--today goes with --print or --remember";
         return parsed;
     }
-    if (options.mode == Mode::remember && (options.output || given.scale)) {
-        error = "--remember takes its date and --today only";
+    if (!given.printOnly.empty() && options.mode != Mode::print) {
+        error = given.printOnly + " goes with --print";
         return parsed;
     }
     if (given.scale && options.format != PrintFormat::png) {

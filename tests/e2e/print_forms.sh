@@ -204,6 +204,9 @@ done
 expect_usage_error "--scale goes with --format=png" "${readme[@]}" --scale 2
 expect_usage_error "--format goes with --print" --format=json
 expect_usage_error "--output goes with --print" --output x
+expect_usage_error "--format goes with --print" --remember 1991-03-20 --today 1998-06-15 --format json
+expect_usage_error "--today goes with --print or --remember" --today 1998-06-15
+expect_usage_error "--set-system-clock is for the screens; it does not go with --forget" --forget --set-system-clock
 expect_usage_error "extra operand '1998-06-15'" --print 03-20-1991 1998-06-15
 expect_usage_error "--terminal is for the screens; it does not go with --print" --print 03-20-1991 --terminal
 expect_usage_error "--print and --remember exclude each other" --print 03-20-1991 --remember 03-20-1991
