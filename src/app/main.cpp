@@ -104,8 +104,8 @@ bool todayOf(const Options& options, daywell::calendar::DateParts& today) {
     }
     const auto given = daywell::program::readDateArgument(*options.today);
     if (!given) {
-        usageError("invalid date " + daywell::app::quoted(*options.today) + " for '--today': " +
-                   std::string(kDateForms));
+        reportError("invalid date " + daywell::app::quoted(*options.today) + " for '--today': " +
+                    std::string(kDateForms));
         return false;
     }
     today = *given;

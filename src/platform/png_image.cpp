@@ -60,7 +60,7 @@ std::optional<std::string> encodePng(const devices::ScreenImage& image, int scal
         for (int x = 0; x < devices::kScreenWidth; ++x) {
             const devices::Rgb colour = image.palette[image.pixel(x, y) & 0x0F];
             for (int copy = 0; copy < scale; ++copy) {
-                png_byte* at = &row[static_cast<std::size_t>((x * scale + copy) * 3)];
+                png_byte* at = &row[static_cast<std::size_t>(x * scale + copy) * 3];
                 at[0] = colour.red;
                 at[1] = colour.green;
                 at[2] = colour.blue;

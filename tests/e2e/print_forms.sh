@@ -211,8 +211,9 @@ expect_usage_error "extra operand '1998-06-15'" --print 03-20-1991 1998-06-15
 expect_usage_error "--terminal is for the screens; it does not go with --print" --print 03-20-1991 --terminal
 expect_usage_error "--print and --remember exclude each other" --print 03-20-1991 --remember 03-20-1991
 expect_usage_error "--terminal and --window exclude each other" --terminal --window
-expect_usage_error "invalid date '1998-13-01' for '--today': a real date from 1900 on, as YYYY-MM-DD or MM-DD-YYYY" \
-    --print 03-20-1991 --today 1998-13-01
+run --print 03-20-1991 --today 1998-13-01
+[[ $status -eq 2 && $(cat "$work/err") == "daywell: invalid date '1998-13-01' for '--today': a real date from 1900 on, as YYYY-MM-DD or MM-DD-YYYY" ]] ||
+    fail "--today 1998-13-01: status $status, '$(cat "$work/err")'"
 run --print 03-20-1991 --today 2150-01-01
 [[ $status -eq 2 && $(cat "$work/err") == "daywell: today's date 2150-01-01 is outside the years 1980 to 2099 that Daywell counts to (--today)" ]] ||
     fail "--today 2150-01-01: status $status, '$(cat "$work/err")'"
