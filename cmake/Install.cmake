@@ -1,5 +1,5 @@
 # What `cmake --install` puts on the machine: the program and its window
-# module (installed from src/), its manual page, the desktop entry that opens
+# module (installed from src/), its manual page, its shell completion, the desktop entry that opens
 # the window, the AppStream metainfo, the icon, and the copyright and change
 # notes. Every path follows the install prefix and DESTDIR; nothing of the
 # build (the developer tool daywell-snap, the tests, the benchmarks) is
@@ -42,6 +42,10 @@ add_custom_target(daywell_compressed_docs ALL
                   DEPENDS "${DAYWELL_COMPRESSED_DIR}/daywell.1.gz" "${DAYWELL_COMPRESSED_DIR}/changelog.gz")
 
 install(FILES "${DAYWELL_COMPRESSED_DIR}/daywell.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+# Shell completion where bash-completion and zsh look for it.
+install(FILES "${DAYWELL_DATA_DIR}/daywell.bash-completion"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" RENAME daywell)
+install(FILES "${DAYWELL_DATA_DIR}/_daywell" DESTINATION "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions")
 install(FILES "${DAYWELL_DATA_DIR}/daywell.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${DAYWELL_DATA_DIR}/${DAYWELL_APPSTREAM_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")

@@ -10,8 +10,6 @@
 // text cells as UTF-8) are written, 0001 first. When the keys run out the last
 // screen is written and the run stops; DIR/exit.txt then tells the clock's final
 // date, the number of beeps and how the run ended.
-#include <png.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +23,7 @@
 #include "devices/keys.hpp"
 #include "entry/clock_text.hpp"
 #include "entry/field_editor.hpp"
+#include "platform/png_image.hpp"
 #include "program/driver.hpp"
 #include "testing/memory_devices.hpp"
 #include "testing/screen_reader.hpp"
@@ -71,35 +70,14 @@ std::optional<std::vector<int>> parseKeys(const std::string& keys, std::string& 
 }
 
 bool writePng(const std::filesystem::path& path, const ScreenImage& image) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    std::string error;
+    const auto bytes = daywell::platform::encodePng(image, 1, error);
+    if (!bytes) {
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, devices::kScreenWidth, devices::kScreenHeight, 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(devices::kScreenWidth * 3);
-    for (int y = 0; y < devices::kScreenHeight; ++y) {
-        for (int x = 0; x < devices::kScreenWidth; ++x) {
-            const devices::Rgb colour = daywell::testing::shownColour(image, x, y);
-            row[x * 3] = colour.red;
-            row[x * 3 + 1] = colour.green;
-            row[x * 3 + 2] = colour.blue;
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+    return static_cast<bool>(out.flush());
 }
 
 bool writeText(const std::filesystem::path& path, const ScreenImage& image) {

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <string>
 
+#include "app/output.hpp"
 #include "app/window_module.hpp"
 #include "devices/front_end.hpp"
 #include "entry/clock_text.hpp"
@@ -55,20 +55,19 @@ std::unique_ptr<devices::FrontEnd> openFrontEnd(FrontEndChoice choice, std::stri
 
 int runInteractive(const InteractiveOptions& options) {
     if (options.setSystemClock && !platform::clockPrivilegeHeld()) {
-        std::cerr << "daywell: --set-system-clock needs the CAP_SYS_TIME privilege to write the "
-                     "machine's clock, and this process does not have it\n";
+        reportError("--set-system-clock needs the CAP_SYS_TIME privilege to write the "
+                    "machine's clock, and this process does not have it");
         return kClockNotWritable;
     }
     if (!platform::installTerminationHandlers()) {
-        std::cerr << "daywell: cannot prepare for signals: " << std::strerror(errno) << '\n';
+        reportError(std::string("cannot prepare for signals: ") + std::strerror(errno));
         return kNoScreen;
     }
     std::string reasons;
     const std::unique_ptr<devices::FrontEnd> frontEnd = openFrontEnd(options.frontEnd, reasons);
     if (!frontEnd) {
-        std::cerr << program::errorReport(program::kModeStep) << '\n'
-                  << reasons
-                  << "daywell: --line shows Daywell as plain lines on any input and output\n";
+        writeAll(2, program::errorReport(program::kModeStep) + '\n' + reasons +
+                        "daywell: --line shows Daywell as plain lines on any input and output\n");
         return kNoScreen;
     }
 
@@ -82,13 +81,13 @@ int runInteractive(const InteractiveOptions& options) {
     const program::ProgramEnd end = program::runProgram(devices);
 
     if (end.reason == program::EndReason::displayFailed) {
-        std::cerr << program::errorReport(end.failingStep) << '\n';
+        writeAll(2, program::errorReport(end.failingStep) + '\n');
         return kNoScreen;
     }
     if (options.setSystemClock && systemClock.restoreFailed()) {
-        std::cerr << "daywell: could not put the machine's clock back to "
-                  << entry::formatDate(systemClock.restoreTarget()) << ": "
-                  << std::strerror(systemClock.restoreError()) << '\n';
+        reportError("could not put the machine's clock back to " +
+                    entry::formatDate(systemClock.restoreTarget()) + ": " +
+                    std::strerror(systemClock.restoreError()));
         return kClockNotWritable;
     }
     if (const int signal = platform::terminationSignal(); signal != 0) {

@@ -1,29 +1,42 @@
 // daywell: how long you have been sober.
 //
-//   daywell                       the interactive program
-//   daywell --line                the interactive program as plain lines
-//   daywell --print MM-DD-YYYY    the answer as lines of text
-#include <cstdio>
+//   daywell                        the interactive program
+//   daywell --line                 the interactive program as plain lines
+//   daywell --print [DATE]         the answer without the screens
+//   daywell --remember DATE        remember the sobriety date for --print
+#include <unistd.h>
+
 #include <exception>
-#include <iostream>
 #include <string>
 #include <string_view>
 
 #include "app/build_config.hpp"
 #include "app/interactive.hpp"
+#include "app/options.hpp"
+#include "app/output.hpp"
+#include "app/remembered_date.hpp"
 #include "platform/clock/local_date.hpp"
+#include "platform/png_image.hpp"
 #include "program/print_answer.hpp"
+#include "program/results_image.hpp"
 
 namespace {
 
+using daywell::app::Options;
+using daywell::app::PrintFormat;
+using daywell::app::reportError;
+
 constexpr int kUsageError = 2;
+constexpr int kFileError = 1;
 
 constexpr std::string_view kUsage =
     "Usage: daywell [--terminal | --window | --line] [--set-system-clock]\n"
-    "       daywell --print MM-DD-YYYY\n"
+    "       daywell --print [DATE] [--today DATE] [--format FORMAT] [--output FILE]\n"
+    "               [--scale N]\n"
+    "       daywell --remember DATE | --forget\n"
     "\n"
     "Tells you how long you have been sober: in years, months and days, and as\n"
-    "totals of days, hours, minutes and seconds.\n"
+    "totals of days, hours, minutes and seconds, with the next milestones.\n"
     "\n"
     "Options:\n"
     "  --terminal          show Daywell in this terminal\n"
@@ -34,76 +47,182 @@ constexpr std::string_view kUsage =
     "  --set-system-clock  write a corrected today's date to the machine's clock\n"
     "                      (needs the CAP_SYS_TIME privilege); without it the\n"
     "                      correction stays inside Daywell\n"
-    "  --print MM-DD-YYYY  print the answer for this sobriety date and exit\n"
-    "  --help              show this help and exit\n"
-    "  --version           show the version and exit\n"
+    "  --print DATE        print the answer for this sobriety date and exit;\n"
+    "                      without DATE, for the remembered one\n"
+    "  --today DATE        answer as if today were DATE (1980 to 2099)\n"
+    "  --format FORMAT     text (the default), line, days, json, or png (the\n"
+    "                      results screen as a 640 x 480 picture)\n"
+    "  --output FILE       write the answer to FILE instead of standard output\n"
+    "  --scale N           --format=png N times as large, 1 to 10\n"
+    "  --remember DATE     remember DATE as the sobriety date, for --print\n"
+    "  --forget            forget the remembered date\n"
+    "  -h, --help          show this help and exit\n"
+    "  -V, --version       show the version and exit\n"
     "\n"
-    "Exit status: 0 when done, 1 when no screen can be shown, 2 for bad usage, a\n"
-    "sobriety date that cannot be used or a machine's clock that cannot be written\n"
+    "A DATE is YYYY-MM-DD or MM-DD-YYYY, a real date from 1900 on. The sobriety\n"
+    "date itself is day 1: for 2026-01-01, 2026-01-30 is day 30 (the 30 days\n"
+    "mark) and 2026-12-31 completes the first year.\n"
+    "\n"
+    "The remembered date is kept in $XDG_CONFIG_HOME/daywell/sobriety-date\n"
+    "(~/.config/daywell/sobriety-date); nothing is stored unless asked.\n"
+    "\n"
+    "Exit status: 0 when done, 1 when no screen can be shown or an output or the\n"
+    "remembered date's file cannot be written or read, 2 for bad usage, a date\n"
+    "that cannot be used or a machine's clock that cannot be written\n"
     "(--set-system-clock), 128 + N when ended by signal N.\n";
 
+constexpr std::string_view kVersionText =
+    "Copyright (C) 2026 the Daywell team.\n"
+    "License GPLv2+: GNU GPL version 2 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+constexpr std::string_view kDateForms = "a real date from 1900 on, as YYYY-MM-DD or MM-DD-YYYY";
+
 int usageError(const std::string& message) {
-    std::cerr << "daywell: " << message << "\nTry 'daywell --help' for more information.\n";
+    reportError(message + "\nTry 'daywell --help' for more information.");
     return kUsageError;
 }
 
-int printMode(std::string_view sobrietyText) {
-    const auto answer =
-        daywell::program::printAnswer(sobrietyText, daywell::platform::localToday());
-    if (!answer.ok) {
-        std::cerr << "daywell: " << answer.error << '\n';
+// The message for an answer that cannot be given.
+std::string failureText(const Options& options, std::string_view sobrietyText,
+                        const daywell::program::PrintAnswer& answer) {
+    switch (answer.failure) {
+        case daywell::program::PrintFailure::sobriety:
+            return daywell::app::quoted(sobrietyText) + ' ' + answer.error;
+        case daywell::program::PrintFailure::today:
+            return answer.error + (options.today ? " (--today)"
+                                                 : ": set the machine's clock right, or give "
+                                                   "--today DATE");
+        default:
+            return answer.error;
+    }
+}
+
+// Today's date: --today's, or the machine's local date.
+bool todayOf(const Options& options, daywell::calendar::DateParts& today) {
+    if (!options.today) {
+        today = daywell::platform::localToday();
+        return true;
+    }
+    const auto given = daywell::program::readDateArgument(*options.today);
+    if (!given) {
+        reportError("invalid date " + daywell::app::quoted(*options.today) + " for '--today': " +
+                    std::string(kDateForms));
+        return false;
+    }
+    today = *given;
+    return true;
+}
+
+int writeAnswer(const Options& options, std::string_view bytes) {
+    if (options.output) {
+        return daywell::app::writeFile(*options.output, bytes);
+    }
+    return daywell::app::writeStandardOutput(bytes);
+}
+
+int printMode(const Options& options) {
+    daywell::calendar::DateParts today;
+    if (!todayOf(options, today)) {
         return kUsageError;
     }
-    std::string out;
-    for (const std::string& line : answer.lines) {
-        out += line;
-        out += '\n';
+    std::string sobrietyText;
+    if (options.date) {
+        sobrietyText = *options.date;
+    } else {
+        const daywell::app::Recalled recalled = daywell::app::recallDate();
+        if (!recalled.ok) {
+            reportError(recalled.error);
+            return kFileError;
+        }
+        if (!recalled.date) {
+            reportError(
+                "no sobriety date: give one (daywell --print YYYY-MM-DD), or remember it once "
+                "with daywell --remember YYYY-MM-DD");
+            return kUsageError;
+        }
+        sobrietyText = daywell::program::isoDate(*recalled.date);
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const auto answer = daywell::program::printAnswer(sobrietyText, today);
+    if (!answer.ok) {
+        reportError(failureText(options, sobrietyText, answer));
+        return kUsageError;
+    }
+    switch (options.format) {
+        case PrintFormat::text:
+            return writeAnswer(options, daywell::program::textForm(answer));
+        case PrintFormat::line:
+            return writeAnswer(options, daywell::program::lineForm(answer));
+        case PrintFormat::days:
+            return writeAnswer(options, daywell::program::daysForm(answer));
+        case PrintFormat::json:
+            return writeAnswer(options, daywell::program::jsonForm(answer));
+        case PrintFormat::png:
+            break;
+    }
+    if (!options.output && ::isatty(STDOUT_FILENO) == 1) {
+        reportError("a PNG picture is not written to a terminal: redirect standard output, or "
+                    "give --output FILE");
+        return kUsageError;
+    }
+    std::string error;
+    const auto png =
+        daywell::platform::encodePng(daywell::program::resultsImage(answer.span), options.scale, error);
+    if (!png) {
+        reportError("cannot make the picture: " + error);
+        return kFileError;
+    }
+    return writeAnswer(options, *png);
+}
+
+int rememberMode(const Options& options) {
+    daywell::calendar::DateParts today;
+    if (!todayOf(options, today)) {
+        return kUsageError;
+    }
+    // The date must be one --print can use today.
+    const auto answer = daywell::program::printAnswer(*options.date, today);
+    if (!answer.ok) {
+        reportError(failureText(options, *options.date, answer));
+        return kUsageError;
+    }
+    const std::string error = daywell::app::rememberDate(answer.sobriety);
+    if (!error.empty()) {
+        reportError(error);
+        return kFileError;
+    }
+    return 0;
 }
 
 int run(int argc, char** argv) {
-    using daywell::app::FrontEndChoice;
-    daywell::app::InteractiveOptions options;
-    bool frontEndGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (arg == "--version") {
-            std::cout << "daywell " << daywell::app::kVersion << '\n';
-            return 0;
-        }
-        if (arg == "--print") {
-            if (i + 1 >= argc) {
-                return usageError("--print needs a sobriety date, as MM-DD-YYYY");
-            }
-            if (argc != 3 || i != 1) {
-                return usageError("--print takes the sobriety date and no other option");
-            }
-            return printMode(argv[i + 1]);
-        }
-        if (arg == "--terminal" || arg == "--window" || arg == "--line") {
-            const auto choice = arg == "--terminal" ? FrontEndChoice::terminal
-                                : arg == "--window" ? FrontEndChoice::window
-                                                    : FrontEndChoice::line;
-            if (frontEndGiven && options.frontEnd != choice) {
-                return usageError("--terminal, --window and --line exclude each other");
-            }
-            options.frontEnd = choice;
-            frontEndGiven = true;
-            continue;
-        }
-        if (arg == "--set-system-clock") {
-            options.setSystemClock = true;
-            continue;
-        }
-        return usageError("unknown option '" + std::string(arg) + "'");
+    const daywell::app::ParsedOptions parsed = daywell::app::parseOptions(argc, argv);
+    if (!parsed.ok) {
+        return usageError(parsed.error);
     }
-    return daywell::app::runInteractive(options);
+    const Options& options = parsed.options;
+    switch (options.mode) {
+        case daywell::app::Mode::help:
+            return daywell::app::writeStandardOutput(kUsage);
+        case daywell::app::Mode::version:
+            return daywell::app::writeStandardOutput("daywell " + std::string(daywell::app::kVersion) +
+                                                     '\n' + std::string(kVersionText));
+        case daywell::app::Mode::print:
+            return printMode(options);
+        case daywell::app::Mode::remember:
+            return rememberMode(options);
+        case daywell::app::Mode::forget: {
+            const std::string error = daywell::app::forgetDate();
+            if (!error.empty()) {
+                reportError(error);
+                return kFileError;
+            }
+            return 0;
+        }
+        case daywell::app::Mode::interactive:
+            break;
+    }
+    return daywell::app::runInteractive(options.interactive);
 }
 
 }  // namespace
@@ -113,7 +232,7 @@ int main(int argc, char** argv) {
         return run(argc, argv);
     } catch (const std::exception& failure) {
         // The program has already undone its correction and given the display back.
-        std::cerr << "daywell: " << failure.what() << '\n';
+        reportError(failure.what());
         return 1;
     }
 }

@@ -64,11 +64,17 @@ std::optional<calendar::DateParts> clockDateFromText(std::string_view text) {
     if (*year < kByteLimit) {
         *year += kTwoDigitYearBase;
     }
-    if (*year < kFirstClockYear || *year > kLastClockYear || *month < 1 || *month > 12 ||
-        *day < 1 || *day > calendar::monthLength(*month, *year)) {
+    const calendar::DateParts date{*year, *month, *day};
+    if (!isClockDate(date)) {
         return std::nullopt;
     }
-    return calendar::DateParts{*year, *month, *day};
+    return date;
+}
+
+bool isClockDate(const calendar::DateParts& date) {
+    return date.year >= kFirstClockYear && date.year <= kLastClockYear && date.month >= 1 &&
+           date.month <= 12 && date.day >= 1 &&
+           date.day <= calendar::monthLength(date.month, date.year);
 }
 
 bool setDate(devices::Clock& clock, std::string_view text) {

@@ -17,6 +17,12 @@ calendar::DateText formatDate(const calendar::DateParts& date);
 // The clock's date, as formatDate writes it.
 calendar::DateText readDate(devices::Clock& clock);
 
+// Whether a date is one the clock may hold, and so one the program counts to:
+// a real date with a year from 1980 to 2099. A clock's date outside these
+// years (a machine's clock run wild, or never set) is one the user must
+// correct before the program works with it.
+bool isClockDate(const calendar::DateParts& date);
+
 // The date a text sets on the clock, or nothing when the clock refuses it:
 // a run of digits for the month starting at the first character, one "-" or
 // "/", the day's digits, one "-" or "/", the year's digits (anything after them

@@ -41,9 +41,17 @@ enum class Answer {
 
 // Step 7: judges the one-character answer. "N" or "n" first asks for today's
 // date in the date's own box and writes it to the clock; a date the clock
-// refuses sounds a beep and changes nothing.
+// refuses sounds a beep and changes nothing. "Y" or "y" confirms the clock's
+// date only when it is one a correction could have set (entry::isClockDate);
+// any other is refused with a beep in the same way.
 Answer judgeAnswer(ProgramDriver& run, const std::string& answer) {
     if (answer == "Y" || answer == "y") {
+        // A clock's date outside the years a correction may give is refused
+        // as a typed one would be: the user must correct it.
+        if (!entry::isClockDate(run.devices.clock.readDate())) {
+            run.screen.beep();
+            return Answer::askAgain;
+        }
         return Answer::confirmed;
     }
     if (answer == "N" || answer == "n") {
@@ -98,7 +106,7 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
 
     const calendar::DateParts sobriety = calendar::splitDate(*sobrietyText);  // 12
     const calendar::DateParts today = calendar::splitDate(entry::readDate(devices.clock));
-    if (!calendar::validateDates(today, sobriety, *sobrietyText)) {
+    if (!entry::isClockDate(today) || !calendar::validateDates(today, sobriety, *sobrietyText)) {
         screen.beep();
         return ReEntry::resetState;
     }

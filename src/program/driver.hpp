@@ -17,10 +17,12 @@ namespace daywell::program {
 //   4 (the month lengths are the calendar's constant)
 //   5 draw the title screen with the clock's date
 //   6 the answer field
-//   7 judge the answer ("n" first takes today's date); unless "y", back to 3
+//   7 judge the answer ("n" first takes today's date); unless "y" on a clock
+//     date from 1980 to 2099, back to 3 (a beep for a date outside those years)
 //   8-10 the sobriety date's prompt and field
 //  11 (the span is worked out afresh at 13)
-//  12 today's date read again; both dates split and checked; rejected: beep, 2
+//  12 today's date read again; both dates split and checked (today's within
+//     1980 to 2099); rejected: beep, 2
 //  13 the span computed; a sobriety date after today: back to 1
 //  14 the results screen
 //  15 one key: SPACE back to 1

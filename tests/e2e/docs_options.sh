@@ -30,13 +30,14 @@ def section(text, title):
     match = re.search(rf"^{re.escape(title)}\n(.*?)(?=^[A-Z][A-Z ]*$|\Z)", text, flags=re.M | re.S)
     return match.group(1) if match else ""
 
-# An option with its argument: "--print MM-DD-YYYY", "--help".
-option = r"(--[a-z][a-z-]*)((?: [A-Z][A-Z-]*)?)(?=\s|$)"
+# An option with its argument: "--print DATE", "--help", after its short
+# form if it has one ("-h, --help").
+option = r"(?:-[a-zA-Z], )?(--[a-z][a-z-]*)((?: [A-Z][A-Z-]*)?)(?=\s|$)"
 
 help_options = help_text.split("Options:\n", 1)[-1].split("\n\n", 1)[0]
 from_help = {m.group(1) + m.group(2) for m in re.finditer(rf"^  {option}", help_options, flags=re.M)}
 from_page = {m.group(1) + m.group(2) for m in re.finditer(rf"^ {{7}}{option}", section(page, "OPTIONS"), flags=re.M)}
-from_readme = {m.group(1) for m in re.finditer(r"^\| `(--[^`]+)` \|", readme, flags=re.M)}
+from_readme = {m.group(1) for m in re.finditer(r"^\| (?:`-[a-zA-Z]`, )?`(--[^`]+)` \|", readme, flags=re.M)}
 
 if not from_help:
     failures.append("found no options in --help")
@@ -63,8 +64,23 @@ statuses_page = {m.group(1) for m in re.finditer(r"^ {7}(\d+)(?:\+N)?(?=\s)", se
 if not statuses_help or statuses_help != statuses_page:
     failures.append(f"exit statuses: --help names {sorted(statuses_help)}, the page {sorted(statuses_page)}")
 
-# The version in the page's title line.
-want = version.strip().removeprefix("daywell ")
+# The short forms: the same in --help, on the page and in the README.
+short = r"(-[a-zA-Z]), (--[a-z][a-z-]*)"
+shorts_help = set(re.findall(rf"^  {short}", help_options, flags=re.M))
+shorts_page = set(re.findall(rf"^ {{7}}{short}", section(page, "OPTIONS"), flags=re.M))
+shorts_readme = set(re.findall(r"^\| `(-[a-zA-Z])`, `(--[a-z][a-z-]*)` \|", readme, flags=re.M))
+if not (shorts_help == shorts_page == shorts_readme):
+    failures.append(f"short options: --help {sorted(shorts_help)}, the page {sorted(shorts_page)}, "
+                    f"the README {sorted(shorts_readme)}")
+
+# The counting rule, with its worked example, in all three.
+for name, text in (("--help", help_text), ("the manual page", page), ("the README", readme)):
+    flat = " ".join(text.split())
+    if "day 1" not in flat:
+        failures.append(f"{name} does not state that the sobriety date is day 1")
+
+# The version in the page's title line (the first line of --version).
+want = version.splitlines()[0].strip().removeprefix("daywell ")
 title = re.search(r'^\.TH DAYWELL 1 "[^"]*" "Daywell ([^"]+)"', source, flags=re.M)
 if not title or title.group(1) != want:
     failures.append(f"the page names version {title.group(1) if title else '(none)'}, --version prints {want}")

@@ -80,7 +80,8 @@ for other in --terminal --window; do
         # shellcheck disable=SC2086
         run $pair
         ((status == 2)) || fail "$pair: status $status, expected 2"
-        grep -qF -- "--terminal, --window and --line exclude each other" "$work/err" ||
+        read -r first second <<<"$pair"
+        grep -qF -- "$first and $second exclude each other" "$work/err" ||
             fail "$pair: standard error '$(cat "$work/err")'"
         [[ ! -s $work/out ]] || fail "$pair: something was written to standard output"
     done

@@ -124,6 +124,7 @@ want=$(
         echo ./usr/bin/daywell
         echo ./usr/lib/daywell/daywell-window.so
         echo ./usr/share/applications/daywell.desktop
+        echo ./usr/share/bash-completion/completions/daywell
         echo ./usr/share/doc/daywell/changelog.gz
         echo ./usr/share/doc/daywell/copyright
         echo ./usr/share/icons/hicolor/scalable/apps/daywell.svg
@@ -133,6 +134,7 @@ want=$(
         echo ./usr/share/lintian/overrides/daywell
         echo ./usr/share/man/man1/daywell.1.gz
         echo ./usr/share/metainfo/example.daywell.daywell.metainfo.xml
+        echo ./usr/share/zsh/vendor-completions/_daywell
     } | LC_ALL=C sort
 )
 [[ $files == "$want" ]] || fail "the package's files:"$'\n'"$(diff <(echo "$want") <(echo "$files") || true)"
@@ -188,7 +190,7 @@ cmp -s <(zcat "$extract/usr/share/man/man1/daywell.1.gz") "$DAYWELL_SOURCE_DIR/d
     fail "the packaged manual page is not data/daywell.1"
 
 # 6. What the package holds works: the program and its manual page.
-got=$("$extract/usr/bin/daywell" --version) || fail "the packaged daywell --version failed"
+got=$("$extract/usr/bin/daywell" --version | head -n1) || fail "the packaged daywell --version failed"
 [[ $got == "daywell $version" ]] || fail "the packaged daywell --version printed '$got'"
 page=$(MANWIDTH=80 man -l "$extract/usr/share/man/man1/daywell.1.gz" 2>&1 | col -bx)
 grep -q '^ *daywell - tell how long you have been sober' <<<"$page" || fail "man -l of the packaged page: $page"

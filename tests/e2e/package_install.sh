@@ -24,6 +24,7 @@ expected_files() {  # the files under the prefix, sorted
         echo bin/daywell
         echo lib/daywell/daywell-window.so
         echo share/applications/daywell.desktop
+        echo share/bash-completion/completions/daywell
         echo share/doc/daywell/changelog.gz
         echo share/doc/daywell/copyright
         echo share/icons/hicolor/scalable/apps/daywell.svg
@@ -32,6 +33,7 @@ expected_files() {  # the files under the prefix, sorted
         done
         echo share/man/man1/daywell.1.gz
         echo share/metainfo/example.daywell.daywell.metainfo.xml
+        echo share/zsh/vendor-completions/_daywell
     } | LC_ALL=C sort
 }
 
@@ -73,11 +75,11 @@ page=$(MANPATH="$prefix/share/man" MANWIDTH=80 man daywell 2>/dev/null | col -bx
 for section in NAME SYNOPSIS DESCRIPTION KEYS OPTIONS 'THE DATE CORRECTION' EXAMPLES 'EXIT STATUS' FILES; do
     grep -qx "$section" <<<"$page" || fail "the manual page has no $section section"
 done
-sed -n '/^FILES$/,/^[A-Z]/p' <<<"$page" | grep -q 'None' || fail "FILES does not say None"
+sed -n '/^FILES$/,/^[A-Z]/p' <<<"$page" | grep -q 'daywell/sobriety-date' || fail "FILES does not name the remembered date's file"
 grep -q 'daywell - tell how long you have been sober' <<<"$page" || fail "the NAME line is missing"
 grep -q 'CAP_SYS_TIME' <<<"$page" || fail "the manual page does not name CAP_SYS_TIME"
 # The page's example is what --print really prints for it (today fixed at the date it names).
-example=$(sed -n '/^ *\$ daywell --print 03-20-1991$/,/Priority!$/p' <<<"$page" | sed '1d; s/^ *//')
+example=$(sed -n '/^ *\$ daywell --print 03-20-1991$/,/in 2,355 days$/p' <<<"$page" | sed '1d; s/^ *//')
 answer=$(env LD_PRELOAD="$libfaketime" FAKETIME="@1998-06-15 12:00:00" \
     "${unprivileged[@]}" "$prefix/bin/daywell" --print 03-20-1991)
 [[ -n $example && $example == "$answer" ]] ||

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# `daywell --print MM-DD-YYYY` as a shell sees it: the answer on standard
-# output, a one-line message on standard error for a date it cannot use, and
-# the exit statuses. Today's date is fixed with faketime; the program runs
+# `daywell --print DATE` as a shell sees it: the answer on standard output, a
+# one-line message on standard error for a date it cannot use, and the exit
+# statuses. Today's date is fixed with faketime; the program runs
 # without the privilege to set the machine's clock.
 set -euo pipefail
 
@@ -29,14 +29,19 @@ run() {
 
 # Each check runs in this shell (never at the end of a pipe) so that its
 # failures are counted.
-expect_answer() {  # TODAY SOBRIETY, then the expected lines on stdin
-    local today=$1 sobriety=$2
+expect_answer() {  # TODAY SOBRIETY [OPTIONS...], then the expected lines on stdin
+    local today=$1 sobriety=$2 lines
+    shift 2
     cat >"$work/want"
-    run "$today" --print "$sobriety"
+    lines=$(wc -l <"$work/want")
+    run "$today" --print "$sobriety" "$@"
     [[ $status -eq 0 ]] || fail "--print $sobriety on $today: status $status, want 0"
     [[ ! -s $work/err ]] || fail "--print $sobriety on $today wrote to stderr: $(cat "$work/err")"
-    if ! cmp -s "$work/want" "$work/out"; then
-        fail "--print $sobriety on $today printed:"$'\n'"$(diff "$work/want" "$work/out" || true)"
+    # The lines given: all of the answer, or the results screen's nine lines
+    # before the milestones (which print_forms.sh checks).
+    head -n "$lines" "$work/out" >"$work/got"
+    if ! cmp -s "$work/want" "$work/got"; then
+        fail "--print $sobriety on $today printed:"$'\n'"$(diff "$work/want" "$work/got" || true)"
     fi
 }
 
@@ -62,27 +67,41 @@ That is a total of 2,645 days, or
 228,528,000 seconds!
 Great Job!
 You are definitely keeping Sobriety as your daily Priority!
+
+Next milestones:
+8 years on 03-19-1999, in 277 days
+5,000 days on 11-25-2004, in 2,355 days
 EOF
+[[ $(wc -l <"$work/out") -eq 13 ]] || fail "--print 03-20-1991 on 1998-06-15: $(wc -l <"$work/out") lines, want 13"
+
+# The same date in ISO 8601, and with --today instead of the clock.
+cp "$work/want" "$work/readme"
+expect_answer 1998-06-15 1991-03-20 <"$work/readme"
+expect_answer 2026-12-22 1991-03-20 --today 1998-06-15 <"$work/readme"
+expect_answer 2026-12-22 03-20-1991 --today=06-15-1998 <"$work/readme"
 
 # answer SPAN DAYS HOURS MINUTES SECONDS: the nine lines of an answer.
 answer() {
     printf '%s\n' "CONGRATULATIONS!" "You have been sober for" "$1!" \
-        "That is a total of $2 days, or" "$3 hours, or" "$4 minutes, or" "$5 seconds!" \
+        "That is a total of $2, or" "$3 hours, or" "$4 minutes, or" "$5 seconds!" \
         "Great Job!" "You are definitely keeping Sobriety as your daily Priority!"
 }
 
 # The sobriety date itself is day 1; any of the field's separators will do.
-for sobriety in 06-15-1998 06/15/1998 '06\15\1998' 06Y15n1998; do
-    expect_answer 1998-06-15 "$sobriety" < <(answer "0 years, 0 months, and 1 days" 1 24 1,440 86,400)
+# A count of one is written in the singular.
+for sobriety in 06-15-1998 06/15/1998 '06\15\1998' 06Y15n1998 1998-06-15; do
+    expect_answer 1998-06-15 "$sobriety" < <(answer "0 years, 0 months, and 1 day" "1 day" 24 1,440 86,400)
 done
+expect_answer 1998-06-15 06-15-1997 < <(answer "1 year, 0 months, and 1 day" "366 days" 8,784 527,040 31,622,400)
+expect_answer 1998-06-15 05-15-1998 < <(answer "0 years, 1 month, and 1 day" "32 days" 768 46,080 2,764,800)
 
 # A leap day today, in a century year that is a leap year.
 expect_answer 2000-02-29 02-29-1996 \
-    < <(answer "4 years, 0 months, and 1 days" 1,462 35,088 2,105,280 126,316,800)
+    < <(answer "4 years, 0 months, and 1 day" "1,462 days" 35,088 2,105,280 126,316,800)
 
 # The earliest sobriety date on the last day the dates allow: the seconds pass 32 bits.
 expect_answer 2099-12-31 01-01-1900 \
-    < <(answer "199 years, 11 months, and 31 days" 73,049 1,753,176 105,190,560 6,311,433,600)
+    < <(answer "199 years, 11 months, and 31 days" "73,049 days" 1,753,176 105,190,560 6,311,433,600)
 
 # Dates it cannot use: not ten of the field's characters, not a date the
 # checks accept, or after today (also the very next day).
@@ -93,21 +112,37 @@ for sobriety in 03-20-199 03-20-19911 '' 03-20-199x '03 20 1991' 03.20.1991 \
 done
 expect_rejected 1998-06-30 07-01-1998
 expect_rejected 1996-02-28 02-29-1996
+for sobriety in 1991-3-20 1991-02-30 1899-12-31 '1991-03-20 ' 1998-06-16 +991-03-20; do
+    expect_rejected 1998-06-15 "$sobriety"
+    grep -q 'YYYY-MM-DD or MM-DD-YYYY' "$work/err" || fail "'$sobriety': the message names no forms"
+done
+
+# A machine's clock outside the years 1980 to 2099 gives no answer: not for a
+# date it would allow (01-01-2100 under a 2150 clock), and no total cut short.
+for today in 2150-06-15 2100-01-01 1979-12-31 1970-01-01; do
+    for sobriety in 01-01-2100 03-20-1991; do
+        expect_rejected "$today" "$sobriety"
+        grep -q "today's date $today is outside the years 1980 to 2099" "$work/err" ||
+            fail "a clock of $today: the message is '$(cat "$work/err")'"
+    done
+done
 
 run 1998-06-15 --help
 [[ $status -eq 0 ]] || fail "--help: status $status, want 0"
 grep -q '^Usage: daywell' "$work/out" || fail "--help: no usage on stdout"
-grep -q -- '--print MM-DD-YYYY' "$work/out" || fail "--help does not mention --print"
+grep -q -- '--print DATE' "$work/out" || fail "--help does not mention --print"
 [[ ! -s $work/err ]] || fail "--help wrote to stderr"
 
 run 1998-06-15 --version
 version=$(sed -n 's/^project(daywell VERSION \([0-9.]*\).*/\1/p' "${DAYWELL_SOURCE_DIR:-.}/CMakeLists.txt")
 [[ $status -eq 0 ]] || fail "--version: status $status, want 0"
 if [[ -n $version ]]; then
-    [[ $(cat "$work/out") == "daywell $version" ]] || fail "--version printed '$(cat "$work/out")'"
+    [[ $(head -n1 "$work/out") == "daywell $version" ]] || fail "--version printed '$(cat "$work/out")'"
 else
-    grep -qx 'daywell [0-9][0-9.]*' "$work/out" || fail "--version printed '$(cat "$work/out")'"
+    head -n1 "$work/out" | grep -qx 'daywell [0-9][0-9.]*' || fail "--version printed '$(cat "$work/out")'"
 fi
+grep -q '^License GPLv2+' "$work/out" || fail "--version names no licence"
+grep -q 'NO WARRANTY' "$work/out" || fail "--version says nothing of the warranty"
 
 for args in --bogus -x '--print' '--print 03-20-1991 --terminal'; do
     # shellcheck disable=SC2086  # the words of each case are meant to split

@@ -232,12 +232,18 @@ for today in 13-01-1999 6-15-1998 02-29-1900 12-31-1899 ''; do
     rm -rf "$work/badtoday"
 done
 
-# A today before the machine clock's years is fine for the in-memory clock:
-# the first year of the dates, 1900, which is no leap year.
-snap early 01-01-1901 'y01-01-1900'
+# A today outside the clock's years (1980 to 2099) is one the user must
+# correct: "y" on it beeps and asks again; corrected to 01-01-1980, the span
+# from 1900 (which is no leap year) goes through.
+snap early 01-01-1901 'yn01-01-1980y01-01-1900'
 [[ $status -eq 0 ]] || fail "today 01-01-1901: exit status $status, expected 0"
-grep -q 'That is a total of 366 days, or' "$work/early/0012.txt" ||
-    fail "today 01-01-1901: the results screen does not show 366 days"
+expect_exit early "date 01-01-1901" "beeps 1" "screens 24" "ended keys-ran-out"
+grep -q 'Is this correct \[y/n\]?' "$work/early/0002.txt" && grep -q '01-01-1901' "$work/early/0002.txt" ||
+    fail "today 01-01-1901: 'y' did not ask again with the clock's date"
+grep -q 'That is a total of 29,220 days, or' "$work/early/0024.txt" ||
+    fail "today 01-01-1901 corrected to 01-01-1980: the results screen does not show 29,220 days"
+snap wild 06-15-2150 'y'
+expect_exit wild "date 06-15-2150" "beeps 1" "screens 2" "ended keys-ran-out"
 set +e
 "$DAYWELL_SNAP" --today 06-15-1998 --keys y >/dev/null 2>"$work/noout.err"
 status=$?

@@ -1,0 +1,38 @@
+// The program's own output: plain checked writes, no stream library. Every
+// write to standard output is checked and a failure reported, as
+// "daywell: write error: No space left on device", with exit status 1; a
+// closed pipe ends the output quietly. Text the user gave is quoted before it
+// is echoed, so that no control byte reaches the terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace daywell::app {
+
+inline constexpr int kWriteFailed = 1;
+
+// Writes all of `text` to descriptor `fd`, going on after interruptions and
+// partial writes. False on failure, with errno set.
+bool writeAll(int fd, std::string_view text);
+
+// Writes `text` to standard output: 0, or kWriteFailed after reporting the
+// failure on standard error (nothing is said for a closed pipe).
+int writeStandardOutput(std::string_view text);
+
+// Writes `text` to the file `path` (created 0666 less the umask, or
+// truncated): 0, or kWriteFailed after reporting the failure; a regular file
+// that could not be written whole is removed.
+int writeFile(const std::string& path, std::string_view text);
+
+// "daywell: MESSAGE" and a line feed on standard error.
+void reportError(std::string_view message);
+
+// `text` quoted as a shell would read it back, in the manner of coreutils'
+// shell-escape quoting: in single quotes, with each control byte (and each
+// byte that is not part of valid UTF-8, or is a C1 control) written as
+// $'\ooo' outside them and a single quote as \'. "--\e[31mx" gives
+// '--'$'\033''[31mx'.
+std::string quoted(std::string_view text);
+
+}  // namespace daywell::app

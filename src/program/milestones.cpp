@@ -1,0 +1,123 @@
+#include "program/milestones.hpp"
+
+#include <algorithm>
+
+#include "screen/number_text.hpp"
+
+namespace daywell::program {
+
+namespace {
+
+constexpr int kFirstYear = 1900;
+
+int yearLength(int year) {
+    return calendar::isLeapYear(year) ? 366 : 365;
+}
+
+std::string plural(long long count, const std::string& unit) {
+    return screen::groupedNumberText(count) + ' ' + unit + (count == 1 ? "" : "s");
+}
+
+Milestone milestone(MilestoneKind kind, std::string name, const calendar::DateParts& date,
+                    int todayNumber) {
+    return Milestone{kind, std::move(name), date, dayNumber(date) - todayNumber};
+}
+
+// The day of day count `count` (the sobriety date is day 1).
+calendar::DateParts dayMark(int sobrietyNumber, int count) {
+    return dateOfDayNumber(sobrietyNumber + count - 1);
+}
+
+}  // namespace
+
+int dayNumber(const calendar::DateParts& date) {
+    int number = 0;
+    for (int year = kFirstYear; year < date.year; ++year) {
+        number += yearLength(year);
+    }
+    for (int month = 1; month < date.month; ++month) {
+        number += calendar::monthLength(month, date.year);
+    }
+    return number + date.day - 1;
+}
+
+calendar::DateParts dateOfDayNumber(int number) {
+    calendar::DateParts date{kFirstYear, 1, 1};
+    while (number >= yearLength(date.year)) {
+        number -= yearLength(date.year);
+        ++date.year;
+    }
+    while (number >= calendar::monthLength(date.month, date.year)) {
+        number -= calendar::monthLength(date.month, date.year);
+        ++date.month;
+    }
+    date.day = number + 1;
+    return date;
+}
+
+calendar::DateParts monthsMark(const calendar::DateParts& sobriety, int months) {
+    const int monthIndex = sobriety.month - 1 + months;
+    const int year = sobriety.year + monthIndex / 12;
+    const int month = monthIndex % 12 + 1;
+    const int length = calendar::monthLength(month, year);
+    if (sobriety.day > length) {
+        return calendar::DateParts{year, month, length};
+    }
+    // The day before the same day of that month.
+    return dateOfDayNumber(dayNumber(calendar::DateParts{year, month, sobriety.day}) - 1);
+}
+
+std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
+                                      const calendar::DateParts& today) {
+    const int start = dayNumber(sobriety);
+    const int now = dayNumber(today);
+    const auto reached = [now](const calendar::DateParts& date) { return dayNumber(date) >= now; };
+
+    int years = 1;
+    while (!reached(monthsMark(sobriety, 12 * years))) {
+        ++years;
+    }
+    const Milestone anniversary = milestone(MilestoneKind::anniversary, plural(years, "year"),
+                                            monthsMark(sobriety, 12 * years), now);
+
+    std::vector<Milestone> found{anniversary};
+    // The early marks in order; after them the marks are the anniversaries.
+    const std::vector<Milestone> early = {
+        milestone(MilestoneKind::mark, "24 hours", dayMark(start, 1), now),
+        milestone(MilestoneKind::mark, "30 days", dayMark(start, 30), now),
+        milestone(MilestoneKind::mark, "60 days", dayMark(start, 60), now),
+        milestone(MilestoneKind::mark, "90 days", dayMark(start, 90), now),
+        milestone(MilestoneKind::mark, "6 months", monthsMark(sobriety, 6), now),
+        milestone(MilestoneKind::mark, "9 months", monthsMark(sobriety, 9), now),
+    };
+    const auto nextEarly =
+        std::find_if(early.begin(), early.end(), [](const Milestone& m) { return m.daysLeft >= 0; });
+    if (nextEarly != early.end()) {
+        found.push_back(*nextEarly);
+    }
+
+    int total = 1000;
+    while (dayNumber(dayMark(start, total)) < now) {
+        total = total < 5000 ? 5000 : total + 5000;
+    }
+    found.push_back(milestone(MilestoneKind::total, plural(total, "day"), dayMark(start, total), now));
+
+    std::stable_sort(found.begin(), found.end(), [](const Milestone& a, const Milestone& b) {
+        return a.daysLeft < b.daysLeft;
+    });
+    return found;
+}
+
+const char* kindName(MilestoneKind kind) {
+    switch (kind) {
+        case MilestoneKind::anniversary:
+            return "anniversary";
+        case MilestoneKind::mark:
+            return "mark";
+        case MilestoneKind::total:
+            return "total";
+    }
+    return "mark";
+}
+
+}  // namespace daywell::program

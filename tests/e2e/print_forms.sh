@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# The forms of `daywell --print` (--format text, line, days, json, png), with
+# --today, --output and --scale, as a script sees them; the next milestones in
+# each; writes that fail (a full disk, a closed pipe); and the command line
+# read the GNU way: abbreviations, `--`, `=`, and its usage errors, every
+# argument echoed quoted. JSON is read with python3's json module, pictures
+# with the standard library's zlib, and compared with daywell-snap's.
+set -euo pipefail
+
+: "${DAYWELL:?the path of the daywell binary}"
+: "${DAYWELL_SNAP:?the path of the daywell-snap binary}"
+export TZ=UTC
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+source "$here/common.bash"
+
+# run ARGS...: daywell's outputs in $work/out and $work/err, its status in $status.
+status=0
+run() {
+    set +e
+    "${unprivileged[@]}" "$DAYWELL" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+}
+
+expect_output() {  # WANT ARGS...: status 0, nothing on stderr, exactly WANT (and a line feed)
+    local want=$1
+    shift
+    run "$@"
+    [[ $status -eq 0 ]] || fail "daywell $*: status $status, want 0 ($(cat "$work/err"))"
+    [[ ! -s $work/err ]] || fail "daywell $*: wrote to stderr: $(cat "$work/err")"
+    [[ $(cat "$work/out") == "$want" ]] || fail "daywell $*: printed '$(cat "$work/out")', want '$want'"
+    [[ $(tail -c1 "$work/out" | od -An -c | tr -d ' ') == '\n' ]] || fail "daywell $*: no line feed at the end"
+}
+
+expect_usage_error() {  # MESSAGE ARGS...: status 2, nothing on stdout, the two lines of a usage error
+    local want=$1
+    shift
+    run "$@"
+    [[ $status -eq 2 ]] || fail "daywell $*: status $status, want 2"
+    [[ ! -s $work/out ]] || fail "daywell $*: wrote to stdout"
+    local expected
+    expected=$(printf '%s\n' "daywell: $want" "Try 'daywell --help' for more information.")
+    [[ $(cat "$work/err") == "$expected" ]] || fail "daywell $*: said '$(cat "$work/err")', want '$want'"
+}
+
+readme=(--print 03-20-1991 --today 1998-06-15)
+
+# 1. line and days.
+expect_output "7 years, 2 months, 27 days (2,645 days); next: 8 years on 03-19-1999, in 277 days" \
+    "${readme[@]}" --format=line
+expect_output "0 years, 0 months, 1 day (1 day); next: 24 hours on 06-15-1998, today" \
+    --print 1998-06-15 --today 1998-06-15 --format line
+expect_output "1 year, 1 month, 1 day (397 days); next: 2 years on 05-14-1999, in 333 days" \
+    --print 05-15-1997 --today 1998-06-15 --format line
+expect_output 2645 "${readme[@]}" --format=days
+expect_output 73049 --print 1900-01-01 --today 2099-12-31 --format days
+
+# 2. text: the next milestones after the results screen's lines.
+run "${readme[@]}"
+[[ $(sed -n '10,$p' "$work/out") == $'\nNext milestones:\n8 years on 03-19-1999, in 277 days\n5,000 days on 11-25-2004, in 2,355 days' ]] ||
+    fail "text: the milestones read '$(sed -n '10,$p' "$work/out")'"
+run --print 2026-01-01 --today 2026-01-15
+[[ $(sed -n '12,$p' "$work/out") == $'30 days on 01-30-2026, in 15 days\n1 year on 12-31-2026, in 350 days\n1,000 days on 09-26-2028, in 985 days' ]] ||
+    fail "text on day 15: the milestones read '$(sed -n '12,$p' "$work/out")'"
+
+# 3. json, read by a real parser; every number and date checked with datetime.
+for pair in 03-20-1991:1998-06-15 02-29-1996:2000-02-29 1900-01-01:2099-12-31 2024-01-31:2024-02-29 \
+    2026-12-22:2026-12-22; do
+    run --print "${pair%%:*}" --today "${pair#*:}" --format=json
+    [[ $status -eq 0 && ! -s $work/err ]] || { fail "json for $pair: status $status"; continue; }
+    python3 - "$work/out" "${pair%%:*}" "${pair#*:}" <<'PYEOF' || fail "json for $pair"
+import datetime
+import json
+import sys
+
+text = open(sys.argv[1], encoding="utf-8").read()
+answer = json.loads(text)
+assert text.endswith("}\n") and text.count("\n") == 1, "not one line"
+
+def day(text):
+    if text[4] == "-":
+        return datetime.date.fromisoformat(text)
+    month, day_, year = text.split("-")
+    return datetime.date(int(year), int(month), int(day_))
+
+sobriety, today = day(sys.argv[2]), day(sys.argv[3])
+assert answer["sobriety_date"] == sobriety.isoformat(), answer["sobriety_date"]
+assert answer["today"] == today.isoformat(), answer["today"]
+total = (today - sobriety).days + 1  # the sobriety date is day 1
+for key, factor in (("total_days", 1), ("total_hours", 24), ("total_minutes", 1440), ("total_seconds", 86400)):
+    assert type(answer[key]) is int and answer[key] == total * factor, (key, answer[key])
+for key in ("years", "months", "days"):
+    assert type(answer[key]) is int and answer[key] >= 0, key
+assert answer["months"] <= 11 and answer["days"] <= 31
+milestones = answer["milestones"]
+assert {m["kind"] for m in milestones} >= {"anniversary", "total"}, milestones
+last = -1
+for m in milestones:
+    when = datetime.date.fromisoformat(m["date"])
+    assert type(m["days_left"]) is int and m["days_left"] == (when - today).days >= 0, m
+    assert m["days_left"] >= last, "not earliest first"
+    last = m["days_left"]
+    count = int(m["name"].split()[0].replace(",", ""))
+    if m["kind"] == "total":
+        assert m["name"].endswith(" days") and (when - sobriety).days + 1 == count, m
+print("json", sys.argv[2], sys.argv[3], "ok")
+PYEOF
+done
+
+# 4. png: the results screen exactly as the program draws it.
+"${unprivileged[@]}" "$DAYWELL_SNAP" --today 06-15-1998 --keys "y03-20-1991" --out "$work/snap" >/dev/null
+run "${readme[@]}" --format=png
+[[ $status -eq 0 && ! -s $work/err ]] || fail "png: status $status, $(cat "$work/err")"
+cp "$work/out" "$work/card.png"
+run "${readme[@]}" --format=png --output "$work/card-file.png"
+[[ $status -eq 0 && ! -s $work/out ]] || fail "png --output: status $status, or it wrote to stdout"
+run "${readme[@]}" --format=png --scale 2 --output "$work/card2.png"
+run "${readme[@]}" --format=png --scale=10 --output "$work/card10.png"
+python3 - "$here" "$work/snap/0012.png" "$work/card.png" "$work/card-file.png" "$work/card2.png" \
+    "$work/card10.png" <<'PYEOF' || fail "the png pictures"
+import sys
+sys.path.insert(0, sys.argv[1])
+from png_pixels import png_size, read_png
+
+snap, card, card_file, card2, card10 = (read_png(p) if i < 4 else p for i, p in enumerate(sys.argv[2:]))
+assert snap[:2] == (640, 480), snap[:2]
+assert card == snap, "--format=png differs from the headless driver's results screen"
+assert card_file == snap, "--output differs"
+width, height, rows = card2
+assert (width, height) == (1280, 960), (width, height)
+for y in range(960):
+    row = snap[2][y // 2]
+    doubled = b"".join(row[x * 3:x * 3 + 3] * 2 for x in range(640))
+    assert rows[y] == doubled, f"--scale 2: row {y} is not the picture's row {y // 2} doubled"
+assert png_size(card10) == (6400, 4800), png_size(card10)
+colours = {snap[2][y][x:x + 3] for y in range(480) for x in range(0, 1920, 3)}
+assert colours == {b"\0\0\0", b"\0\xaa\0", b"\0\xaa\xaa"}, colours
+print("png ok")
+PYEOF
+# Never to a terminal: standard output in a pseudo-terminal.
+script -qec "'$DAYWELL' ${readme[*]} --format=png; echo \"status \$?\"" /dev/null >"$work/tty" 2>&1 </dev/null || true
+grep -q 'not written to a terminal' "$work/tty" || fail "png to a terminal: '$(cat -v "$work/tty")'"
+grep -q 'status 2' "$work/tty" || fail "png to a terminal: not status 2: '$(cat -v "$work/tty")'"
+! grep -q 'IHDR' "$work/tty" || fail "png to a terminal: picture bytes reached it"
+
+# 5. Writes that fail: a full disk is reported, a closed pipe ends quietly.
+for args in "--help" "--version" "${readme[*]}" "${readme[*]} --format=json" "${readme[*]} --format=png"; do
+    set +e
+    # shellcheck disable=SC2086  # the words of each case are meant to split
+    "${unprivileged[@]}" "$DAYWELL" $args >/dev/full 2>"$work/err"
+    status=$?
+    set -e
+    [[ $status -eq 1 ]] || fail "daywell $args >/dev/full: status $status, want 1"
+    [[ $(cat "$work/err") == "daywell: write error: No space left on device" ]] ||
+        fail "daywell $args >/dev/full said '$(cat "$work/err")'"
+done
+run "${readme[@]}" --output /dev/full
+[[ $status -eq 1 && $(cat "$work/err") == "daywell: write error on '/dev/full': No space left on device" ]] ||
+    fail "--output /dev/full: status $status, '$(cat "$work/err")'"
+[[ -c /dev/full ]] || fail "--output /dev/full removed the device"
+python3 - "$DAYWELL" "${readme[@]}" --format=png --scale=10 <<'PYEOF' || fail "a closed pipe"
+import os
+import signal
+import subprocess
+import sys
+
+for ignored in (False, True):
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    pre = (lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)) if ignored else None
+    done = subprocess.run(sys.argv[1:], stdout=write_end, stderr=subprocess.PIPE, preexec_fn=pre)
+    os.close(write_end)
+    assert done.stderr == b"", (ignored, done.stderr)
+    want = 1 if ignored else -signal.SIGPIPE
+    assert done.returncode == want, (ignored, done.returncode)
+print("closed pipe ok")
+PYEOF
+
+# 6. The command line the GNU way.
+expect_output 2645 --pri=03-20-1991 --tod 1998-06-15 --form days
+expect_output 2645 --format days --today=1998-06-15 --print -- 03-20-1991
+expect_output 2645 --print --format=days --today 1998-06-15 03-20-1991
+run -h
+[[ $status -eq 0 ]] && grep -q '^Usage: daywell' "$work/out" || fail "-h: status $status"
+run -V
+[[ $status -eq 0 ]] && head -n1 "$work/out" | grep -q '^daywell ' || fail "-V: status $status"
+expect_usage_error "unrecognized option '--x'" --x
+expect_usage_error "unrecognized option '--'\$'\\033''[31mx'" $'--\e[31mx'
+grep -q $'\e' "$work/err" && fail "an escape byte reached stderr"
+expect_usage_error "invalid option -- 'x'" -x
+expect_usage_error "option '--s' is ambiguous; possibilities: '--set-system-clock' '--scale'" --s
+expect_usage_error "option '--today' requires an argument" --print 03-20-1991 --today
+expect_usage_error "option '--help' doesn't allow an argument" --help=me
+expect_usage_error "invalid argument 'svg' for '--format': it is text, line, days, json or png" --print --format svg
+expect_usage_error "invalid argument \$'\\033' for '--format': it is text, line, days, json or png" --print --format $'\e'
+for scale in 0 11 2x -1 ''; do
+    expect_usage_error "invalid argument '$scale' for '--scale': a whole number from 1 to 10" \
+        "${readme[@]}" --format=png --scale "$scale"
+done
+expect_usage_error "--scale goes with --format=png" "${readme[@]}" --scale 2
+expect_usage_error "--format goes with --print" --format=json
+expect_usage_error "--output goes with --print" --output x
+expect_usage_error "--format goes with --print" --remember 1991-03-20 --today 1998-06-15 --format json
+expect_usage_error "--today goes with --print or --remember" --today 1998-06-15
+expect_usage_error "--set-system-clock is for the screens; it does not go with --forget" --forget --set-system-clock
+expect_usage_error "extra operand '1998-06-15'" --print 03-20-1991 1998-06-15
+expect_usage_error "--terminal is for the screens; it does not go with --print" --print 03-20-1991 --terminal
+expect_usage_error "--print and --remember exclude each other" --print 03-20-1991 --remember 03-20-1991
+expect_usage_error "--terminal and --window exclude each other" --terminal --window
+run --print 03-20-1991 --today 1998-13-01
+[[ $status -eq 2 && $(cat "$work/err") == "daywell: invalid date '1998-13-01' for '--today': a real date from 1900 on, as YYYY-MM-DD or MM-DD-YYYY" ]] ||
+    fail "--today 1998-13-01: status $status, '$(cat "$work/err")'"
+run --print 03-20-1991 --today 2150-01-01
+[[ $status -eq 2 && $(cat "$work/err") == "daywell: today's date 2150-01-01 is outside the years 1980 to 2099 that Daywell counts to (--today)" ]] ||
+    fail "--today 2150-01-01: status $status, '$(cat "$work/err")'"
+run --print $'03-20-1991\e[2J' --today 1998-06-15
+[[ $status -eq 2 ]] && ! grep -q $'\e' "$work/err" && grep -q "^daywell: '03-20-1991'\$'\\\\033''\\[2J' is not" "$work/err" ||
+    fail "a date with an escape: status $status, '$(cat -v "$work/err")'"
+
+finish
