@@ -5,7 +5,14 @@
 // changes.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +21,9 @@
 #include <vector>
 
 #include "platform/clock/system_clock.hpp"
+#include "platform/signals.hpp"
+#include "program/driver.hpp"
+#include "testing/memory_devices.hpp"
 
 namespace {
 
@@ -284,5 +294,186 @@ TEST_F(ClockTest, SeveralCorrectionsAreUndoneByOneWrite) {
     EXPECT_EQ(machine.written.size(), std::size(corrections) + 1);
     EXPECT_EQ(clock.readDate(), (DateParts{2026, 3, 8}));
 }
+
+// Every way out of the program undoes the machine's clock once: a terminating
+// signal arriving while the program waits for a key, after a correction and an
+// hour of running time. Each signal goes to a child process of its own, since
+// the handlers and the signal caught are the process's.
+namespace orderly_end {
+
+using daywell::devices::kEndOfInput;
+
+// The signals whose default action ends a process, found by letting each one
+// act on a child; SIGKILL cannot be caught, and the signals of a fault in the
+// program itself keep their default action.
+std::vector<int> signalsThatEndAProcess() {
+    std::vector<int> found;
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        if (signal == SIGKILL || signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE ||
+            signal == SIGILL || signal == SIGTRAP || signal == SIGSYS || signal == SIGABRT) {
+            continue;
+        }
+        if (signal > SIGSYS && signal < SIGRTMIN) {
+            continue;  // kept by the C library for itself
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(signal, SIG_DFL);
+            sigset_t all;
+            sigfillset(&all);
+            sigprocmask(SIG_UNBLOCK, &all, nullptr);
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, WUNTRACED);
+        if (WIFSTOPPED(status)) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            continue;
+        }
+        if (WIFSIGNALED(status) && WTERMSIG(status) == signal) {
+            found.push_back(signal);
+        }
+    }
+    return found;
+}
+
+// Types a correction, then at the next wait lets an hour pass, sends the
+// process `signal` and waits for the termination pipe as a front end does.
+class SignalledKeyboard : public daywell::devices::Keyboard {
+  public:
+    SignalledKeyboard(StandInTime& machine, int signal) : machine_(machine), signal_(signal) {}
+
+    int readKey() override {
+        if (next_ < typed_.size()) {
+            return typed_[next_++];
+        }
+        if (!signalled_) {
+            signalled_ = true;
+            machine_.pass(1h);
+            kill(getpid(), signal_);
+        }
+        pollfd fd = {daywell::platform::terminationFd(), POLLIN, 0};
+        return poll(&fd, 1, 5000) == 1 ? kEndOfInput : 'x';
+    }
+
+  private:
+    StandInTime& machine_;
+    int signal_;
+    std::string typed_ = "n12-31-1999";
+    std::size_t next_ = 0;
+    bool signalled_ = false;
+};
+
+// What went wrong in a child, one bit each.
+enum Fault {
+    kNotInstalled = 1,
+    kClockNotBack = 2,
+    kWrites = 4,
+    kDisplayKept = 8,
+    kSignalNotSeen = 16,
+    kIgnoredSignalCaught = 32,
+};
+
+int runToTheSignal(int signal) {
+    if (!daywell::platform::installTerminationHandlers()) {
+        return kNotInstalled;
+    }
+    StandInTime machine;
+    machine.time = utc(2026y / December / 22d, 23h + 30min);
+    SystemClock clock(machine);
+    daywell::testing::MemoryDisplay display;
+    SignalledKeyboard keyboard(machine, signal);
+    daywell::testing::RecordingSpeaker speaker;
+    daywell::program::runProgram({display, keyboard, speaker, clock});
+    int faults = 0;
+    faults |= machine.shift == 0 ? 0 : kClockNotBack;
+    faults |= machine.written.size() == 2 ? 0 : kWrites;
+    faults |= display.givenBack == 1 && !display.inMode ? 0 : kDisplayKept;
+    faults |= daywell::platform::terminationSignal() == signal ? 0 : kSignalNotSeen;
+    return faults;
+}
+
+int ignoredAtStart(int signal) {
+    std::signal(signal, SIG_IGN);
+    if (!daywell::platform::installTerminationHandlers()) {
+        return kNotInstalled;
+    }
+    kill(getpid(), signal);
+    struct sigaction now = {};
+    sigaction(signal, nullptr, &now);
+    return daywell::platform::terminationSignal() == 0 && now.sa_handler == SIG_IGN
+               ? 0
+               : kIgnoredSignalCaught;
+}
+
+// Runs `body` in a child; its faults, or the signal that killed it.
+std::string inChild(int (*body)(int), int signal) {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(body(signal));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) {
+        return std::string("killed by ") + strsignal(WTERMSIG(status));
+    }
+    const int faults = WEXITSTATUS(status);
+    std::string said;
+    const std::pair<int, const char*> names[] = {
+        {kNotInstalled, "no handlers"},
+        {kClockNotBack, "clock not at the true time"},
+        {kWrites, "not one correction and one write-back"},
+        {kDisplayKept, "display not given back once"},
+        {kSignalNotSeen, "signal not recorded"},
+        {kIgnoredSignalCaught, "an ignored signal was caught"},
+    };
+    for (const auto& [bit, name] : names) {
+        if ((faults & bit) != 0) {
+            said += std::string(said.empty() ? "" : ", ") + name;
+        }
+    }
+    return said;
+}
+
+TEST(OrderlyEnd, EveryTerminatingSignalUndoesTheClockAndGivesTheDisplayBack) {
+    const std::vector<int> signals = signalsThatEndAProcess();
+    // The ones people send by hand are among them, whatever the platform.
+    for (const int expected : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM}) {
+        EXPECT_NE(std::find(signals.begin(), signals.end(), expected), signals.end())
+            << strsignal(expected);
+    }
+    for (const int signal : signals) {
+        EXPECT_EQ(inChild(runToTheSignal, signal), "") << "signal " << signal << " ("
+                                                        << strsignal(signal) << ")";
+    }
+}
+
+TEST(OrderlyEnd, SignalIgnoredAtStartStaysIgnored) {
+    for (const int signal : signalsThatEndAProcess()) {
+        EXPECT_EQ(inChild(ignoredAtStart, signal), "") << "signal " << signal << " ("
+                                                       << strsignal(signal) << ")";
+    }
+}
+
+// The window destroyed or its connection lost ends the keyboard: the same end,
+// with one write-back.
+TEST(OrderlyEnd, KeyboardEndingAfterACorrectionPutsTheClockBackOnce) {
+    StandInTime machine;
+    machine.time = utc(2026y / December / 22d, 23h + 59min + 58s);
+    SystemClock clock(machine);
+    daywell::testing::MemoryDisplay display;
+    daywell::testing::ScriptedKeyboard keyboard("n12-31-1999y03-2");
+    daywell::testing::RecordingSpeaker speaker;
+    machine.pass(5s);
+    const auto end = daywell::program::runProgram({display, keyboard, speaker, clock});
+    EXPECT_EQ(end.reason, daywell::program::EndReason::keyboardEnded);
+    EXPECT_EQ(machine.shift, 0);
+    EXPECT_EQ(machine.written.size(), 2U);
+    EXPECT_EQ(display.givenBack, 1);
+}
+
+}  // namespace orderly_end
 
 }  // namespace
