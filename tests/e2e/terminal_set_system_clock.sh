@@ -26,33 +26,20 @@ wait_for "CAP_SYS_TIME"
 expect_terminal_restored
 stop_tmux
 
-# The virtual clock: built here, and shown to be the clock that programs read.
-virtual_clock=$work/virtual_clock.so
-"${CC:-cc}" -shared -fPIC -O2 -o "$virtual_clock" "$(dirname "$0")/virtual_clock.c"
-# A user namespace of its own, where the process holds CAP_SYS_TIME but only
-# over that namespace: the kernel refuses it a write of the real clock.
-if ! map=$(unshare -U -r cat /proc/self/uid_map 2>/dev/null); then
-    echo "$test_name: no user namespace can be made here; the runs with the privilege are skipped"
-    finish
-    exit 0
-fi
-if [[ $(echo $map) == "0 0 4294967295" ]]; then
-    fail "unshare -U did not make a user namespace of its own: not running daywell with the privilege"
-    finish
-fi
-unprivileged=(unshare -U -r --)
+source "$(dirname "$0")/virtual_clock.bash"
+unprivileged=("${in_namespace[@]}")
 
 # virtual_run ZONE "YYYY-MM-DD HH:MM:SS": daywell --set-system-clock in the
 # namespace, its true time starting at that UTC moment; $start holds the real
 # time it started at.
 virtual_run() {
-    rm -f "$work/clock.log"
-    local offset=$(($(date -u -d "$2" +%s) - $(date +%s)))
-    [[ $(DAYWELL_VIRTUAL_CLOCK_OFFSET=$offset LD_PRELOAD=$virtual_clock date -u +%Y) == "${2:0:4}" ]] ||
-        fail "the virtual clock is not the one date reads"
+    virtual_clock_env "$1" "$2"
     start=$(date +%s)
-    start_daywell --env "LD_PRELOAD=$virtual_clock" --env "DAYWELL_VIRTUAL_CLOCK_OFFSET=$offset" \
-        --env "DAYWELL_VIRTUAL_CLOCK_LOG=$work/clock.log" --env "TZ=$1" --set-system-clock
+    local environment=() setting
+    for setting in "${virtual_env[@]}"; do
+        environment+=(--env "$setting")
+    done
+    start_daywell "${environment[@]}" --set-system-clock
 }
 
 # correct TODAY CORRECTED: the title shows TODAY; "n" and CORRECTED are typed,
@@ -70,21 +57,6 @@ until_real() {
     while (($(date +%s) < start + $1)); do
         sleep 0.1
     done
-}
-
-# expect_clock_back WHAT: the virtual clock was written twice, the correction
-# and the write-back, and is now at the true time (within the write itself).
-expect_clock_back() {
-    local writes
-    writes=$(wc -l <"$work/clock.log" 2>/dev/null || echo 0)
-    [[ $writes == 2 ]] || fail "$1: $writes writes of the clock, expected 2"
-    local left
-    left=$(tail -n 1 "$work/clock.log" 2>/dev/null || echo none)
-    if [[ ! $left =~ ^-?[0-9]+$ ]] || ((${left#-} > 500000000)); then
-        fail "$1: the clock is left $left ns off the true time"
-    else
-        echo "$1: the clock ended $left ns from the true time"
-    fi
 }
 
 # Across midnight: the corrected date moves on with it, and the clock goes

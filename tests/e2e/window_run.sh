@@ -4,7 +4,8 @@
 # screen, pixel for pixel those of the headless program at scale 3; a held key
 # repeats; the window's own keys (Alt+Enter, F11) and Shift alone leave the
 # results screen as it is; a resized window shows the picture at the scale that
-# fits, centred on black; a window shown again is drawn again; Esc ends with 0.
+# fits, centred on black, and is never smaller than the picture; a window shown
+# again is drawn again; Esc ends with 0.
 source "$(dirname "$0")/window_harness.bash"
 
 start_display 1920x1440
@@ -33,6 +34,13 @@ expect_screen results-after-window-keys "$results" 3
 # Smaller than three times the picture: scale 2, centred.
 xdotool windowsize "$window" 1500 1100
 expect_screen results-resized "$results" 2
+
+# Without a window manager nothing holds the window to its minimum size:
+# made smaller than the picture, it takes the picture's size again.
+xdotool windowsize "$window" 320 200
+expect_size "made smaller than the picture" 640x480
+expect_screen results-at-the-minimum "$results" 1
+xdotool windowsize "$window" 1500 1100
 
 # Hidden and shown again, the window has lost its content: it is drawn anew.
 xdotool windowunmap --sync "$window"

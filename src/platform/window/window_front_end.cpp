@@ -110,12 +110,13 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
         SDL_VERSION(&info.version);
         if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
             x11Window_ = info.info.x11.window;
+            x11Fd_ = ConnectionNumber(info.info.x11.display);
             // X's own events, to learn of the window's destruction by another
             // client, which SDL does not report.
             SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         }
         wakeEvent_ = SDL_RegisterEvents(1);
-        if (terminationFd_ >= 0 && wakeEvent_ != static_cast<Uint32>(-1) &&
+        if (x11Fd_ < 0 && terminationFd_ >= 0 && wakeEvent_ != static_cast<Uint32>(-1) &&
             pipe2(stopPipe_, O_CLOEXEC) == 0) {
             watcher_ = std::thread(watchTermination, terminationFd_, stopPipe_[0], wakeEvent_);
         }
@@ -181,10 +182,7 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
             }
             // Every event already waiting first: keys typed ahead are queued
             // and taken without a frame drawn for each.
-            SDL_Event event;
-            while (!ending() && SDL_PollEvent(&event) != 0) {
-                handleEvent(event);
-            }
+            takeWaitingEvents();
             if (ending()) {
                 continue;
             }
@@ -193,16 +191,13 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
                 keys_.pop_front();
                 return code;
             }
-            // Nothing waits: the screen complete, then the wait.
-            drawIfStale();
-            if (ending()) {
+            // Nothing waits: the screen complete (drawing may bring events:
+            // they are taken first), then the wait.
+            if (stale_) {
+                drawIfStale();
                 continue;
             }
-            if (SDL_WaitEvent(&event) == 0) {
-                ended_ = true;
-                continue;
-            }
-            handleEvent(event);
+            waitForEvents(-1);
         }
     }
 
@@ -214,16 +209,14 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
         const SDL_AudioDeviceID device = startTone();
         const auto deadline = SteadyClock::now() + kBeepPause;
         while (!ending()) {
+            takeWaitingEvents();
             drawIfStale();  // an exposed window is drawn again during the pause
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
-            if (left.count() <= 0) {
+            if (ending() || left.count() <= 0) {
                 break;
             }
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) {
-                handleEvent(event);
-            }
+            waitForEvents(static_cast<int>(left.count()));
         }
         if (device != 0 && !connectionLost) {
             SDL_CloseAudioDevice(device);
@@ -253,6 +246,33 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
             ended_ = true;
         }
         return ended_;
+    }
+
+    void takeWaitingEvents() {
+        SDL_Event event;
+        while (!ending() && SDL_PollEvent(&event) != 0) {
+            handleEvent(event);
+        }
+    }
+
+    // Waits until an event may have come, a terminating signal arrived or
+    // `timeoutMs` passed (-1: no limit). On X11 the wait is on the connection
+    // itself, where a lost connection wakes it too; the events are then taken
+    // by takeWaitingEvents. (SDL's own wait would turn for ever on a lost
+    // connection.) Elsewhere SDL waits, and the watcher wakes it for a signal.
+    void waitForEvents(int timeoutMs) {
+        if (x11Fd_ >= 0) {
+            pollfd fds[2] = {{x11Fd_, POLLIN, 0}, {terminationFd_, POLLIN, 0}};
+            poll(fds, terminationFd_ >= 0 ? 2 : 1, timeoutMs);
+            return;
+        }
+        SDL_Event event;
+        const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+        if (got != 0) {
+            handleEvent(event);
+        } else if (timeoutMs < 0) {
+            ended_ = true;  // SDL can wait no more
+        }
     }
 
     void drawIfStale() {
@@ -402,6 +422,7 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
 
     SDL_Window* window_ = nullptr;
     Window x11Window_ = 0;
+    int x11Fd_ = -1;  // the X connection's descriptor, on X11
     SDL_Surface* staging_ = nullptr;
     devices::ScreenImage image_;
     bool hasImage_ = false;
