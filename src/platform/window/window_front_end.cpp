@@ -1,6 +1,7 @@
 // The window front end: Daywell's picture in a window (SDL2), its keys and its
-// tone. Everything runs on the program's thread but one small watcher, which
-// wakes a blocked event wait when a terminating signal arrives.
+// tone. Everything runs on the program's thread. On X11 a wait is a poll() on
+// the X connection and the termination pipe together; elsewhere SDL waits, and
+// one small watcher thread wakes it when a terminating signal arrives.
 //
 // A presented image is drawn when the window would otherwise wait: before a
 // key wait that blocks and before every beep. Keys already waiting are taken
