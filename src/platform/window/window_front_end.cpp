@@ -107,6 +107,8 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
   public:
     WindowFrontEnd(SDL_Window* window, int terminationFd)
         : window_(window), exitAfterFirstFrame_(exitAfterFirstFrame()), terminationFd_(terminationFd) {
+        windowLost = false;
+        connectionLost = false;
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
