@@ -3,24 +3,24 @@
 // days from the true time, and the machine's clock written with the true time
 // of day and put back at the true time, across midnight and daylight-saving
 // changes.
-#include <gtest/gtest.h>
+#include "platform/clock/system_clock.hpp"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/clock/system_clock.hpp"
 #include "platform/signals.hpp"
 #include "program/driver.hpp"
 #include "testing/memory_devices.hpp"
@@ -209,25 +209,55 @@ struct RunCase {
 };
 
 const RunCase kRuns[] = {
-    {"across midnight", "UTC0", utc(2026y / December / 22d, 23h + 59min + 56s), {1999, 12, 31}, 6s,
-     {2000, 1, 1}, {2026, 12, 23}},
-    {"onto a leap day at midnight", "UTC0", utc(2026y / March / 1d, 23h + 59min + 59s, 500'000'000),
-     {2024, 2, 28}, 2s, {2024, 2, 29}, {2026, 3, 2}},
+    {"across midnight",
+     "UTC0",
+     utc(2026y / December / 22d, 23h + 59min + 56s),
+     {1999, 12, 31},
+     6s,
+     {2000, 1, 1},
+     {2026, 12, 23}},
+    {"onto a leap day at midnight",
+     "UTC0",
+     utc(2026y / March / 1d, 23h + 59min + 59s, 500'000'000),
+     {2024, 2, 28},
+     2s,
+     {2024, 2, 29},
+     {2026, 3, 2}},
     // 01:59:58 EST; the clocks spring forward at 02:00 and the run ends at
     // 04:00:02 EDT, while the January date reads 03:00:02 EST.
-    {"across the spring change", "America/New_York", utc(2026y / March / 8d, 6h + 59min + 58s),
-     {2026, 1, 15}, 1h + 4s, {2026, 1, 15}, {2026, 3, 8}},
+    {"across the spring change",
+     "America/New_York",
+     utc(2026y / March / 8d, 6h + 59min + 58s),
+     {2026, 1, 15},
+     1h + 4s,
+     {2026, 1, 15},
+     {2026, 3, 8}},
     // 01:30 EDT; the clocks fall back at 02:00, and the run ends at the
     // second 01:30, EST, while the July date reads 02:30 EDT.
-    {"across the autumn change", "America/New_York", utc(2026y / November / 1d, 5h + 30min),
-     {2026, 7, 4}, 1h, {2026, 7, 4}, {2026, 11, 1}},
+    {"across the autumn change",
+     "America/New_York",
+     utc(2026y / November / 1d, 5h + 30min),
+     {2026, 7, 4},
+     1h,
+     {2026, 7, 4},
+     {2026, 11, 1}},
     // 23:30 EST to a summer date: a whole number of 24-hour days would land at
     // 00:30 EDT on the day after.
-    {"from a winter night to a summer date", "America/New_York",
-     utc(2026y / January / 16d, 4h + 30min), {2026, 7, 1}, 20min, {2026, 7, 1}, {2026, 1, 15}},
+    {"from a winter night to a summer date",
+     "America/New_York",
+     utc(2026y / January / 16d, 4h + 30min),
+     {2026, 7, 1},
+     20min,
+     {2026, 7, 1},
+     {2026, 1, 15}},
     // 23:50 EDT to a winter date, ending 00:10 on the next day.
-    {"from a summer night to a winter date past midnight", "America/New_York",
-     utc(2026y / July / 2d, 3h + 50min), {2026, 1, 15}, 20min, {2026, 1, 16}, {2026, 7, 2}},
+    {"from a summer night to a winter date past midnight",
+     "America/New_York",
+     utc(2026y / July / 2d, 3h + 50min),
+     {2026, 1, 15},
+     20min,
+     {2026, 1, 16},
+     {2026, 7, 2}},
 };
 
 // The local time of day at `time`, from the C library.
@@ -440,20 +470,21 @@ std::string inChild(int (*body)(int), int signal) {
 TEST(OrderlyEnd, EveryTerminatingSignalUndoesTheClockAndGivesTheDisplayBack) {
     const std::vector<int> signals = signalsThatEndAProcess();
     // The ones people send by hand are among them, whatever the platform.
-    for (const int expected : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM}) {
+    for (const int expected :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM}) {
         EXPECT_NE(std::find(signals.begin(), signals.end(), expected), signals.end())
             << strsignal(expected);
     }
     for (const int signal : signals) {
-        EXPECT_EQ(inChild(runToTheSignal, signal), "") << "signal " << signal << " ("
-                                                        << strsignal(signal) << ")";
+        EXPECT_EQ(inChild(runToTheSignal, signal), "")
+            << "signal " << signal << " (" << strsignal(signal) << ")";
     }
 }
 
 TEST(OrderlyEnd, SignalIgnoredAtStartStaysIgnored) {
     for (const int signal : signalsThatEndAProcess()) {
-        EXPECT_EQ(inChild(ignoredAtStart, signal), "") << "signal " << signal << " ("
-                                                       << strsignal(signal) << ")";
+        EXPECT_EQ(inChild(ignoredAtStart, signal), "")
+            << "signal " << signal << " (" << strsignal(signal) << ")";
     }
 }
 

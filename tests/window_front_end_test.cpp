@@ -1,5 +1,7 @@
 // The window front end itself, on SDL's offscreen video driver and its silent
 // audio driver: what a window shows, and keys arriving as real SDL events.
+#include "platform/window/window_front_end.hpp"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,9 +14,8 @@
 #include <vector>
 
 #include "devices/devices.hpp"
-#include "devices/keys.hpp"
 #include "devices/front_end.hpp"
-#include "platform/window/window_front_end.hpp"
+#include "devices/keys.hpp"
 
 namespace {
 

@@ -71,9 +71,8 @@ bool installTerminationHandlers() {
 
 const std::vector<int>& terminatingSignals() {
     static const std::vector<int> signals = [] {
-        std::vector<int> list = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SIGTERM,
-                                 SIGUSR1, SIGUSR2, SIGPOLL, SIGPROF,   SIGVTALRM,
-                                 SIGXCPU, SIGXFSZ};
+        std::vector<int> list = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SIGTERM, SIGUSR1,
+                                 SIGUSR2, SIGPOLL, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ};
 #ifdef SIGSTKFLT
         list.push_back(SIGSTKFLT);
 #endif

@@ -42,8 +42,9 @@ int daysBetween(const calendar::DateParts& from, const calendar::DateParts& to) 
 
 calendar::DateParts addDays(const calendar::DateParts& date, int days) {
     const std::chrono::year_month_day later{calendarDays(date) + std::chrono::days{days}};
-    return calendar::DateParts{static_cast<int>(later.year()), static_cast<int>(unsigned{later.month()}),
-                        static_cast<int>(unsigned{later.day()})};
+    return calendar::DateParts{static_cast<int>(later.year()),
+                               static_cast<int>(unsigned{later.month()}),
+                               static_cast<int>(unsigned{later.day()})};
 }
 
 std::optional<timespec> sameTimeOfDayOn(const timespec& time, const calendar::DateParts& date) {

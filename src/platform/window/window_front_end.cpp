@@ -7,6 +7,8 @@
 // key wait that blocks and before every beep. Keys already waiting are taken
 // first, so that keys typed ahead never wait behind frames that nobody would
 // see; the screen is complete whenever the program waits.
+#include "platform/window/window_front_end.hpp"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -16,19 +18,17 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
-
-#include "platform/window/window_front_end.hpp"
 
 #include "devices/keys.hpp"
 #include "platform/window/window_keys.hpp"
@@ -83,8 +83,7 @@ void quietenSoundLibrary() {
     }
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
-    const auto setHandler =
-        reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    const auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (setHandler != nullptr) {
         setHandler(ignoreSoundLibraryMessage);
     }
@@ -103,10 +102,15 @@ bool exitAfterFirstFrame() {
     return value != nullptr && value[0] != '\0';
 }
 
-class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, public devices::Keyboard, public devices::Speaker {
+class WindowFrontEnd final : public devices::FrontEnd,
+                             public devices::Display,
+                             public devices::Keyboard,
+                             public devices::Speaker {
   public:
     WindowFrontEnd(SDL_Window* window, int terminationFd)
-        : window_(window), exitAfterFirstFrame_(exitAfterFirstFrame()), terminationFd_(terminationFd) {
+        : window_(window),
+          exitAfterFirstFrame_(exitAfterFirstFrame()),
+          terminationFd_(terminationFd) {
         windowLost = false;
         connectionLost = false;
         SDL_SysWMinfo info;
@@ -270,7 +274,8 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
             return;
         }
         SDL_Event event;
-        const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+        const int got =
+            timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
         if (got != 0) {
             handleEvent(event);
         } else if (timeoutMs < 0) {
@@ -584,9 +589,9 @@ std::unique_ptr<devices::FrontEnd> openWindow(const devices::FrontEndContext& co
         usable = {0, 0, devices::kScreenWidth, devices::kScreenHeight};
     }
     const int scale = window::fittingScale(usable.w, usable.h);
-    SDL_Window* window = SDL_CreateWindow("Daywell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          devices::kScreenWidth * scale, devices::kScreenHeight * scale,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow(
+        "Daywell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, devices::kScreenWidth * scale,
+        devices::kScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         reason = sdlFailure("the window cannot open");
         SDL_Quit();
