@@ -49,7 +49,7 @@ reach() {
             ;;
         beep)
             # Three rejected dates: three beeps, the signal in one of them.
-            keys y 01-45-1990 01-45-1990 01-45-1990
+            keys y01-45-1990 y01-45-1990 y01-45-1990
             local tries=0
             until (($(bells) >= 1)) || ((tries >= 100)); do
                 sleep 0.02

@@ -59,6 +59,9 @@ constexpr int kEscapeDelayMs = 25;
 constexpr int kLongestEscapeDelayMs = 10'000;
 // Keys typed ahead beyond this stay in the terminal until the program catches up.
 constexpr std::size_t kMostQueuedBytes = 1 << 20;
+// The most unchanged cells between two changed ones in a row that are written
+// again instead of moving the cursor over them.
+constexpr int kRewrittenGap = 4;
 constexpr int kMostDirectColours = 0x1000000;
 constexpr int kStandardColours = 16;
 constexpr int kFirstRedefined = 16;
@@ -498,10 +501,19 @@ void Terminal::drawCells() {
     for (int row = 0; row < devices::kTextRows; ++row) {
         for (int column = 0; column < devices::kTextColumns; ++column) {
             const int index = row * devices::kTextColumns + column;
-            if (wanted_[index] != shown_[index]) {
-                writeCell(row, column, wanted_[index]);
-                shown_[index] = wanted_[index];
+            if (wanted_[index] == shown_[index]) {
+                continue;
             }
+            // A short run of unchanged cells is written again rather than
+            // stepped over: fewer bytes than moving the cursor.
+            if (row == cursorRow_ && cursorColumn_ >= 0 && cursorColumn_ < column &&
+                column - cursorColumn_ <= kRewrittenGap) {
+                for (int between = cursorColumn_; between < column; ++between) {
+                    writeCell(row, between, wanted_[row * devices::kTextColumns + between]);
+                }
+            }
+            writeCell(row, column, wanted_[index]);
+            shown_[index] = wanted_[index];
         }
     }
 }
