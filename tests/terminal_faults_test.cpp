@@ -235,7 +235,8 @@ TEST(TerminalFaults, SigtermDuringAFieldAndDuringTheBeep) {
         {"in the sobriety date", "n12-31-1999y03-2", {"Sobriety", "2" + kBlockCursor}},
         {"in a second correction",
          "n12-31-1999n01-1",
-         {"today's", "today's", "-" + kBlockCursor, "1" + kBlockCursor}},
+         // Drawn once, at the wait: the screens before it went by behind keys typed ahead.
+         {"today's", "01-1" + kBlockCursor}},
         {"in the beep of a rejected date",
          "n12-31-1999y02-30-1991y03-20-1991q",
          {"Sobriety", "\a"}},

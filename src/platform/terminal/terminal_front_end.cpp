@@ -5,7 +5,10 @@
 // sequence written is made from it.
 //
 // A present writes only the cells that differ from what the terminal shows
-// already. While the program waits in a field, the terminal's own cursor
+// already; while the next key is already waiting it writes nothing, and the
+// latest picture is shown before the program waits for a key that is not there
+// yet, before a beep and at the end (as curses defers drawing behind typed-ahead
+// keys). While the program waits in a field, the terminal's own cursor
 // stands on the field's block (and on the start of the closing prompt of the
 // results screen), so that whatever follows the cursor finds the place of
 // input.
@@ -279,6 +282,9 @@ class Terminal final : public devices::FrontEnd,
   private:
     bool tooSmall() const { return rows_ < devices::kTextRows || columns_ < devices::kTextColumns; }
     void readSize();
+    void show(const devices::ScreenImage& image);
+    void showDeferred();
+    bool keyWaiting() const;
     void prepareColours(const devices::Palette& palette);
     void draw();
     void drawCells();
@@ -310,6 +316,8 @@ class Terminal final : public devices::FrontEnd,
     std::string lineDrawing_;  // the terminal's characters for the VT100's line-drawing ones
 
     // What is to be shown and what is shown.
+    std::unique_ptr<devices::ScreenImage> deferred_;  // presented while keys were waiting
+    bool deferredWaiting_ = false;                    // deferred_ is not shown yet
     bool haveImage_ = false;
     CellView wanted_{};
     std::optional<Place> place_;
@@ -425,11 +433,38 @@ void Terminal::present(const devices::ScreenImage& image) {
         return;
     }
     readInput();
+    if (!tooSmall() && keyWaiting()) {
+        // The next key is here already: this picture is kept, and shown only
+        // if it is still the latest when the program next waits, beeps or ends.
+        if (!deferred_) {
+            deferred_ = std::make_unique<devices::ScreenImage>();
+        }
+        *deferred_ = image;
+        deferredWaiting_ = true;
+        return;
+    }
+    deferredWaiting_ = false;
+    show(image);
+}
+
+void Terminal::show(const devices::ScreenImage& image) {
     prepareColours(image.palette);
     wanted_ = cellView(image);
     place_ = inputPlace(image, wanted_);
     haveImage_ = true;
     draw();
+}
+
+void Terminal::showDeferred() {
+    if (deferredWaiting_) {
+        deferredWaiting_ = false;
+        show(*deferred_);
+    }
+}
+
+bool Terminal::keyWaiting() const {
+    const std::string_view bytes = std::string_view(pending_).substr(takenBytes_);
+    return !bytes.empty() && decodeKey(bytes, utf8_, inputClosed_).length > 0;
 }
 
 void Terminal::prepareColours(const devices::Palette& palette) {
@@ -592,13 +627,18 @@ void Terminal::followResize() {
     lineSet_ = false;
     cursorKnown_ = false;
     cursorRow_ = cursorColumn_ = -1;
-    draw();
+    if (deferredWaiting_) {
+        showDeferred();
+    } else {
+        draw();
+    }
 }
 
 void Terminal::giveBack() {
     if (!active_) {
         return;
     }
+    showDeferred();  // the last picture is shown, even if only for a moment
     active_ = false;
     out_ += capability("sgr0") + capability("op");
     if (redefined_) {
@@ -694,6 +734,7 @@ int Terminal::readKey() {
                 std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
             timeout = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
         }
+        showDeferred();  // the screen is complete before any wait
         pollfd waits[3] = {
             {terminationFd(), POLLIN, 0},
             {resizeFd(), POLLIN, 0},
@@ -714,6 +755,7 @@ void Terminal::beep() {
         return;  // the program is ending: no more sound
     }
     readInput();
+    showDeferred();  // the screen the beep belongs to is shown first
     if (active_) {
         const std::string bell = capability("bel");
         out_ += bell.empty() ? std::string("\a") : bell;
