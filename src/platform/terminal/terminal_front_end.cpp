@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -314,6 +315,18 @@ class Terminal final : public devices::FrontEnd,
     bool lastCellScrolls_ = false;  // writing the bottom right cell scrolls the screen
     bool clearKeepsBackground_ = false;
     std::string lineDrawing_;  // the terminal's characters for the VT100's line-drawing ones
+    // The sequences a picture needs, made once.
+    struct Sequences {
+        std::string plain;  // sgr0
+        std::string bold;
+        std::string clear;
+        std::string lineSet;  // smacs
+        std::string textSet;  // rmacs
+        std::string hideCursor;
+        std::string showCursor;
+        std::array<std::string, kStandardColours> foregrounds;  // the palette's, as planned
+        std::string background;                                 // palette colour 0's
+    } sequences_;
 
     // What is to be shown and what is shown.
     std::unique_ptr<devices::ScreenImage> deferred_;  // presented while keys were waiting
@@ -374,6 +387,13 @@ bool Terminal::takeMode() {
         colours_.direct = colours >= kMostDirectColours;
     }
     canHideCursor_ = !capability("civis").empty() && !capability("cnorm").empty();
+    sequences_.plain = capability("sgr0");
+    sequences_.bold = capability("bold");
+    sequences_.clear = capability("clear");
+    sequences_.lineSet = capability("smacs");
+    sequences_.textSet = capability("rmacs");
+    sequences_.hideCursor = capability("civis");
+    sequences_.showCursor = capability("cnorm");
     lastCellScrolls_ = flagCapability("am") && !flagCapability("xenl");
     clearKeepsBackground_ = flagCapability("bce");
     lineDrawing_ = rawCapability("acsc");
@@ -479,6 +499,10 @@ void Terminal::prepareColours(const devices::Palette& palette) {
             redefined_ = true;
         }
     }
+    for (int index = 0; index < kStandardColours; ++index) {
+        sequences_.foregrounds[index] = foreground(plan_[index].number);
+    }
+    sequences_.background = background(plan_[0].number);
     plannedFor_ = palette;
     shownValid_ = false;  // the colours' numbers may have changed
 }
@@ -494,7 +518,7 @@ void Terminal::draw() {
 }
 
 void Terminal::plainLook() {
-    out_ += capability("sgr0");
+    out_ += sequences_.plain;
     look_ = -1;
     lineSet_ = false;
 }
@@ -508,11 +532,11 @@ void Terminal::setLook(int colour) {
     if (look_ == -1 || plan_[look_].bold != choice.bold) {
         plainLook();
         if (choice.bold) {
-            out_ += capability("bold");
+            out_ += sequences_.bold;
         }
-        out_ += background(plan_[0].number);
+        out_ += sequences_.background;
     }
-    out_ += foreground(choice.number);
+    out_ += sequences_.foregrounds[colour];
     look_ = colour;
 }
 
@@ -520,7 +544,7 @@ void Terminal::drawCells() {
     if (!shownValid_) {
         plainLook();
         setLook(0);
-        out_ += capability("clear");
+        out_ += sequences_.clear;
         cursorRow_ = cursorColumn_ = 0;
         // After a clear the screen is blank in the background set (or in the
         // terminal's own, which the blank cells then write over).
@@ -568,7 +592,7 @@ void Terminal::writeCell(int row, int column, const TerminalCell& cell) {
         const std::size_t at = narrow.vt100 == 0 ? std::string::npos : lineDrawing_.find(narrow.vt100);
         const bool lineCharacter = at != std::string::npos && at % 2 == 0 && at + 1 < lineDrawing_.size();
         if (lineCharacter != lineSet_) {
-            out_ += capability(lineCharacter ? "smacs" : "rmacs");
+            out_ += (lineCharacter ? sequences_.lineSet : sequences_.textSet);
             lineSet_ = lineCharacter;
         }
         out_ += lineCharacter ? lineDrawing_[at + 1] : narrow.plain;
@@ -581,7 +605,7 @@ void Terminal::writeCell(int row, int column, const TerminalCell& cell) {
 void Terminal::drawSizeMessage() {
     constexpr int kTextColour = 3;
     plainLook();
-    out_ += capability("clear");
+    out_ += sequences_.clear;
     setLook(kTextColour);
     const std::string needs = "Daywell needs a terminal of " + std::to_string(devices::kTextColumns) +
                               " x " + std::to_string(devices::kTextRows) + ".";
@@ -606,7 +630,7 @@ void Terminal::placeCursor() {
         }
     }
     if (canHideCursor_ && (!cursorKnown_ || cursorVisible_ != show)) {
-        out_ += capability(show ? "cnorm" : "civis");
+        out_ += (show ? sequences_.showCursor : sequences_.hideCursor);
         cursorVisible_ = show;
         cursorKnown_ = true;
     }
