@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "platform/clock/system_clock.hpp"
-#include "platform/terminal/terminal_front_end.hpp"
 #include "platform/signals.hpp"
+#include "platform/terminal/terminal_front_end.hpp"
 #include "program/driver.hpp"
 #include "terminal_pty.hpp"
 
@@ -139,7 +139,7 @@ ProgramSetup sizeless(std::string lines, std::string columns) {
     daywell::platform::SystemClock clock(machine);
     CountingSpeaker speaker(frontEnd->speaker());
     const daywell::devices::Devices devices{frontEnd->display(), frontEnd->keyboard(), speaker,
-                                             clock};
+                                            clock};
     const auto end = daywell::program::runProgram(devices);
     frontEnd.reset();
     termios after{};
@@ -149,10 +149,9 @@ ProgramSetup sizeless(std::string lines, std::string columns) {
     const DateParts today = daywell::platform::localDateAt(machine.now_.tv_sec);
     char report[256];
     const int length = std::snprintf(
-        report, sizeof report, "%d %d %04d-%02d-%02d %ld %d %s %d\n",
-        static_cast<int>(end.reason), daywell::platform::terminationSignal(), today.year,
-        today.month, today.day, static_cast<long>(machine.now_.tv_sec % 86400), machine.writes,
-        settings, speaker.beeps);
+        report, sizeof report, "%d %d %04d-%02d-%02d %ld %d %s %d\n", static_cast<int>(end.reason),
+        daywell::platform::terminationSignal(), today.year, today.month, today.day,
+        static_cast<long>(machine.now_.tv_sec % 86400), machine.writes, settings, speaker.beeps);
     [[maybe_unused]] const auto written = write(reportFd, report, static_cast<std::size_t>(length));
     _exit(0);
 }

@@ -27,7 +27,7 @@ constexpr std::array<char32_t, 16> kBoxCharacters = {
 
 // What one cell with ink holds, worked out from its own pixels.
 struct CellInk {
-    CellBits lines{};  // ink that is not the glyph's: drawn lines and marks
+    CellBits lines{};              // ink that is not the glyph's: drawn lines and marks
     std::uint8_t glyphColour = 0;  // the most frequent colour of the glyph's pixels, 0 for none
     std::uint8_t lineColour = 0;   // the same for the other pixels
 };

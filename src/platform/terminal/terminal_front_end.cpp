@@ -22,6 +22,8 @@
 // input, the pipe of the termination signals and the pipe that SIGWINCH
 // writes to; only while an escape sequence may still be arriving does it wait
 // a short, bounded moment for the rest (25 ms, or ESCDELAY milliseconds).
+#include "platform/terminal/terminal_front_end.hpp"
+
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -45,7 +47,6 @@
 #include "platform/signals.hpp"
 #include "platform/terminal/cell_view.hpp"
 #include "platform/terminal/terminal_colours.hpp"
-#include "platform/terminal/terminal_front_end.hpp"
 #include "platform/terminal/terminal_keys.hpp"
 #include "platform/terminal/terminal_type.hpp"
 #include "screen/results_screen.hpp"
@@ -91,7 +92,8 @@ int environmentNumber(const char* name) {
     }
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value > 0 && value < 100'000 ? static_cast<int>(value) : 0;
+    return end != text && *end == '\0' && value > 0 && value < 100'000 ? static_cast<int>(value)
+                                                                       : 0;
 }
 
 void appendUtf8(std::string& out, char32_t character) {
@@ -494,8 +496,9 @@ void Terminal::prepareColours(const devices::Palette& palette) {
     plan_ = planColours(palette, colours_);
     for (const ColourChoice& choice : plan_) {
         if (choice.redefine) {
-            out_ += defineColour(choice.number, channelPermille(choice.rgb.red),
-                                 channelPermille(choice.rgb.green), channelPermille(choice.rgb.blue));
+            out_ +=
+                defineColour(choice.number, channelPermille(choice.rgb.red),
+                             channelPermille(choice.rgb.green), channelPermille(choice.rgb.blue));
             redefined_ = true;
         }
     }
@@ -589,8 +592,10 @@ void Terminal::writeCell(int row, int column, const TerminalCell& cell) {
         appendUtf8(out_, cell.character);
     } else {
         const NarrowCharacter narrow = narrowCharacter(cell.character);
-        const std::size_t at = narrow.vt100 == 0 ? std::string::npos : lineDrawing_.find(narrow.vt100);
-        const bool lineCharacter = at != std::string::npos && at % 2 == 0 && at + 1 < lineDrawing_.size();
+        const std::size_t at =
+            narrow.vt100 == 0 ? std::string::npos : lineDrawing_.find(narrow.vt100);
+        const bool lineCharacter =
+            at != std::string::npos && at % 2 == 0 && at + 1 < lineDrawing_.size();
         if (lineCharacter != lineSet_) {
             out_ += (lineCharacter ? sequences_.lineSet : sequences_.textSet);
             lineSet_ = lineCharacter;
@@ -607,8 +612,9 @@ void Terminal::drawSizeMessage() {
     plainLook();
     out_ += sequences_.clear;
     setLook(kTextColour);
-    const std::string needs = "Daywell needs a terminal of " + std::to_string(devices::kTextColumns) +
-                              " x " + std::to_string(devices::kTextRows) + ".";
+    const std::string needs = "Daywell needs a terminal of " +
+                              std::to_string(devices::kTextColumns) + " x " +
+                              std::to_string(devices::kTextRows) + ".";
     const std::string has =
         "This one is " + std::to_string(columns_) + " x " + std::to_string(rows_) + ".";
     out_ += cursorTo(0, 0) + needs.substr(0, static_cast<std::size_t>(std::max(columns_ - 1, 0)));
@@ -672,7 +678,8 @@ void Terminal::giveBack() {
         const std::size_t end = reset.find("104");
         if (reset.rfind("\x1b]104", 0) == 0 && end + 3 < reset.size()) {
             std::string entries;
-            for (int number = kFirstRedefined; number < kFirstRedefined + kStandardColours; ++number) {
+            for (int number = kFirstRedefined; number < kFirstRedefined + kStandardColours;
+                 ++number) {
                 entries += ';' + std::to_string(number);
             }
             out_ += reset.substr(0, end + 3) + entries + reset.substr(end + 3);

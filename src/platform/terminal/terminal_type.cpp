@@ -112,7 +112,8 @@ std::string background(int number) {
 
 std::string defineColour(int number, int red, int green, int blue) {
     const char* sequence = stringOf("initc");
-    return sequence == nullptr ? std::string() : expanded(tiparm(sequence, number, red, green, blue));
+    return sequence == nullptr ? std::string()
+                               : expanded(tiparm(sequence, number, red, green, blue));
 }
 
 }  // namespace daywell::platform
