@@ -2,9 +2,9 @@
 # The Debian package, built as a release would build it (its own build
 # directory, with the window front end) and checked with dpkg-deb: its name
 # and control fields, its files and their modes, and dependencies that are the
-# runtime libraries of SDL2, ncursesw and the C and C++ runtimes and nothing of
-# the build. apt-get then resolves an install of it in simulation only: nothing
-# is installed on this machine.
+# runtime libraries of SDL2, tinfo (the terminal's descriptions) and the C and
+# C++ runtimes and nothing of the build. apt-get then resolves an install of it
+# in simulation only: nothing is installed on this machine.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -48,7 +48,7 @@ fi
 # 2. Dependencies: each runtime library the program links, as packages.
 depends=$(field Depends)
 mapfile -t names < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/ //g' | grep .)
-for needed in libc6 libstdc++6 libsdl2-2.0-0 libncursesw6; do
+for needed in libc6 libstdc++6 libsdl2-2.0-0 libtinfo6; do
     printf '%s\n' "${names[@]}" | grep -qx "$needed" || fail "Depends lacks $needed: $depends"
 done
 for name in "${names[@]}"; do
