@@ -3,7 +3,7 @@
 # and checked as a packager would: lintian --pedantic -I finds nothing at all
 # to say; its name and control fields, Built-Using naming the console-data
 # that the build read the font from; dependencies that are the runtime
-# libraries of SDL2, ncursesw and the C and C++ runtimes and nothing of the
+# libraries of SDL2, libpng, tinfo and the C and C++ runtimes and nothing of the
 # build; its files and their modes; a hardened, stripped program; the manual
 # page and the changelog gzipped reproducibly, the changelog a Debian one of
 # this version. apt-get then resolves an install of it in simulation only.
@@ -77,7 +77,7 @@ fi
 # link, as packages (SDL2 for the module), each named once.
 depends=$(field Depends)
 mapfile -t names < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/ //g' | grep .)
-for needed in libc6 libstdc++6 libsdl2-2.0-0 libncursesw6; do
+for needed in libc6 libstdc++6 libsdl2-2.0-0 libtinfo6; do
     printf '%s\n' "${names[@]}" | grep -qx "$needed" || fail "Depends lacks $needed: $depends"
 done
 repeated=$(printf '%s\n' "${names[@]}" | sort | uniq -d)
@@ -86,7 +86,7 @@ for name in "${names[@]}"; do
     case $name in
         *-dev | zlib1g | libgtest* | libbenchmark* | console-data | cmake | librsvg*)
             fail "Depends names $name, a package of the build: $depends" ;;
-        libc6 | libstdc++6 | libgcc-s1 | libsdl2-2.0-0 | libpng16-16 | libncursesw6 | libtinfo6) ;;
+        libc6 | libstdc++6 | libgcc-s1 | libsdl2-2.0-0 | libpng16-16 | libtinfo6) ;;
         *) fail "Depends names $name, which the program does not link: $depends" ;;
     esac
 done
