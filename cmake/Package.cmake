@@ -1,7 +1,7 @@
 # The Debian package: `cpack -G DEB` (or `cmake --build DIR --target package`)
 # in a build directory gives DIR/daywell_VERSION_ARCH.deb, installed under /usr.
 # Its dependencies are worked out by dpkg-shlibdeps from the libraries the
-# program really links (ncursesw and the C and C++ runtimes), so nothing of the
+# program really links (tinfo and the C and C++ runtimes), so nothing of the
 # build is needed to run it. The window module, loaded only when a window
 # opens, links SDL2 in the ordinary way, and dpkg-shlibdeps names it too.
 

@@ -32,9 +32,10 @@
 #include <vector>
 
 #include "platform/clock/system_clock.hpp"
-#include "platform/terminal/terminal_front_end.hpp"
 #include "platform/signals.hpp"
+#include "platform/terminal/terminal_front_end.hpp"
 #include "program/driver.hpp"
+#include "terminal_pty.hpp"
 
 namespace {
 
@@ -82,14 +83,46 @@ bool sameSettings(const termios& a, const termios& b) {
 // The child: the program on the terminal at standard input and output, then
 // its report on `reportFd`: reason, signal, clock date, seconds into the day,
 // clock writes, settings ("same", "changed" or "gone"), longest beep in ms.
-[[noreturn]] void runChild(int reportFd, bool ignoreHangup) {
+struct ProgramSetup {
+    std::string typed;  // typed ahead, before the program starts
+    bool ignoreHangup = false;
+    unsigned short rows = 30;
+    unsigned short columns = 80;
+    std::string lines;  // LINES and COLUMNS in the program's environment, unset when empty
+    std::string columnsVariable;
+};
+
+ProgramSetup typedAhead(std::string typed, bool ignoreHangup = false) {
+    ProgramSetup setup;
+    setup.typed = std::move(typed);
+    setup.ignoreHangup = ignoreHangup;
+    return setup;
+}
+
+// A terminal that reports no size, with LINES and COLUMNS as given.
+ProgramSetup sizeless(std::string lines, std::string columns) {
+    ProgramSetup setup;
+    setup.rows = 0;
+    setup.columns = 0;
+    setup.lines = std::move(lines);
+    setup.columnsVariable = std::move(columns);
+    return setup;
+}
+
+[[noreturn]] void runChild(int reportFd, const ProgramSetup& setup) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("TZ", "UTC", 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");
+    if (!setup.lines.empty()) {
+        setenv("LINES", setup.lines.c_str(), 1);
+    }
+    if (!setup.columnsVariable.empty()) {
+        setenv("COLUMNS", setup.columnsVariable.c_str(), 1);
+    }
     tzset();
-    if (ignoreHangup) {
+    if (setup.ignoreHangup) {
         std::signal(SIGHUP, SIG_IGN);
     }
     termios before{};
@@ -106,7 +139,7 @@ bool sameSettings(const termios& a, const termios& b) {
     daywell::platform::SystemClock clock(machine);
     CountingSpeaker speaker(frontEnd->speaker());
     const daywell::devices::Devices devices{frontEnd->display(), frontEnd->keyboard(), speaker,
-                                             clock};
+                                            clock};
     const auto end = daywell::program::runProgram(devices);
     frontEnd.reset();
     termios after{};
@@ -116,10 +149,9 @@ bool sameSettings(const termios& a, const termios& b) {
     const DateParts today = daywell::platform::localDateAt(machine.now_.tv_sec);
     char report[256];
     const int length = std::snprintf(
-        report, sizeof report, "%d %d %04d-%02d-%02d %ld %d %s %d\n",
-        static_cast<int>(end.reason), daywell::platform::terminationSignal(), today.year,
-        today.month, today.day, static_cast<long>(machine.now_.tv_sec % 86400), machine.writes,
-        settings, speaker.beeps);
+        report, sizeof report, "%d %d %04d-%02d-%02d %ld %d %s %d\n", static_cast<int>(end.reason),
+        daywell::platform::terminationSignal(), today.year, today.month, today.day,
+        static_cast<long>(machine.now_.tv_sec % 86400), machine.writes, settings, speaker.beeps);
     [[maybe_unused]] const auto written = write(reportFd, report, static_cast<std::size_t>(length));
     _exit(0);
 }
@@ -136,152 +168,25 @@ struct Report {
     int beeps = -1;
 };
 
-// The child on a new 80 x 30 pseudo-terminal, and this side of it.
-class PtyRun {
+// The program in a child on a new pseudo-terminal.
+class ProgramRun : public daywell::testing::PtyRun {
   public:
-    explicit PtyRun(const std::string& typedAhead = "", bool ignoreHangup = false) {
-        winsize size{};
-        size.ws_row = 30;
-        size.ws_col = 80;
-        int slave = -1;
-        if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
-            ADD_FAILURE() << "no pseudo-terminal";
-            return;
-        }
-        type(typedAhead);
-        int report[2];
-        if (pipe(report) != 0) {
-            ADD_FAILURE() << "no pipe";
-            return;
-        }
-        std::fflush(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(master_);
-            close(report[0]);
-            setsid();
-            ioctl(slave, TIOCSCTTY, 0);
-            dup2(slave, STDIN_FILENO);
-            dup2(slave, STDOUT_FILENO);
-            close(slave);
-            runChild(report[1], ignoreHangup);
-        }
-        close(slave);
-        close(report[1]);
-        report_ = report[0];
-    }
-    ~PtyRun() {
-        if (pid_ > 0 && !reaped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        closeTerminal();
-        if (report_ >= 0) {
-            close(report_);
-        }
-    }
-    PtyRun(const PtyRun&) = delete;
-    PtyRun& operator=(const PtyRun&) = delete;
+    explicit ProgramRun(const ProgramSetup& setup)
+        : PtyRun(Setup{setup.typed, setup.rows, setup.columns,
+                       [setup](int reportFd) { runChild(reportFd, setup); }}) {}
 
-    void type(const std::string& keys) {
-        for (std::size_t at = 0; at < keys.size();) {
-            const ssize_t written = write(master_, keys.data() + at, keys.size() - at);
-            if (written <= 0) {
-                ADD_FAILURE() << "typing failed";
-                return;
-            }
-            at += static_cast<std::size_t>(written);
-        }
-    }
-
-    // Reads what the terminal shows until `text` appears after what earlier
-    // waits found; false after 20 seconds.
-    bool waitFor(const std::string& text) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (output_.find(text, searchFrom_) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline || !readOutput(100)) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    ADD_FAILURE() << "the terminal never showed \"" << text << "\"";
-                    return false;
-                }
-            }
-        }
-        searchFrom_ = output_.find(text, searchFrom_) + text.size();
-        return true;
-    }
-
-    bool showed(const std::string& text) const { return output_.find(text) != std::string::npos; }
-
-    void signal(int number) const { kill(pid_, number); }
-
-    // The terminal closes: its other side is gone.
-    void closeTerminal() {
-        if (master_ >= 0) {
-            close(master_);
-            master_ = -1;
-        }
-    }
-
-    // Waits up to 10 seconds for the child to end (reading the terminal
-    // meanwhile), and gives its report.
     Report finish() {
         Report report;
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const pid_t done = waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                reaped_ = true;
-                break;
-            }
-            if (master_ < 0 || !readOutput(20)) {
-                std::this_thread::sleep_for(20ms);
-            }
-        }
-        if (!reaped_) {
-            return report;  // still running: it hung or spins
-        }
-        while (readOutput(0)) {  // what it showed last
+        std::string text;
+        if (!PtyRun::finish(report.exitStatus, text)) {
+            return report;
         }
         report.ended = true;
-        report.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::string text;
-        char bytes[256];
-        ssize_t got = 0;
-        while ((got = read(report_, bytes, sizeof bytes)) > 0) {
-            text.append(bytes, static_cast<std::size_t>(got));
-        }
         std::istringstream fields(text);
         fields >> report.reason >> report.signal >> report.date >> report.timeOfDay >>
             report.writes >> report.settings >> report.beeps;
         return report;
     }
-
-  private:
-    // Reads what is there within `ms` milliseconds; false when nothing came.
-    bool readOutput(int ms) {
-        if (master_ < 0) {
-            return false;
-        }
-        pollfd ready{master_, POLLIN, 0};
-        if (poll(&ready, 1, ms) <= 0) {
-            return false;
-        }
-        char bytes[4096];
-        const ssize_t got = read(master_, bytes, sizeof bytes);
-        if (got <= 0) {
-            return false;
-        }
-        output_.append(bytes, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    int master_ = -1;
-    int report_ = -1;
-    pid_t pid_ = -1;
-    bool reaped_ = false;
-    std::string output_;
-    std::size_t searchFrom_ = 0;
 };
 
 constexpr int kKeyboardEnded = static_cast<int>(EndReason::keyboardEnded);
@@ -308,7 +213,7 @@ void expectOrderlyEnd(const Report& report, int reason, int signal, int writes,
 TEST(TerminalFaults, TheTerminalClosingUnderTheProgram) {
     for (const bool ignoreHangup : {false, true}) {
         SCOPED_TRACE(ignoreHangup ? "hang-up ignored" : "hang-up");
-        PtyRun run("n12-31-1999y03-2", ignoreHangup);
+        ProgramRun run(typedAhead("n12-31-1999y03-2", ignoreHangup));
         ASSERT_TRUE(run.waitFor("Sobriety"));
         ASSERT_TRUE(run.waitFor("2" + kBlockCursor));
         run.closeTerminal();
@@ -329,14 +234,15 @@ TEST(TerminalFaults, SigtermDuringAFieldAndDuringTheBeep) {
         {"in the sobriety date", "n12-31-1999y03-2", {"Sobriety", "2" + kBlockCursor}},
         {"in a second correction",
          "n12-31-1999n01-1",
-         {"today's", "today's", "-" + kBlockCursor, "1" + kBlockCursor}},
+         // Drawn once, at the wait: the screens before it went by behind keys typed ahead.
+         {"today's", "01-1" + kBlockCursor}},
         {"in the beep of a rejected date",
          "n12-31-1999y02-30-1991y03-20-1991q",
          {"Sobriety", "\a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PtyRun run(c.typed);
+        ProgramRun run(typedAhead(c.typed));
         for (const std::string& text : c.shownFirst) {
             ASSERT_TRUE(run.waitFor(text));
         }
@@ -358,11 +264,65 @@ TEST(TerminalFaults, AThousandUnconfirmedAnswersTypedAhead) {
     for (int i = 0; i < 1000; ++i) {
         typed += unconfirming[static_cast<std::size_t>(i) % unconfirming.size()];
     }
-    PtyRun run(typed + "y03-20-1991q");
+    ProgramRun run(typedAhead(typed + "y03-20-1991q"));
     const Report report = run.finish();
     expectOrderlyEnd(report, kUserLeft, 0, 0, "same");
     EXPECT_TRUE(run.showed("2,645"));
     EXPECT_EQ(report.beeps, 0);
+}
+
+// A long paste of rejected dates, each one beeping, and Ctrl+C behind it. The
+// paste (100 KB, more than the terminal's own buffers hold) is read into the
+// program's own queue at once, also during the beeps' pauses, so the Ctrl+C
+// reaches the terminal driver as soon as it is typed, and its signal ends the
+// run in the first beep or so, not after thousands.
+TEST(TerminalFaults, CtrlCBehindALongPasteActsAtOnce) {
+    std::string paste;
+    while (paste.size() < 100'000) {
+        paste += "y01-45-1990";  // confirmed, then a date rejected: a beep, and the question again
+    }
+    ProgramRun run(typedAhead(""));
+    ASSERT_TRUE(run.waitFor("correct"));
+    ASSERT_TRUE(run.type(paste + "\x03"));
+    const Report report = run.finish();
+    expectOrderlyEnd(report, kKeyboardEnded, SIGINT, 0, "same");
+    EXPECT_LE(report.beeps, 2) << "beeps before the signal took effect";
+}
+
+// Ctrl+S is a key like any other while the program runs, not a stop to the
+// terminal's output (which would freeze the screen until Ctrl+Q); the
+// terminal's flow control is back on at the end.
+TEST(TerminalFaults, CtrlSDoesNotFreezeTheScreen) {
+    ProgramRun run(typedAhead(""));
+    ASSERT_TRUE(run.waitFor("correct"));
+    EXPECT_EQ(run.settings().c_iflag & IXON, 0U) << "output flow control is on while running";
+    ASSERT_TRUE(run.type("\x13y"));
+    ASSERT_TRUE(run.waitFor("Sobriety"));
+    run.signal(SIGTERM);
+    const Report report = run.finish();
+    expectOrderlyEnd(report, kKeyboardEnded, SIGTERM, 0, "same");
+    EXPECT_NE(run.settings().c_iflag & IXON, 0U) << "output flow control is not back";
+}
+
+// A terminal that reports its size as 0 x 0: LINES and COLUMNS give the size,
+// and without them the terminal's description does (xterm-256color describes
+// 80 x 24, too small, so the message says so).
+TEST(TerminalFaults, ATerminalThatReportsNoSize) {
+    {
+        SCOPED_TRACE("LINES and COLUMNS");
+        ProgramRun run(sizeless("30", "80"));
+        ASSERT_TRUE(run.waitFor("correct"));
+        run.signal(SIGTERM);
+        expectOrderlyEnd(run.finish(), kKeyboardEnded, SIGTERM, 0, "same");
+        EXPECT_FALSE(run.showed("Daywell needs"));
+    }
+    {
+        SCOPED_TRACE("the terminal's description");
+        ProgramRun run(sizeless("", ""));
+        ASSERT_TRUE(run.waitFor("This one is 80 x 24."));
+        run.signal(SIGTERM);
+        expectOrderlyEnd(run.finish(), kKeyboardEnded, SIGTERM, 0, "same");
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The window front end itself, on SDL's offscreen video driver and its silent
 // audio driver: what a window shows, and keys arriving as real SDL events.
-#ifdef DAYWELL_WITH_WINDOW
+#include "platform/window/window_front_end.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "devices/devices.hpp"
+#include "devices/front_end.hpp"
 #include "devices/keys.hpp"
-#include "platform/front_ends.hpp"
 
 namespace {
 
-using namespace daywell::platform;
+using namespace daywell::devices;
+using daywell::platform::openWindow;
 
 class WindowFrontEndTest : public ::testing::Test {
   protected:
@@ -27,7 +28,7 @@ class WindowFrontEndTest : public ::testing::Test {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::string reason;
-        frontEnd = openWindowFrontEnd(reason);
+        frontEnd = openWindow(FrontEndContext{}, reason);
         ASSERT_NE(frontEnd, nullptr) << reason;
         ASSERT_TRUE(frontEnd->display().takeMode());
     }
@@ -84,39 +85,79 @@ class WindowFrontEndTest : public ::testing::Test {
         return codes;
     }
 
+    // A test picture: the colours in diagonal bands of text cells, shifted by
+    // `shift`.
+    static ScreenImage bands(int shift) {
+        ScreenImage image;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+                image.pixels[y * kScreenWidth + x] =
+                    static_cast<std::uint8_t>((x / 8 + y / 16 + shift) % 16);
+            }
+        }
+        return image;
+    }
+
+    // The pixels of the window that do not show `image` in its colours.
+    static int wrongPixels(const ScreenImage& image) {
+        SDL_Window* window = daywellWindow();
+        SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+        // The offscreen display is smaller than twice the picture: scale 1.
+        if (surface == nullptr || surface->w != kScreenWidth || surface->h != kScreenHeight) {
+            return kScreenWidth * kScreenHeight;
+        }
+        int wrong = 0;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+                Uint32 value = 0;
+                std::memcpy(&value,
+                            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch +
+                                x * surface->format->BytesPerPixel,
+                            surface->format->BytesPerPixel);
+                Rgb shown;
+                SDL_GetRGB(value, surface->format, &shown.red, &shown.green, &shown.blue);
+                wrong += shown == kVgaPalette[image.pixel(x, y)] ? 0 : 1;
+            }
+        }
+        return wrong;
+    }
+
+    // Types `characters` from another thread after a while, when the
+    // keyboard is already waiting.
+    static std::thread typeLater(const char* characters) {
+        return std::thread([characters] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            type(characters);
+        });
+    }
+
     std::unique_ptr<FrontEnd> frontEnd;
 };
 
-TEST_F(WindowFrontEndTest, WindowShowsTheImageExactly) {
-    SDL_Window* window = daywellWindow();
-    ASSERT_NE(window, nullptr) << "no window titled Daywell";
-    ScreenImage image;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            image.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>((x / 8 + y / 16) % 16);
-        }
-    }
+TEST_F(WindowFrontEndTest, WindowShowsTheImageExactlyBeforeTheBeep) {
+    const ScreenImage image = bands(0);
     frontEnd->display().present(image);
+    frontEnd->speaker().beep();
+    EXPECT_EQ(wrongPixels(image), 0);
+}
 
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    ASSERT_NE(surface, nullptr);
-    // The offscreen display is smaller than twice the picture: scale 1.
-    ASSERT_EQ(surface->w, kScreenWidth);
-    ASSERT_EQ(surface->h, kScreenHeight);
-    int wrong = 0;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            Uint32 value = 0;
-            std::memcpy(&value,
-                        static_cast<const Uint8*>(surface->pixels) + y * surface->pitch +
-                            x * surface->format->BytesPerPixel,
-                        surface->format->BytesPerPixel);
-            Rgb shown;
-            SDL_GetRGB(value, surface->format, &shown.red, &shown.green, &shown.blue);
-            wrong += shown == kVgaPalette[image.pixel(x, y)] ? 0 : 1;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+// Keys typed ahead are taken at once, without a frame for each; the latest
+// image is shown as soon as the keyboard has to wait.
+TEST_F(WindowFrontEndTest, LatestImageIsShownWhenTheKeyboardWaits) {
+    const ScreenImage first = bands(0);
+    const ScreenImage second = bands(5);
+    const ScreenImage third = bands(9);
+    frontEnd->display().present(first);
+    type("12");
+    EXPECT_EQ(frontEnd->keyboard().readKey(), '1');
+    EXPECT_NE(wrongPixels(first), 0) << "a frame was drawn while keys were waiting";
+    frontEnd->display().present(second);
+    EXPECT_EQ(frontEnd->keyboard().readKey(), '2');
+    frontEnd->display().present(third);
+    std::thread typist = typeLater("3");
+    EXPECT_EQ(frontEnd->keyboard().readKey(), '3');
+    typist.join();
+    EXPECT_EQ(wrongPixels(third), 0);
 }
 
 TEST_F(WindowFrontEndTest, KeysComeOncePerKeystrokeInOrder) {
@@ -168,5 +209,3 @@ TEST_F(WindowFrontEndTest, QuitEndsTheInputEvenDuringTheBeep) {
 }
 
 }  // namespace
-
-#endif  // DAYWELL_WITH_WINDOW

@@ -1,7 +1,5 @@
 // The window's key events as keystrokes: each physical key press gives one
 // code, whether or not text follows it.
-#ifdef DAYWELL_WITH_WINDOW
-
 #include "platform/window/window_keys.hpp"
 
 #include <gtest/gtest.h>
@@ -106,6 +104,15 @@ TEST(WindowKeys, EachKeystrokeGivesOneCode) {
           keyDown(SDLK_BACKSPACE), keyDown(SDLK_BACKSPACE, KMOD_NONE, 1)},
          {'7', '7', 8, 8}},
         {"ctrl with a letter", {keyDown(SDLK_c, KMOD_LCTRL), keyDown(SDLK_h, KMOD_RCTRL)}, {3, 8}},
+        {"alt with a letter, as in the terminal",
+         {keyDown(SDLK_y, KMOD_LALT), text("y"), keyDown(SDLK_n, KMOD_LALT), text("n")},
+         {0, 0}},
+        {"alt with a digit, a dash, a key without text",
+         {keyDown(SDLK_1, KMOD_LALT), text("1"), keyDown(SDLK_MINUS, KMOD_LALT), text("-"),
+          keyDown(SDLK_BACKSPACE, KMOD_LALT)},
+         {0, 0, 0}},
+        {"ctrl and alt with a letter", {keyDown(SDLK_c, KMOD_LCTRL | KMOD_LALT)}, {0}},
+        {"altgr types its character", {keyDown(SDLK_MINUS, KMOD_RALT), text("\\")}, {'\\'}},
         {"text from an input method", {text("x"), text("ab")}, {'x', 0}},
         {"full screen keys",
          {keyDown(SDLK_F11), keyDown(SDLK_LALT), keyDown(SDLK_RETURN, KMOD_LALT),
@@ -135,5 +142,3 @@ TEST(WindowKeys, TextIsTakenOnlyByItsOwnKeyPress) {
 }
 
 }  // namespace
-
-#endif  // DAYWELL_WITH_WINDOW

@@ -1,7 +1,5 @@
 // The picture in the window: the scale that fits, centred on black, each
 // picture pixel an exact square in the image's own colours.
-#ifdef DAYWELL_WITH_WINDOW
-
 #include "platform/window/window_picture.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +13,7 @@
 namespace {
 
 using namespace daywell::platform;
+using namespace daywell::devices;
 
 TEST(WindowPicture, ScaleIsTheLargestWholeNumberThatFits) {
     struct Case {
@@ -81,5 +80,3 @@ TEST(WindowPicture, EveryPicturePixelIsAnExactSquareOnBlack) {
 }
 
 }  // namespace
-
-#endif  // DAYWELL_WITH_WINDOW

@@ -23,7 +23,7 @@
 #include "devices/keys.hpp"
 #include "entry/clock_text.hpp"
 #include "entry/field_editor.hpp"
-#include "platform/png_image.hpp"
+#include "platform/png/png_image.hpp"
 #include "program/driver.hpp"
 #include "testing/memory_devices.hpp"
 #include "testing/screen_reader.hpp"

@@ -16,7 +16,8 @@
 #include "app/output.hpp"
 #include "app/remembered_date.hpp"
 #include "platform/clock/local_date.hpp"
-#include "platform/png_image.hpp"
+#include "app/png_module.hpp"
+#include "platform/png/png_image.hpp"
 #include "program/print_answer.hpp"
 #include "program/results_image.hpp"
 
@@ -168,7 +169,7 @@ int printMode(const Options& options) {
     }
     std::string error;
     const auto png =
-        daywell::platform::encodePng(daywell::program::resultsImage(answer.span), options.scale, error);
+        daywell::app::encodePng(daywell::program::resultsImage(answer.span), options.scale, error);
     if (!png) {
         reportError("cannot make the picture: " + error);
         return kFileError;

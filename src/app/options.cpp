@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/output.hpp"
-#include "platform/png_image.hpp"
+#include "platform/png/png_image.hpp"
 
 namespace daywell::app {
 

@@ -39,7 +39,7 @@ std::optional<std::string> configHome(std::string& error) {
 
 std::string problem(const std::string& path, int error) {
     if (error == ELOOP) {
-        return quoted(path) + " is a symbolic link, which Daywell does not follow";
+        return quoted(path) + " is a symbolic link, and Daywell uses no file through a link";
     }
     return quoted(path) + ": " + std::strerror(error);
 }

@@ -9,7 +9,9 @@
 // program's one thread, in the order the program makes them:
 //
 //   takeMode                    once, at the first selectGraphicsMode
-//   present                     before every readKey and every beep
+//   present                     before every readKey and every beep (a display
+//                               may hold a picture back while the next key is
+//                               already waiting; see Display::present)
 //   readKey / beep / readDate / setDate   as the program goes
 //   giveBack                    once, at the end (also after a failed takeMode)
 #pragma once
@@ -84,11 +86,17 @@ class Display {
     // 16-colour picture; nothing has changed then.
     virtual bool takeMode() = 0;
     // Shows `image` exactly (each pixel in its palette colour; a text display
-    // shows the cells). Returns once it is visible. Called only after takeMode
+    // shows the cells). Returns once it is visible; except that while the next
+    // key is already waiting, a display may keep the picture (a copy: `image`
+    // is not looked at after the call) without showing it, since the key will
+    // make it old at once. A kept picture is shown, whole, before readKey
+    // blocks waiting for a key that is not there yet, before a beep sounds and
+    // in giveBack; a later present replaces it. Called only after takeMode
     // succeeded.
     virtual void present(const ScreenImage& image) = 0;
-    // Puts the display back as it was before takeMode. Safe to call when
-    // takeMode failed or was never called, and more than once.
+    // Shows a picture still kept by present, then puts the display back as it
+    // was before takeMode. Safe to call when takeMode failed or was never
+    // called, and more than once.
     virtual void giveBack() = 0;
 };
 
@@ -97,7 +105,8 @@ class Keyboard {
   public:
     virtual ~Keyboard() = default;
     // Blocks until a keystroke is available, without echo and without using the
-    // processor while it waits. Returns the one character code (1 to 255) the
+    // processor while it waits; before it blocks, the last picture presented is
+    // visible (see Display::present). Returns the one character code (1 to 255) the
     // key produces, kKeyWithoutCharacter for keys that produce none, or
     // kEndOfInput; once kEndOfInput has been returned, every later call returns
     // it at once. Keys pressed before the call are returned first, in order.
@@ -115,8 +124,10 @@ class Speaker {
   public:
     virtual ~Speaker() = default;
     // Sounds an 800 Hz tone for 0.247 s and returns about 0.44 s after the tone
-    // began (where there is no sound, the pause alone). Keys pressed meanwhile
-    // are kept for readKey. A terminating signal cuts the pause short.
+    // began (where there is no sound, the pause alone), the last picture
+    // presented visible before the tone. Keys pressed meanwhile are kept for
+    // readKey. A terminating signal cuts the pause short, and after one no
+    // tone sounds.
     virtual void beep() = 0;
 };
 

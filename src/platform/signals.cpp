@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 namespace daywell::platform {
 
@@ -57,16 +58,33 @@ bool installTerminationHandlers() {
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a blocking read returns with EINTR
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        // A hangup ignored at start (under nohup) stays ignored.
+    for (const int signal : terminatingSignals()) {
+        // A signal ignored at start (a hangup under nohup) stays ignored.
         struct sigaction previous = {};
-        if (signal == SIGHUP && sigaction(signal, nullptr, &previous) == 0 &&
-            previous.sa_handler == SIG_IGN) {
+        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
             continue;
         }
         sigaction(signal, &action, nullptr);
     }
     return true;
+}
+
+const std::vector<int>& terminatingSignals() {
+    static const std::vector<int> signals = [] {
+        std::vector<int> list = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SIGTERM, SIGUSR1,
+                                 SIGUSR2, SIGPOLL, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ};
+#ifdef SIGSTKFLT
+        list.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+        list.push_back(SIGPWR);
+#endif
+        for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+            list.push_back(signal);
+        }
+        return list;
+    }();
+    return signals;
 }
 
 int terminationFd() {

@@ -1,19 +1,29 @@
 // Signals reach Daywell as pipes that become readable, so that a wait in
 // poll() wakes up for them; the handlers do nothing else.
 //
-// Terminating signals (SIGINT, SIGTERM, SIGHUP) end Daywell in its orderly way:
-// the handler only records the signal and makes a pipe readable, and whatever
-// is waiting (a key read, the pause of a beep) wakes up, sees it and returns, so
-// the program undoes its date correction and restores the display before it
-// exits with 128 + the signal's number.
+// Terminating signals (every signal whose default action ends the process and
+// that comes from outside it: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
+// SIGALRM, SIGUSR1, SIGUSR2 and the others, listed by terminatingSignals) end
+// Daywell in its orderly way: the handler only records the signal and makes a
+// pipe readable, and whatever is waiting (a key read, the pause of a beep)
+// wakes up, sees it and returns, so the program undoes its date correction and
+// gives the display back before it exits with 128 + the signal's number. The
+// signals of a fault in the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGTRAP, SIGSYS, SIGABRT) keep their default action: after one of them
+// there is no going on to an orderly end.
 #pragma once
+
+#include <vector>
 
 namespace daywell::platform {
 
-// Installs the handlers (once; later calls do nothing). A hangup that is
-// ignored when Daywell starts (as under nohup) is left ignored. Returns false, with
-// errno set, when the pipe cannot be made.
+// Installs the handlers (once; later calls do nothing). A signal that is
+// ignored when Daywell starts (a hangup under nohup) is left ignored. Returns
+// false, with errno set, when the pipe cannot be made.
 bool installTerminationHandlers();
+
+// The signals installTerminationHandlers catches.
+const std::vector<int>& terminatingSignals();
 
 // The read end of the pipe: readable once a terminating signal has arrived.
 // -1 before installTerminationHandlers.

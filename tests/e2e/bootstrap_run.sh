@@ -27,7 +27,8 @@ bootstrap_run() {  # NAME: tools/bootstrap run --version, its output in $work/NA
         cat "$work/$1.err" >&2
         fail "$1: tools/bootstrap run exited with $status"
     fi
-    [[ $(cat "$work/$1.out") == "daywell $version" ]] ||
+    [[ $(head -n1 "$work/$1.out") == "daywell $version" &&
+        $(cat "$work/$1.out") == "$("$DAYWELL" --version)" ]] ||
         fail "$1: standard output is not daywell's alone: '$(cat "$work/$1.out")'"
 }
 
@@ -50,7 +51,8 @@ grep -q -E '^\[ *[0-9]+%\] Built target daywell-window$' <<<"$progress" || fail 
 mapfile -t built < <(sed -n 's/^\[ *[0-9]*%\] Built target //p' <<<"$progress" | sort -u)
 for target in "${built[@]}"; do
     case $target in
-        daywell | daywell-window | daywell_window | daywell_layer_check | daywell_embed_font | \
+        daywell | daywell-window | daywell_window | daywell-png | daywell_png | \
+            daywell_layer_check | daywell_embed_font | \
             daywell_calendar | daywell_devices | daywell_screen | daywell_entry | daywell_program | \
             daywell_core | daywell_platform) ;;
         *) fail "the first run built $target, which running does not need" ;;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The layers as built: the include check catches an upward include and a
 # platform header in the core; the daywell binary names no SDL function; and
-# --print and the terminal start without loading SDL, which only the window
-# module links.
+# --print and the terminal start without loading SDL or libpng, which only
+# the window and PNG modules link.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -49,9 +49,12 @@ loaded_by() {
 }
 print_libraries=$(loaded_by print "${unprivileged[@]}" "$DAYWELL" --print 03-20-1991)
 [[ -n $print_libraries ]] || fail "LD_DEBUG gave nothing for --print"
-if grep -qi sdl <<<"$print_libraries"; then
-    fail "--print loads SDL: $(grep -i sdl <<<"$print_libraries" | tr '\n' ' ')"
+if grep -qiE 'sdl|png' <<<"$print_libraries"; then
+    fail "--print loads SDL or libpng: $(grep -iE 'sdl|png' <<<"$print_libraries" | tr '\n' ' ')"
 fi
+png_libraries=$(loaded_by png "${unprivileged[@]}" "$DAYWELL" --print 03-20-1991 --format=png --output "$work/card.png")
+grep -q 'daywell-png\.so' <<<"$png_libraries" || fail "--format=png did not load the daywell-png module"
+grep -qi sdl <<<"$png_libraries" && fail "--format=png loads SDL"
 terminal_libraries=$(loaded_by terminal env TERM=xterm "${unprivileged[@]}" "$DAYWELL" --terminal)
 if grep -qi sdl <<<"$terminal_libraries"; then
     fail "the terminal loads SDL: $(grep -i sdl <<<"$terminal_libraries" | tr '\n' ' ')"

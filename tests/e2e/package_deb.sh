@@ -3,7 +3,7 @@
 # and checked as a packager would: lintian --pedantic -I finds nothing at all
 # to say; its name and control fields, Built-Using naming the console-data
 # that the build read the font from; dependencies that are the runtime
-# libraries of SDL2, ncursesw and the C and C++ runtimes and nothing of the
+# libraries of SDL2, libpng, tinfo and the C and C++ runtimes and nothing of the
 # build; its files and their modes; a hardened, stripped program; the manual
 # page and the changelog gzipped reproducibly, the changelog a Debian one of
 # this version. apt-get then resolves an install of it in simulation only.
@@ -77,16 +77,16 @@ fi
 # link, as packages (SDL2 for the module), each named once.
 depends=$(field Depends)
 mapfile -t names < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/ //g' | grep .)
-for needed in libc6 libstdc++6 libsdl2-2.0-0 libncursesw6; do
+for needed in libc6 libstdc++6 libsdl2-2.0-0 libtinfo6; do
     printf '%s\n' "${names[@]}" | grep -qx "$needed" || fail "Depends lacks $needed: $depends"
 done
 repeated=$(printf '%s\n' "${names[@]}" | sort | uniq -d)
 [[ -z $repeated ]] || fail "Depends names $repeated more than once: $depends"
 for name in "${names[@]}"; do
     case $name in
-        *-dev | libpng* | zlib1g | libgtest* | libbenchmark* | console-data | cmake | librsvg*)
+        *-dev | zlib1g | libgtest* | libbenchmark* | console-data | cmake | librsvg*)
             fail "Depends names $name, a package of the build: $depends" ;;
-        libc6 | libstdc++6 | libgcc-s1 | libsdl2-2.0-0 | libncursesw6 | libtinfo6) ;;
+        libc6 | libstdc++6 | libgcc-s1 | libsdl2-2.0-0 | libpng16-16 | libtinfo6) ;;
         *) fail "Depends names $name, which the program does not link: $depends" ;;
     esac
 done
@@ -95,7 +95,8 @@ extract=$work/root
 dpkg-deb -x "$deb" "$extract"
 program=$extract/usr/bin/daywell
 module=$extract/usr/lib/daywell/daywell-window.so
-needed_libs=$(objdump -p "$program" "$module" | awk '$1 == "NEEDED" { print $2 }' | sort -u)
+png_module=$extract/usr/lib/daywell/daywell-png.so
+needed_libs=$(objdump -p "$program" "$module" "$png_module" | awk '$1 == "NEEDED" { print $2 }' | sort -u)
 objdump -p "$module" | awk '$1 == "NEEDED" { print $2 }' | grep -q '^libSDL2-2\.0\.so\.0$' ||
     fail "the window module does not link SDL2"
 owner_of() {  # LIBRARY: the installed package that holds it (/lib is /usr/lib here)
@@ -122,6 +123,7 @@ files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | LC_ALL=C sort)
 want=$(
     {
         echo ./usr/bin/daywell
+        echo ./usr/lib/daywell/daywell-png.so
         echo ./usr/lib/daywell/daywell-window.so
         echo ./usr/share/applications/daywell.desktop
         echo ./usr/share/bash-completion/completions/daywell
@@ -151,7 +153,7 @@ done <<<"$listing"
 # sections nothing reads, and hardened: bound now with a read-only relocation
 # table, position-independent, their stacks protected, the program's buffer
 # functions fortified.
-for binary in "$program" "$module"; do
+for binary in "$program" "$module" "$png_module"; do
     name=${binary#"$extract"/}
     if file "$binary" | grep -q 'not stripped'; then
         fail "$name is not stripped"

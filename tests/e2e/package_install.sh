@@ -22,6 +22,7 @@ icon_sizes=(16 24 32 48 64 128 256)
 expected_files() {  # the files under the prefix, sorted
     {
         echo bin/daywell
+        echo lib/daywell/daywell-png.so
         echo lib/daywell/daywell-window.so
         echo share/applications/daywell.desktop
         echo share/bash-completion/completions/daywell

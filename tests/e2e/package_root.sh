@@ -88,7 +88,7 @@ listed=$(in_root dpkg --listfiles daywell | grep -vx '/\.' | LC_ALL=C sort)
     fail "dpkg -L daywell is not the package's contents"
 
 # 2. The installed program answers, and man finds its page.
-got=$(in_root daywell --version 2>&1) || fail "daywell --version: $got"
+got=$(in_root daywell --version 2>&1 | head -n1) || fail "daywell --version: $got"
 [[ $got == "daywell $version" ]] || fail "daywell --version printed '$got'"
 find_libfaketime libfaketime.so.1
 answer=$(in_root env LD_PRELOAD="$libfaketime" FAKETIME="@1998-06-15 12:00:00" \

@@ -38,7 +38,12 @@ coloured=$(screen_with_colours)
     fail "xterm-256color: the heading is not in colour 19"
 grep -qaF $'\e]4;19;rgb:00/AA/AA' "$work/output" || fail "xterm-256color: colour 19 is not VGA cyan"
 quit
-grep -qaF $'\e]104' "$work/output" || fail "xterm-256color: the terminal's colours are not put back"
+# Only the colours Daywell defined are put back, not the user's own as well.
+grep -qaF $'\e]104;16;17;18;19;20;21;22;23;24;25;26;27;28;29;30;31\a' "$work/output" ||
+    fail "xterm-256color: the colours Daywell defined are not put back"
+if grep -qaF $'\e]104\a' "$work/output"; then
+    fail "xterm-256color: every colour of the terminal is reset"
+fi
 expect_terminal_restored
 stop_tmux
 

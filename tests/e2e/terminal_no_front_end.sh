@@ -28,13 +28,15 @@ expect_error_report "no option, no display and no terminal"
 TERM= run_plain --terminal
 expect_error_report "TERM empty"
 
-# A terminal whose type cannot show the screen.
-for type in dumb no-such-terminal; do
+# A terminal whose type cannot show the screen, and why.
+for entry in "dumb:cannot place the cursor" "nosuchterm:is unknown" \
+    "unknown:is unknown" "tty33:is a hardcopy terminal"; do
+    type=${entry%%:*}
     start_daywell --env TERM="$type"
     wait_for_exit 10
     expect_status 1
     wait_for "Error 5 at pgm-ctr: 1"
-    wait_for "'$type'"
+    wait_for "'$type' ${entry#*:}"
     [[ $(pane '#{alternate_on}') == 0 ]] || fail "TERM=$type: the alternate screen is on"
     stop_tmux
 done

@@ -9,7 +9,9 @@ wait_for "Is this correct [y/n]?"
 wait_for_row 13 40 $'\u2588'
 expect_title_screen "$fixed_today" $'\u2588'
 [[ $(pane '#{alternate_on}') == 1 ]] || fail "daywell does not use the alternate screen"
-[[ $(pane '#{cursor_flag}') == 0 ]] || fail "the cursor is visible"
+# The terminal's own cursor stands on the answer's block (tmux counts from 0).
+[[ $(pane '#{cursor_x},#{cursor_y},#{cursor_flag}') == 39,12,1 ]] ||
+    fail "the cursor is not on the answer's block: $(pane '#{cursor_x},#{cursor_y},#{cursor_flag}')"
 expect_idle "waiting for the answer"
 
 # Colours: the frame green, the texts cyan, on black.

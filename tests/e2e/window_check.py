@@ -14,6 +14,10 @@
       Prints how many samples of RAW (as above) are not silent.
   window_check.py close WINDOW
       Asks the window to close, as a window manager's close button does.
+  window_check.py destroy WINDOW
+      Destroys the window from this other client.
+  window_check.py kill-client WINDOW
+      Ends the X connection of the client that made the window, as xkill does.
 """
 import ctypes
 import struct
@@ -145,6 +149,28 @@ def close_window(window):
     return 0
 
 
+def x_request(window, request):
+    """Opens the display, makes `request` ("destroy" or "kill-client") about
+    `window`, and closes the display again."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XKillClient.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise SystemExit("cannot open the X display")
+    if request == "destroy":
+        x11.XDestroyWindow(display, window)
+    else:
+        x11.XKillClient(display, window)
+    x11.XSync(display, 0)
+    x11.XCloseDisplay(display)
+    return 0
+
+
 def main(args):
     if len(args) >= 3 and args[0] == "screen":
         return check_screen(args[1], args[2], int(args[3]) if len(args) > 3 else None)
@@ -155,6 +181,8 @@ def main(args):
         return 0
     if len(args) == 2 and args[0] == "close":
         return close_window(int(args[1], 0))
+    if len(args) == 2 and args[0] in ("destroy", "kill-client"):
+        return x_request(int(args[1], 0), args[0])
     print(__doc__, file=sys.stderr)
     return 2
 

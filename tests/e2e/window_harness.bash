@@ -113,9 +113,11 @@ daywell_options=(--window)
 
 # start_daywell [NAME=VALUE...]: daywell with $daywell_options on the fixed
 # day, with the given environment; waits for its window and gives it the
-# keyboard.
+# keyboard. A command put in the background by a shell without job control
+# starts with SIGINT and SIGQUIT ignored, and daywell leaves a signal ignored
+# at start ignored: they are given their default action back for it.
 start_daywell() {
-    env LD_PRELOAD="$libfaketime" FAKETIME="@$fixed_day 12:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    env --default-signal=INT,QUIT LD_PRELOAD="$libfaketime" FAKETIME="@$fixed_day 12:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 \
         "$@" "${unprivileged[@]}" "$DAYWELL" "${daywell_options[@]}" </dev/null >"$work/out" \
         2>"$work/err" &
     daywell_pid=$!

@@ -4,7 +4,9 @@
 # screen, pixel for pixel those of the headless program at scale 3; a held key
 # repeats; the window's own keys (Alt+Enter, F11) and Shift alone leave the
 # results screen as it is; a resized window shows the picture at the scale that
-# fits, centred on black; a window shown again is drawn again; Esc ends with 0.
+# fits, centred on black, and is never smaller than the picture; a window shown
+# again is drawn again; Esc ends with 0; DAYWELL_EXIT_AFTER_FIRST_FRAME ends a
+# run by itself.
 source "$(dirname "$0")/window_harness.bash"
 
 start_display 1920x1440
@@ -34,6 +36,13 @@ expect_screen results-after-window-keys "$results" 3
 xdotool windowsize "$window" 1500 1100
 expect_screen results-resized "$results" 2
 
+# Without a window manager nothing holds the window to its minimum size:
+# made smaller than the picture, it takes the picture's size again.
+xdotool windowsize "$window" 320 200
+expect_size "made smaller than the picture" 640x480
+expect_screen results-at-the-minimum "$results" 1
+xdotool windowsize "$window" 1500 1100
+
 # Hidden and shown again, the window has lost its content: it is drawn anew.
 xdotool windowunmap --sync "$window"
 xdotool windowmap --sync "$window"
@@ -43,4 +52,14 @@ xdotool key Escape
 wait_exit
 [[ $status == 0 ]] || fail "Esc on the results screen: exit status $status, expected 0"
 [[ ! -s $work/err ]] || fail "daywell wrote on standard error: $(cat "$work/err")"
+
+# For timing the start: with DAYWELL_EXIT_AFTER_FIRST_FRAME the run ends by
+# itself once its first screen is complete, with status 0.
+set +e
+timeout 20 env DAYWELL_EXIT_AFTER_FIRST_FRAME=1 "${unprivileged[@]}" "$DAYWELL" --window \
+    </dev/null >/dev/null 2>"$work/err"
+status=$?
+set -e
+[[ $status == 0 ]] || fail "DAYWELL_EXIT_AFTER_FIRST_FRAME: exit status $status, expected 0"
+[[ ! -s $work/err ]] || fail "DAYWELL_EXIT_AFTER_FIRST_FRAME: standard error: $(cat "$work/err")"
 finish

@@ -3,7 +3,7 @@
 # display that no server serves): --window gives the error report of a display
 # that cannot provide its mode, "Error 5 at pgm-ctr: 1", exit status 1; with no
 # option the terminal is tried next (here none either, so the report says why
-# for both).
+# for both). Every line said is daywell's own.
 set -euo pipefail
 : "${DAYWELL:?the path of the daywell binary}"
 if grep -qF "has no window front end" "$DAYWELL"; then
@@ -39,6 +39,15 @@ grep -q "terminal" "$err" && fail "--window: the terminal was tried"
 run
 grep -q "window" "$err" || fail "no option: no reason given for the window"
 grep -q "terminal" "$err" || fail "no option: the terminal was not tried"
+
+# A stale DISPLAY and nothing else: only X is tried, and what daywell says is
+# its own, no line of a library's about other displays (XDG_RUNTIME_DIR unset,
+# as where no session runs).
+environment=(-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY=:65000)
+run --window
+if grep -v -e '^Error 5 at pgm-ctr: 1$' -e '^daywell: ' "$err" >/dev/null; then
+    fail "a stale DISPLAY: lines not of daywell's own: $(grep -v -e '^Error 5' -e '^daywell: ' "$err")"
+fi
 
 # No display named at all, and no video driver chosen: SDL must not fall back
 # to a driver that shows nothing and wait there for ever.

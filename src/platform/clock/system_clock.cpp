@@ -42,8 +42,9 @@ int daysBetween(const calendar::DateParts& from, const calendar::DateParts& to) 
 
 calendar::DateParts addDays(const calendar::DateParts& date, int days) {
     const std::chrono::year_month_day later{calendarDays(date) + std::chrono::days{days}};
-    return calendar::DateParts{static_cast<int>(later.year()), static_cast<int>(unsigned{later.month()}),
-                        static_cast<int>(unsigned{later.day()})};
+    return calendar::DateParts{static_cast<int>(later.year()),
+                               static_cast<int>(unsigned{later.month()}),
+                               static_cast<int>(unsigned{later.day()})};
 }
 
 std::optional<timespec> sameTimeOfDayOn(const timespec& time, const calendar::DateParts& date) {
@@ -77,32 +78,32 @@ calendar::DateParts SystemClock::readDate() {
     return localDateAt(machine_.now().tv_sec);
 }
 
-int SystemClock::write(const calendar::DateParts& date) {
-    const auto moved = sameTimeOfDayOn(machine_.now(), date);
-    if (!moved) {
-        return EINVAL;
-    }
-    return machine_.set(*moved);
-}
-
 bool SystemClock::setDate(const calendar::DateParts& date) {
-    const calendar::DateParts before = readDate();
-    if (write(date) != 0) {
+    timespec truth = machine_.now();
+    truth.tv_sec -= shiftSeconds_;
+    // The true time of day, nanoseconds kept, on the corrected date: the shift
+    // is a whole number of local days.
+    const auto target = sameTimeOfDayOn(truth, date);
+    if (!target || machine_.set(*target) != 0) {
         return false;
     }
-    if (!beforeFirstCorrection_) {
-        beforeFirstCorrection_ = before;
-    }
+    shiftSeconds_ = target->tv_sec - truth.tv_sec;
+    corrected_ = true;
     return true;
 }
 
 void SystemClock::restoreDate() {
-    if (!beforeFirstCorrection_) {
+    if (!corrected_) {
         return;
     }
-    restoreTarget_ = *beforeFirstCorrection_;
-    beforeFirstCorrection_.reset();
-    restoreError_ = write(restoreTarget_);
+    corrected_ = false;
+    timespec truth = machine_.now();
+    truth.tv_sec -= shiftSeconds_;
+    restoreTarget_ = localDateAt(truth.tv_sec);
+    restoreError_ = machine_.set(truth);
+    if (restoreError_ == 0) {
+        shiftSeconds_ = 0;
+    }
 }
 
 bool clockPrivilegeHeld() {

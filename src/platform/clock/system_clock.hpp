@@ -1,10 +1,14 @@
 // The machine's clock: today's local date, and the two ways a corrected date is
-// kept. By default a correction stays inside the process, as an offset in days
-// over the machine's local date, so it moves on at midnight as a clock would
-// and the machine is not touched. With --set-system-clock the correction is
-// written to the machine's clock: only the date changes, the time of day is
-// kept. Every write goes through MachineTime, so that tests put a stand-in
-// there and never write the real clock.
+// kept. Either way a correction is a whole number of days from the true time,
+// so it moves on at midnight as a clock would. By default it stays inside the
+// process, as an offset in days over the machine's local date, and the machine
+// is not touched. With --set-system-clock it is written to the machine's clock:
+// the true time of day on the corrected date. The clock then remembers the
+// shift it made, so that at the end it takes exactly that shift off the time it
+// reads then: the machine's clock is left where it would be had it never been
+// touched, however long the run, across midnight and daylight-saving changes.
+// Every write goes through MachineTime, so that tests put a stand-in there and
+// never write the real clock.
 #pragma once
 
 #include <ctime>
@@ -56,9 +60,9 @@ class OffsetClock : public devices::Clock {
     int offsetDays_ = 0;
 };
 
-// Corrections written to the machine's clock, the time of day kept. At the
-// end the date the machine held before the first correction is written back
-// the same way.
+// Corrections written to the machine's clock: the true time of day on the
+// corrected date. At the end the machine's clock is set to the time it reads
+// then less the shift the corrections made: the true time.
 class SystemClock : public devices::Clock {
   public:
     explicit SystemClock(MachineTime& machine) : machine_(machine) {}
@@ -66,19 +70,22 @@ class SystemClock : public devices::Clock {
     calendar::DateParts readDate() override;
     // False, with the clock unchanged, when the machine refuses.
     bool setDate(const calendar::DateParts& date) override;
+    // One write at most, whatever the number of corrections.
     void restoreDate() override;
 
-    // Whether the date put back at the end was refused, the errno then, and
-    // the date it was.
+    // Whether putting the true time back at the end was refused, the errno
+    // then, and the true date it was.
     bool restoreFailed() const { return restoreError_ != 0; }
     int restoreError() const { return restoreError_; }
     const calendar::DateParts& restoreTarget() const { return restoreTarget_; }
 
   private:
-    int write(const calendar::DateParts& date);
-
     MachineTime& machine_;
-    std::optional<calendar::DateParts> beforeFirstCorrection_;
+    bool corrected_ = false;
+    // How far the machine's clock is ahead of the true time, in seconds: the
+    // days of the correction in the local calendar, give or take a
+    // daylight-saving change between the two dates.
+    std::time_t shiftSeconds_ = 0;
     int restoreError_ = 0;
     calendar::DateParts restoreTarget_;
 };

@@ -1,5 +1,5 @@
 // The terminal front end: Daywell's 80 x 30 text cells in the terminal on
-// standard input and output (ncursesw).
+// standard input and output, through terminfo.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,16 @@
 // The window front end: Daywell's picture in a window (SDL2), its keys and its
-// tone. Everything runs on the program's thread but one small watcher, which
-// wakes a blocked event wait when a terminating signal arrives.
+// tone. Everything runs on the program's thread. On X11 a wait is a poll() on
+// the X connection and the termination pipe together; elsewhere SDL waits, and
+// one small watcher thread wakes it when a terminating signal arrives.
+//
+// A presented image is drawn when the window would otherwise wait: before a
+// key wait that blocks and before every beep. Keys already waiting are taken
+// first, so that keys typed ahead never wait behind frames that nobody would
+// see; the screen is complete whenever the program waits.
+#include "platform/window/window_front_end.hpp"
+
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <dlfcn.h>
@@ -9,16 +18,17 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
-
-#include "platform/window/window_front_end.hpp"
 
 #include "devices/keys.hpp"
 #include "platform/window/window_keys.hpp"
@@ -60,12 +70,60 @@ void watchTermination(int terminationFd, int stopFd, Uint32 wakeEvent) {
     }
 }
 
-class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, public devices::Keyboard, public devices::Speaker {
+// ALSA writes its own lines on standard error when it finds no sound card
+// (SDL tries it for sound). Its messages go to a handler that says nothing;
+// the library stays loaded so that the handler stays in place, and SDL loads
+// the same library.
+void ignoreSoundLibraryMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void quietenSoundLibrary() {
+    void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) {
+        return;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    const auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) {
+        setHandler(ignoreSoundLibraryMessage);
+    }
+}
+
+// What ended the window from outside the program: another client destroyed
+// it, or the connection to the X server was lost. Set by the X error handlers
+// below, which run inside SDL's calls on the program's thread.
+std::atomic<bool> windowLost{false};
+std::atomic<bool> connectionLost{false};
+
+// Whether the first complete frame ends the run (DAYWELL_EXIT_AFTER_FIRST_FRAME
+// set and not empty): for timing the window's start.
+bool exitAfterFirstFrame() {
+    const char* value = std::getenv("DAYWELL_EXIT_AFTER_FIRST_FRAME");
+    return value != nullptr && value[0] != '\0';
+}
+
+class WindowFrontEnd final : public devices::FrontEnd,
+                             public devices::Display,
+                             public devices::Keyboard,
+                             public devices::Speaker {
   public:
     WindowFrontEnd(SDL_Window* window, int terminationFd)
-        : window_(window), terminationFd_(terminationFd) {
+        : window_(window),
+          exitAfterFirstFrame_(exitAfterFirstFrame()),
+          terminationFd_(terminationFd) {
+        windowLost = false;
+        connectionLost = false;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+            x11Window_ = info.info.x11.window;
+            x11Fd_ = ConnectionNumber(info.info.x11.display);
+            // X's own events, to learn of the window's destruction by another
+            // client, which SDL does not report.
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        }
         wakeEvent_ = SDL_RegisterEvents(1);
-        if (terminationFd_ >= 0 && wakeEvent_ != static_cast<Uint32>(-1) &&
+        if (x11Fd_ < 0 && terminationFd_ >= 0 && wakeEvent_ != static_cast<Uint32>(-1) &&
             pipe2(stopPipe_, O_CLOEXEC) == 0) {
             watcher_ = std::thread(watchTermination, terminationFd_, stopPipe_[0], wakeEvent_);
         }
@@ -83,7 +141,11 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
                 close(fd);
             }
         }
-        SDL_Quit();
+        // Without its X connection, SDL could not close it: the process ends
+        // soon and takes it along.
+        if (!connectionLost) {
+            SDL_Quit();
+        }
     }
 
     Display& display() override { return *this; }
@@ -99,10 +161,11 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
         return true;
     }
 
+    // Keeps the image; it is drawn when the window next waits.
     void present(const devices::ScreenImage& image) override {
         image_ = image;
         hasImage_ = true;
-        redraw();
+        stale_ = true;
     }
 
     void giveBack() override {
@@ -111,55 +174,126 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
             staging_ = nullptr;
         }
         if (window_ != nullptr) {
-            SDL_StopTextInput();
-            SDL_DestroyWindow(window_);
+            if (!connectionLost) {
+                SDL_StopTextInput();
+                SDL_DestroyWindow(window_);
+            }
             window_ = nullptr;
         }
     }
 
     int readKey() override {
         for (;;) {
-            if (ended_ || terminated()) {
-                ended_ = true;
+            if (ending()) {
                 return devices::kEndOfInput;
+            }
+            // Every event already waiting first: keys typed ahead are queued
+            // and taken without a frame drawn for each.
+            takeWaitingEvents();
+            if (ending()) {
+                continue;
             }
             if (!keys_.empty()) {
                 const int code = keys_.front();
                 keys_.pop_front();
                 return code;
             }
-            SDL_Event event;
-            if (SDL_WaitEvent(&event) == 0) {
-                ended_ = true;
+            // Nothing waits: the screen complete (drawing may bring events:
+            // they are taken first), then the wait.
+            if (stale_) {
+                drawIfStale();
                 continue;
             }
-            handleEvent(event);
+            waitForEvents(-1);
         }
     }
 
     void beep() override {
-        if (ended_ || terminated()) {
+        drawIfStale();
+        if (ending()) {
             return;
         }
         const SDL_AudioDeviceID device = startTone();
         const auto deadline = SteadyClock::now() + kBeepPause;
-        while (!ended_ && !terminated()) {
+        while (!ending()) {
+            takeWaitingEvents();
+            drawIfStale();  // an exposed window is drawn again during the pause
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
-            if (left.count() <= 0) {
+            if (ending() || left.count() <= 0) {
                 break;
             }
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) {
-                handleEvent(event);
-            }
+            waitForEvents(static_cast<int>(left.count()));
         }
-        if (device != 0) {
+        if (device != 0 && !connectionLost) {
             SDL_CloseAudioDevice(device);
         }
     }
 
   private:
+    // The one line said when there is no sound; the beep's pause stays.
+    void saySilent() {
+        if (!silenceSaid_) {
+            silenceSaid_ = true;
+            std::fprintf(stderr, "daywell: no sound, the beep is silent: %s\n", SDL_GetError());
+        }
+    }
+
+    // Whether the run must end: the window closed, destroyed or cut off from
+    // its display, or a terminating signal arrived. Said once on standard
+    // error when the window was lost from outside.
+    bool ending() {
+        if (!ended_ && (windowLost || connectionLost)) {
+            std::fputs(connectionLost ? "daywell: the connection to the display was lost\n"
+                                      : "daywell: the window was destroyed\n",
+                       stderr);
+            ended_ = true;
+        }
+        if (!ended_ && terminated()) {
+            ended_ = true;
+        }
+        return ended_;
+    }
+
+    void takeWaitingEvents() {
+        SDL_Event event;
+        while (!ending() && SDL_PollEvent(&event) != 0) {
+            handleEvent(event);
+        }
+    }
+
+    // Waits until an event may have come, a terminating signal arrived or
+    // `timeoutMs` passed (-1: no limit). On X11 the wait is on the connection
+    // itself, where a lost connection wakes it too; the events are then taken
+    // by takeWaitingEvents. (SDL's own wait would turn for ever on a lost
+    // connection.) Elsewhere SDL waits, and the watcher wakes it for a signal.
+    void waitForEvents(int timeoutMs) {
+        if (x11Fd_ >= 0) {
+            pollfd fds[2] = {{x11Fd_, POLLIN, 0}, {terminationFd_, POLLIN, 0}};
+            poll(fds, terminationFd_ >= 0 ? 2 : 1, timeoutMs);
+            return;
+        }
+        SDL_Event event;
+        const int got =
+            timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+        if (got != 0) {
+            handleEvent(event);
+        } else if (timeoutMs < 0) {
+            ended_ = true;  // SDL can wait no more
+        }
+    }
+
+    void drawIfStale() {
+        if (!stale_ || ending()) {
+            return;
+        }
+        redraw();
+        stale_ = false;
+        if (exitAfterFirstFrame_) {
+            ended_ = true;
+        }
+    }
+
     // Whether a terminating signal has arrived: the program's pipe is readable.
     bool terminated() const {
         if (terminationFd_ < 0) {
@@ -195,7 +329,18 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
     void switchFullScreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        redraw();
+        stale_ = hasImage_;
+    }
+
+    // Without a window manager nothing holds the window to its minimum size:
+    // a window made smaller than the picture is made as large as it again.
+    void keepMinimumSize(int width, int height) {
+        if (window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0 ||
+            (width >= devices::kScreenWidth && height >= devices::kScreenHeight)) {
+            return;
+        }
+        SDL_SetWindowSize(window_, std::max(width, devices::kScreenWidth),
+                          std::max(height, devices::kScreenHeight));
     }
 
     void handleEvent(const SDL_Event& event) {
@@ -203,15 +348,27 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
             ended_ = true;
             return;
         }
+        if (event.type == SDL_SYSWMEVENT) {
+            const SDL_SysWMmsg* message = event.syswm.msg;
+            if (message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
+                message->msg.x11.event.type == DestroyNotify &&
+                message->msg.x11.event.xdestroywindow.window == x11Window_) {
+                windowLost = true;
+            }
+            return;
+        }
         if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     ended_ = true;
                     break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    keepMinimumSize(event.window.data1, event.window.data2);
+                    stale_ = hasImage_;
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    redraw();
+                    stale_ = hasImage_;
                     break;
                 default:
                     break;
@@ -241,7 +398,11 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
     SDL_AudioDeviceID startTone() {
         if (!audioTried_) {
             audioTried_ = true;
+            quietenSoundLibrary();
             audioReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            if (!audioReady_) {
+                saySilent();
+            }
         }
         if (!audioReady_) {
             return 0;
@@ -254,6 +415,7 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
         SDL_AudioSpec obtained;
         const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
         if (device == 0) {
+            saySilent();
             return 0;
         }
         static const std::vector<Sint16> kTone = toneSamples();
@@ -267,13 +429,18 @@ class WindowFrontEnd final : public devices::FrontEnd, public devices::Display, 
     }
 
     SDL_Window* window_ = nullptr;
+    Window x11Window_ = 0;
+    int x11Fd_ = -1;  // the X connection's descriptor, on X11
     SDL_Surface* staging_ = nullptr;
     devices::ScreenImage image_;
     bool hasImage_ = false;
+    bool stale_ = false;  // the window does not show image_ yet
+    bool exitAfterFirstFrame_ = false;
     std::deque<int> keys_;
     bool ended_ = false;
     bool audioTried_ = false;
     bool audioReady_ = false;
+    bool silenceSaid_ = false;
     int terminationFd_ = -1;
     Uint32 wakeEvent_ = static_cast<Uint32>(-1);
     int stopPipe_[2] = {-1, -1};
@@ -295,31 +462,82 @@ std::string sdlFailure(std::string_view what) {
 // The handler is put in place before SDL starts: SDL keeps the handler it
 // finds, chains to it, and sets it back when it quits, which is when the late
 // error arrives.
+//
+// A window destroyed by another client gives errors about it (a window or a
+// drawable that no longer exists) on the next request that names it: the
+// window is lost, and the run ends in its orderly way.
+//
+// A lost connection (the server gone, or the client killed by another) goes to
+// Xlib's I/O error handler, after which Xlib ends the process with status 1
+// unless an exit handler of the connection's returns: then Xlib marks the
+// connection dead and makes every later request on it return at once. Here
+// the handler notes the loss, and the run ends in its orderly way.
 XErrorHandler previousErrorHandler = nullptr;
+
+using IOErrorExitHandler = void (*)(::Display*, void*);
+using SetIOErrorExitHandler = void (*)(::Display*, IOErrorExitHandler, void*);
+SetIOErrorExitHandler setIOErrorExitHandler = nullptr;
 
 int onXError(::Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
         return 0;
     }
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        windowLost = true;
+        return 0;
+    }
     return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
 }
 
-void tolerateLateWakeups() {
+void onXConnectionLostExit(::Display*, void*) {
+    connectionLost = true;
+}
+
+int onXConnectionLost(::Display* display) {
+    connectionLost = true;
+    if (setIOErrorExitHandler != nullptr) {
+        setIOErrorExitHandler(display, onXConnectionLostExit, nullptr);
+    }
+    return 0;
+}
+
+void installXErrorHandlers() {
     static bool done = false;
     if (done) {
         return;
     }
     done = true;
     // The library SDL's X11 driver uses; daywell does not link it, and it stays
-    // loaded for as long as the handler may be called.
+    // loaded for as long as the handlers may be called.
     void* const x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (x11 == nullptr) {
         return;
     }
     using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+    using SetIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
     const auto setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"));
+    const auto setIOErrorHandler =
+        reinterpret_cast<SetIOErrorHandler>(dlsym(x11, "XSetIOErrorHandler"));
+    setIOErrorExitHandler =
+        reinterpret_cast<SetIOErrorExitHandler>(dlsym(x11, "XSetIOErrorExitHandler"));
     if (setErrorHandler != nullptr) {
         previousErrorHandler = setErrorHandler(onXError);
+    }
+    // Without exit handlers (an Xlib before 1.7) a lost connection still ends
+    // the process in Xlib.
+    if (setIOErrorHandler != nullptr && setIOErrorExitHandler != nullptr) {
+        setIOErrorHandler(onXConnectionLost);
+    }
+}
+
+// The connection the window was made on: its exit handler is in place before
+// any loss.
+void watchConnectionOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (setIOErrorExitHandler != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_X11) {
+        setIOErrorExitHandler(info.info.x11.display, onXConnectionLostExit, nullptr);
     }
 }
 
@@ -334,9 +552,18 @@ std::unique_ptr<devices::FrontEnd> openWindow(const devices::FrontEndContext& co
     // The program's own handlers end it in order; SDL must not install its own.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (const char* x11Display = std::getenv("DISPLAY");
-        x11Display != nullptr && x11Display[0] != '\0') {
-        tolerateLateWakeups();
+    const char* x11Display = std::getenv("DISPLAY");
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    const bool x11Named = x11Display != nullptr && x11Display[0] != '\0';
+    const bool waylandNamed = waylandDisplay != nullptr && waylandDisplay[0] != '\0';
+    if (x11Named) {
+        installXErrorHandlers();
+    }
+    // Only the display the environment names is tried: SDL would otherwise
+    // go on to the others, and their libraries write their own lines about
+    // displays nobody asked for. (SDL_VIDEODRIVER, set, still decides.)
+    if (x11Named && !waylandNamed) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         reason = sdlFailure("no window can open");
@@ -362,9 +589,9 @@ std::unique_ptr<devices::FrontEnd> openWindow(const devices::FrontEndContext& co
         usable = {0, 0, devices::kScreenWidth, devices::kScreenHeight};
     }
     const int scale = window::fittingScale(usable.w, usable.h);
-    SDL_Window* window = SDL_CreateWindow("Daywell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          devices::kScreenWidth * scale, devices::kScreenHeight * scale,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow(
+        "Daywell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, devices::kScreenWidth * scale,
+        devices::kScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         reason = sdlFailure("the window cannot open");
         SDL_Quit();
@@ -378,6 +605,7 @@ std::unique_ptr<devices::FrontEnd> openWindow(const devices::FrontEndContext& co
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, devices::kScreenWidth, devices::kScreenHeight);
+    watchConnectionOf(window);
     return std::make_unique<WindowFrontEnd>(window, context.terminationFd);
 }
 

@@ -99,6 +99,13 @@ KeyOutcome translateKeyEvent(const SDL_Event& event, const SDL_Event* next) {
         return outcome;
     }
     outcome.takesNext = textFollows;
+    // Alt with a key types nothing, as in a terminal, where it comes as an
+    // escape before the key. The right Alt key is AltGr on many layouts
+    // (the backslash of a German keyboard): its text stands.
+    if ((key.mod & KMOD_LALT) != 0) {
+        outcome.code = devices::kKeyWithoutCharacter;
+        return outcome;
+    }
     outcome.code = textFollows ? textCode(next->text.text) : keyCode(key);
     return outcome;
 }

@@ -1,4 +1,4 @@
-#include "platform/png_image.hpp"
+#include "platform/png/png_image.hpp"
 
 #include <png.h>
 

@@ -1,0 +1,30 @@
+#include "app/png_module.hpp"
+
+#include <array>
+#include <cstdlib>
+
+#include "app/modules.hpp"
+#include "platform/png/png_module.hpp"
+
+namespace daywell::app {
+
+std::optional<std::string> encodePng(const devices::ScreenImage& image, int scale,
+                                     std::string& error) {
+    const auto encode = reinterpret_cast<platform::EncodePngFunction>(
+        moduleEntryPoint("daywell-png.so", platform::kEncodePngEntryPoint, error));
+    if (encode == nullptr) {
+        return std::nullopt;
+    }
+    std::size_t size = 0;
+    std::array<char, 512> why{};
+    unsigned char* const bytes = encode(&image, scale, &size, why.data(), why.size());
+    if (bytes == nullptr) {
+        error = why.data();
+        return std::nullopt;
+    }
+    std::string png(reinterpret_cast<const char*>(bytes), size);
+    std::free(bytes);
+    return png;
+}
+
+}  // namespace daywell::app

@@ -1,0 +1,233 @@
+// A child process on a new pseudo-terminal, and this side of it: what the
+// terminal front end's tests drive the real front end with. The child's
+// standard input and output are the terminal's; it writes its report on a
+// pipe; this side types keys, reads what the terminal shows, closes the
+// terminal or signals the child.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace daywell::testing {
+
+class PtyRun {
+  public:
+    struct Setup {
+        std::string typedAhead;  // waiting as input before the child starts
+        unsigned short rows = 30;
+        unsigned short columns = 80;
+        // Runs in the child, which then ends; writes its report on the descriptor.
+        std::function<void(int reportFd)> child;
+    };
+
+    explicit PtyRun(const Setup& setup) {
+        using namespace std::chrono_literals;
+        winsize size{};
+        size.ws_row = setup.rows;
+        size.ws_col = setup.columns;
+        int slave = -1;
+        if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return;
+        }
+        type(setup.typedAhead);
+        int report[2];
+        if (pipe(report) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return;
+        }
+        std::fflush(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(master_);
+            close(report[0]);
+            setsid();
+            ioctl(slave, TIOCSCTTY, 0);
+            dup2(slave, STDIN_FILENO);
+            dup2(slave, STDOUT_FILENO);
+            close(slave);
+            setup.child(report[1]);
+            _exit(0);
+        }
+        close(slave);
+        close(report[1]);
+        report_ = report[0];
+    }
+    ~PtyRun() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        closeTerminal();
+        if (report_ >= 0) {
+            close(report_);
+        }
+    }
+    PtyRun(const PtyRun&) = delete;
+    PtyRun& operator=(const PtyRun&) = delete;
+
+    // Types `keys`, reading what the terminal shows meanwhile; false (and a
+    // failure) when the terminal takes no more for 10 seconds.
+    bool type(const std::string& keys) {
+        using namespace std::chrono_literals;
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        for (std::size_t at = 0; at < keys.size();) {
+            pollfd ready{master_, POLLOUT | POLLIN, 0};
+            if (poll(&ready, 1, 20) > 0 && (ready.revents & POLLIN) != 0) {
+                readOutput(0);
+            }
+            if ((ready.revents & POLLOUT) != 0) {
+                const int flags = fcntl(master_, F_GETFL);
+                fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+                const ssize_t written = write(master_, keys.data() + at, keys.size() - at);
+                fcntl(master_, F_SETFL, flags);
+                if (written > 0) {
+                    at += static_cast<std::size_t>(written);
+                    deadline = std::chrono::steady_clock::now() + 10s;
+                } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
+                    ADD_FAILURE() << "typing failed";
+                    return false;
+                }
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the terminal took no more keys, " << keys.size() - at << " left";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Reads what the terminal shows until `text` appears after what earlier
+    // waits found; false after 20 seconds.
+    bool waitFor(const std::string& text) {
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (output_.find(text, searchFrom_) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the terminal never showed \"" << text << "\"";
+                return false;
+            }
+            readOutput(100);
+        }
+        searchFrom_ = output_.find(text, searchFrom_) + text.size();
+        return true;
+    }
+
+    // Reads the child's report until it holds `text` (after earlier waits); false after 20 seconds.
+    bool waitForReport(const std::string& text) {
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (report_text_.find(text, reportFrom_) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the child never reported \"" << text << "\"";
+                return false;
+            }
+            readOutput(0);
+            pollfd ready{report_, POLLIN, 0};
+            if (poll(&ready, 1, 20) > 0) {
+                char bytes[256];
+                const ssize_t got = read(report_, bytes, sizeof bytes);
+                if (got > 0) {
+                    report_text_.append(bytes, static_cast<std::size_t>(got));
+                }
+            }
+        }
+        reportFrom_ = report_text_.find(text, reportFrom_) + text.size();
+        return true;
+    }
+
+    const std::string& output() const { return output_; }
+    bool showed(const std::string& text) const { return output_.find(text) != std::string::npos; }
+
+    void signal(int number) const { kill(pid_, number); }
+
+    // The terminal's settings as the child's side has them.
+    termios settings() const {
+        termios now{};
+        tcgetattr(master_, &now);
+        return now;
+    }
+
+    // The terminal closes: its other side is gone.
+    void closeTerminal() {
+        if (master_ >= 0) {
+            close(master_);
+            master_ = -1;
+        }
+    }
+
+    // Waits up to 10 seconds for the child to end (reading the terminal
+    // meanwhile). False when it has not ended; otherwise `exitStatus` holds
+    // its status and the result is its whole report.
+    bool finish(int& exitStatus, std::string& report) {
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                reaped_ = true;
+                break;
+            }
+            if (master_ < 0 || !readOutput(20)) {
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+        if (!reaped_) {
+            return false;  // still running: it hung or spins
+        }
+        while (readOutput(0)) {  // what it showed last
+        }
+        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        char bytes[256];
+        ssize_t got = 0;
+        while ((got = read(report_, bytes, sizeof bytes)) > 0) {
+            report_text_.append(bytes, static_cast<std::size_t>(got));
+        }
+        report = report_text_;
+        return true;
+    }
+
+  private:
+    // Reads what is there within `ms` milliseconds; false when nothing came.
+    bool readOutput(int ms) {
+        if (master_ < 0) {
+            return false;
+        }
+        pollfd ready{master_, POLLIN, 0};
+        if (poll(&ready, 1, ms) <= 0) {
+            return false;
+        }
+        char bytes[4096];
+        const ssize_t got = read(master_, bytes, sizeof bytes);
+        if (got <= 0) {
+            return false;
+        }
+        output_.append(bytes, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    int master_ = -1;
+    int report_ = -1;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    std::string output_;
+    std::size_t searchFrom_ = 0;
+    std::string report_text_;
+    std::size_t reportFrom_ = 0;
+};
+
+}  // namespace daywell::testing
