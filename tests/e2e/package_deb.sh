@@ -48,7 +48,10 @@ fi
 # 2. Dependencies: each runtime library the program links, as packages.
 depends=$(field Depends)
 mapfile -t names < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/ //g' | grep .)
-for needed in libc6 libstdc++6 libsdl2-2.0-0 libncursesw6; do
+# (ncursesw and terminfo's library are linked into the program itself unless
+# DAYWELL_STATIC_RUNTIME is off, see cmake/StartUp.cmake; libstdc++6 is the
+# window module's.)
+for needed in libc6 libstdc++6 libsdl2-2.0-0; do
     printf '%s\n' "${names[@]}" | grep -qx "$needed" || fail "Depends lacks $needed: $depends"
 done
 for name in "${names[@]}"; do
