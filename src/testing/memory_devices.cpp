@@ -1,5 +1,8 @@
 #include "testing/memory_devices.hpp"
 
+#include <cstddef>
+#include <cstring>
+
 namespace daywell::testing {
 
 bool MemoryDisplay::takeMode() {
@@ -12,7 +15,20 @@ bool MemoryDisplay::takeMode() {
 }
 
 void MemoryDisplay::present(const ScreenImage& image) {
-    last = image;
+    // Another image than last time: all of it.
+    const std::uint32_t rows = &image == shown_ ? image.changedRows : ScreenImage::kEveryRow;
+    constexpr std::size_t kRowPixels = std::size_t{devices::kScreenWidth} * devices::kCellHeight;
+    for (int row = 0; row < devices::kTextRows; ++row) {
+        if ((rows >> row & 1) != 0) {
+            std::memcpy(&last.pixels[row * kRowPixels], &image.pixels[row * kRowPixels],
+                        kRowPixels);
+        }
+    }
+    last.cells = image.cells;
+    last.palette = image.palette;
+    last.changedRows = rows;
+    rowsTaken |= rows;
+    shown_ = &image;
     ++presented;
 }
 
