@@ -132,7 +132,7 @@ constexpr Field kSobrietyField{21, 36, 10};
 // the cells that hold any of them.
 struct Masks {
     std::vector<std::uint8_t> line, circle;
-    std::vector<int> frame;  // the frame's pixels
+    std::array<std::vector<int>, kTextRows> frame;  // the frame's pixels, by text row
     std::vector<std::uint8_t> specialCell;
 };
 
@@ -147,7 +147,7 @@ const Masks& masks() {
                 for (const int y : {top, bottom}) {
                     m.line[y * kScreenWidth + x] = 1;
                     if (frame) {
-                        m.frame.push_back(y * kScreenWidth + x);
+                        m.frame[y / kCellHeight].push_back(y * kScreenWidth + x);
                     }
                 }
             }
@@ -155,7 +155,7 @@ const Masks& masks() {
                 for (const int x : {left, right}) {
                     m.line[y * kScreenWidth + x] = 1;
                     if (frame) {
-                        m.frame.push_back(y * kScreenWidth + x);
+                        m.frame[y / kCellHeight].push_back(y * kScreenWidth + x);
                     }
                 }
             }
@@ -280,7 +280,8 @@ bool sameTextRow(const ScreenImage& a, const ScreenImage& b, int row) {
                0;
 }
 
-// Every pixel accounted for by the cells' glyphs, the lines and the circle.
+// Every pixel accounted for by the cells' glyphs, the lines and the circle, and
+// the frame whole.
 // Only the text rows of `rows` (bit r - 1 for row r) can differ from
 // `checked`, the image that passed last; of those, the rows that are as in it
 // are skipped, and the others are checked and then taken into it.
@@ -306,14 +307,13 @@ void checkPixels(const ScreenImage& image, std::uint32_t rows, ScreenImage& chec
                 checkPlainCell(pixels, code, left, top);
             }
         }
+        for (const int at : m.frame[row]) {
+            REQUIRE(pixels[at] == 2, "the frame has a gap at pixel " + std::to_string(at));
+        }
         std::memcpy(&checked.pixels[row * kRowPixels], &image.pixels[row * kRowPixels],
                     kRowPixels);
         std::memcpy(&checked.cells[row * kTextColumns], &image.cells[row * kTextColumns],
                     kTextColumns);
-    }
-    const std::uint8_t* const pixels = image.pixels.data();
-    for (const int at : m.frame) {
-        REQUIRE(pixels[at] == 2, "the frame has a gap at pixel " + std::to_string(at));
     }
 }
 
