@@ -193,6 +193,18 @@ std::uint8_t cellAt(const ScreenImage& image, int row, int column) {
 
 using daywell::testing::cellText;
 
+// Whether the cells of `row` from `column` on hold `text` (no copy made).
+bool cellsHold(const ScreenImage& image, int row, int column, std::string_view text) {
+    return std::memcmp(&image.cells[(row - 1) * kTextColumns + (column - 1)], text.data(),
+                       text.size()) == 0;
+}
+
+// Whether `length` cells of `row` from `column` on are blank.
+bool cellsBlank(const ScreenImage& image, int row, int column, int length) {
+    const std::uint8_t* const cells = &image.cells[(row - 1) * kTextColumns + (column - 1)];
+    return std::all_of(cells, cells + length, [](std::uint8_t c) { return c == ' '; });
+}
+
 // A byte of a glyph row as eight pixels of value 1 where its bits are set, the
 // leftmost pixel first in memory.
 const std::array<std::uint64_t, 256> kSpread = [] {
@@ -273,11 +285,11 @@ void checkSpecialCell(const std::uint8_t* pixels, int code, int left, int top) {
 
 constexpr std::size_t kRowPixels = std::size_t{kScreenWidth} * kCellHeight;
 
+// The cells first: a typed key changes them, and they are few.
 bool sameTextRow(const ScreenImage& a, const ScreenImage& b, int row) {
-    return std::memcmp(&a.pixels[row * kRowPixels], &b.pixels[row * kRowPixels], kRowPixels) ==
+    return std::memcmp(&a.cells[row * kTextColumns], &b.cells[row * kTextColumns], kTextColumns) ==
                0 &&
-           std::memcmp(&a.cells[row * kTextColumns], &b.cells[row * kTextColumns], kTextColumns) ==
-               0;
+           std::memcmp(&a.pixels[row * kRowPixels], &b.pixels[row * kRowPixels], kRowPixels) == 0;
 }
 
 // Every pixel accounted for by the cells' glyphs, the lines and the circle, and
@@ -356,12 +368,12 @@ Wait observe(const ScreenImage& image, std::uint32_t rows, ScreenImage& checked,
     Wait wait;
     wait.clock = clock;
     wait.beeps = beeps;
-    REQUIRE(cellText(image, 3, 24, 23) == "Welcome to the Daywell!", "heading missing");
+    REQUIRE(cellsHold(image, 3, 24, "Welcome to the Daywell!"), "heading missing");
     const long blocks = std::count(image.cells.begin(), image.cells.end(), kBlock);
-    if (cellText(image, 6, 33, 16) == "CONGRATULATIONS!") {
+    if (cellsHold(image, 6, 33, "CONGRATULATIONS!")) {
         REQUIRE(blocks == 0, "a block on the results screen");
         REQUIRE(
-            cellText(image, 24, 15, 54) == "Press [SPACE] for another date. Any other key to exit.",
+            cellsHold(image, 24, 15, "Press [SPACE] for another date. Any other key to exit."),
             "results prompt missing");
         const std::string row12 = cellText(image, 12, 1, kTextColumns);
         const auto from = row12.find("That is a total of ");
@@ -377,21 +389,20 @@ Wait observe(const ScreenImage& image, std::uint32_t rows, ScreenImage& checked,
         wait.total = total;
         return wait;
     }
-    REQUIRE(cellText(image, 11, 30, 22) == "Is this correct [y/n]?", "neither title nor results");
-    const bool entering = cellText(image, 6, 22, 26) == "Please input today's date:";
-    const bool sobriety = cellText(image, 17, 33, 17) == "Please input your" &&
-                          cellText(image, 19, 28, 26) == "Sobriety Date [mm-dd-yyyy]";
+    REQUIRE(cellsHold(image, 11, 30, "Is this correct [y/n]?"), "neither title nor results");
+    const bool entering = cellsHold(image, 6, 22, "Please input today's date:");
+    const bool sobriety = cellsHold(image, 17, 33, "Please input your") &&
+                          cellsHold(image, 19, 28, "Sobriety Date [mm-dd-yyyy]");
     REQUIRE(!(entering && sobriety), "both date prompts at once");
     REQUIRE(blocks == 1, "title screen with " + std::to_string(blocks) + " blocks");
     if (!entering) {
-        REQUIRE(cellText(image, 6, 22, 26) == std::string(15, ' ') + "Today is:  ",
+        REQUIRE(cellsBlank(image, 6, 22, 15) && cellsHold(image, 6, 37, "Today is:  "),
                 "row 6 is neither label");
-        REQUIRE(cellText(image, 8, 36, 10) == dateText(clock),
+        REQUIRE(cellsHold(image, 8, 36, dateText(clock)),
                 "date box shows " + cellText(image, 8, 36, 10) + ", clock " + dateText(clock));
     }
     if (!sobriety) {
-        REQUIRE(cellText(image, 17, 1, kTextColumns) == std::string(kTextColumns, ' ') &&
-                    cellText(image, 19, 1, kTextColumns) == std::string(kTextColumns, ' '),
+        REQUIRE(cellsBlank(image, 17, 1, kTextColumns) && cellsBlank(image, 19, 1, kTextColumns),
                 "stale sobriety prompt");
     }
     wait.where = entering ? Where::todaysDate : sobriety ? Where::sobriety : Where::answer;
@@ -486,7 +497,8 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
         // again since the last wait, and any whose cells differ (the display
         // takes the cells whole).
         std::uint32_t rows = display_.rowsTaken;
-        for (int row = 0; row < kTextRows; ++row) {
+        const bool cellsAsBefore = display_.last.cells == checked_->cells;
+        for (int row = 0; row < kTextRows && !cellsAsBefore; ++row) {
             if (std::memcmp(&display_.last.cells[row * kTextColumns],
                             &checked_->cells[row * kTextColumns], kTextColumns) != 0) {
                 rows |= std::uint32_t{1} << row;
@@ -512,16 +524,19 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
 
   private:
     void checkStep(const Wait& before, int key, const Wait& now) {
-        const std::string step = std::string(whereName(before.where)) + " \"" + before.text +
+        // What the step was, for a message: built only when a check fails.
+        const auto step = [&] {
+            return std::string(whereName(before.where)) + " \"" + before.text +
                                  "\" + key " + keyName(key) + " -> " + whereName(now.where) +
                                  " \"" + now.text + "\"";
+        };
         if (!(before.where == Where::todaysDate && fullAfter(before, key))) {
-            REQUIRE(now.clock == before.clock, "the clock changed: " + step);
+            REQUIRE(now.clock == before.clock, "the clock changed: " + step());
         }
         if (before.where == Where::results) {
             // Only SPACE gets here: a fresh title screen.
-            REQUIRE(now.where == Where::answer && now.text.empty(), step);
-            REQUIRE(now.beeps == before.beeps, "beep: " + step);
+            REQUIRE(now.where == Where::answer && now.text.empty(), step());
+            REQUIRE(now.beeps == before.beeps, "beep: " + step());
             return;
         }
         const Field f = fieldOf(before.where);
@@ -532,8 +547,8 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
             text.pop_back();
         }
         if (static_cast<int>(text.size()) < f.length) {
-            REQUIRE(now.where == before.where && now.text == text, step);
-            REQUIRE(now.beeps == before.beeps, "beep: " + step);
+            REQUIRE(now.where == before.where && now.text == text, step());
+            REQUIRE(now.beeps == before.beeps, "beep: " + step());
             return;
         }
         // The field is full.
@@ -542,38 +557,38 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
                 const Where expected = (key == 'y' || key == 'Y')   ? Where::sobriety
                                        : (key == 'n' || key == 'N') ? Where::todaysDate
                                                                     : Where::answer;
-                REQUIRE(now.where == expected && now.text.empty(), step);
-                REQUIRE(now.beeps == before.beeps, "beep: " + step);
+                REQUIRE(now.where == expected && now.text.empty(), step());
+                REQUIRE(now.beeps == before.beeps, "beep: " + step());
                 break;
             }
             case Where::todaysDate: {
-                REQUIRE(now.where == Where::answer && now.text.empty(), step);
+                REQUIRE(now.where == Where::answer && now.text.empty(), step());
                 const auto date = daywell::testing::expectedClockDate(text);
                 if (date && !clockRefuses_) {
-                    REQUIRE(now.clock == *date, "typed date not set: " + step);
-                    REQUIRE(now.beeps == before.beeps, "beep: " + step);
+                    REQUIRE(now.clock == *date, "typed date not set: " + step());
+                    REQUIRE(now.beeps == before.beeps, "beep: " + step());
                 } else {
-                    REQUIRE(now.clock == before.clock, "refused date changed the clock: " + step);
-                    REQUIRE(now.beeps == before.beeps + 1, "no beep for a refused date: " + step);
+                    REQUIRE(now.clock == before.clock, "refused date changed the clock: " + step());
+                    REQUIRE(now.beeps == before.beeps + 1, "no beep for a refused date: " + step());
                 }
                 break;
             }
             case Where::sobriety: {
                 REQUIRE(now.beeps == before.beeps || now.beeps == before.beeps + 1,
-                        "beeps: " + step);
+                        "beeps: " + step());
                 if (now.where == Where::results) {
-                    REQUIRE(now.beeps == before.beeps, "beep before results: " + step);
+                    REQUIRE(now.beeps == before.beeps, "beep before results: " + step());
                     const auto total = plainTotal(text, before.clock);
                     if (total) {
                         REQUIRE(now.total == *total, "total " + std::to_string(now.total) +
                                                          " but the calendar says " +
-                                                         std::to_string(*total) + ": " + step);
+                                                         std::to_string(*total) + ": " + step());
                     }
                 } else {
-                    REQUIRE(now.where == Where::answer && now.text.empty(), step);
+                    REQUIRE(now.where == Where::answer && now.text.empty(), step());
                     const auto total = plainTotal(text, before.clock);
                     if (total && *total >= 1 && text.substr(6, 2) >= "19") {
-                        fail("a real date not after today sent back to the title: " + step);
+                        fail("a real date not after today sent back to the title: " + step());
                     }
                 }
                 break;
