@@ -24,7 +24,8 @@ using devices::Speaker;
 
 // Keeps the last image presented, and counts what happened to it. Of an image
 // it was shown before, it takes again only the pixels of the rows the image
-// marks as changed (ScreenImage::changedRows), and the cells and palette whole.
+// marks as changed (ScreenImage::changedRows) that differ from its copy, and
+// the cells and palette whole.
 class MemoryDisplay : public Display {
   public:
     bool takeMode() override;
@@ -37,8 +38,8 @@ class MemoryDisplay : public Display {
     int presented = 0;
     bool inMode = false;
     ScreenImage last;  // the last image presented
-    // The rows whose pixels present took since a reader of `last` last set
-    // this to 0 (every row at first).
+    // The rows whose pixels present took, being different from those kept,
+    // since a reader of `last` last set this to 0 (every row at first).
     std::uint32_t rowsTaken = ScreenImage::kEveryRow;
 
   private:
