@@ -1,7 +1,11 @@
 // The cost of the pictures: drawing the title screen and the results screen
 // into the image, the terminal's view of a whole image as cells, and one whole
-// headless run of the program (title, "y", a sobriety date, results, Esc).
+// headless run of the program (title, "y", a sobriety date, results, Esc);
+// beside them their yardstick, one clear of the 640 x 480 image, which bench/run
+// divides the drawing figures by.
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "calendar/elapsed.hpp"
 #include "testing/memory_devices.hpp"
@@ -29,6 +33,17 @@ struct Bench {
 
     Bench() { screen.selectGraphicsMode(); }
 };
+
+// The yardstick: every pixel of the image set to 0, as a clear does.
+void clearImage(benchmark::State& state) {
+    auto image = std::make_unique<dev::ScreenImage>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(image->pixels.data());
+        image->pixels.fill(0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(clearImage);
 
 void drawTitleScreen(benchmark::State& state) {
     Bench bench;

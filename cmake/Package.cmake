@@ -33,9 +33,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Installed stripped: no symbols, and no .comment or .note sections either
 # (see the end of Install.cmake).
 set(CPACK_STRIP_FILES ON)
-# Lintian's overrides, in the package only (PackageStaging.cmake).
-set(CPACK_DAYWELL_LINTIAN_OVERRIDES "${PROJECT_SOURCE_DIR}/data/daywell.lintian-overrides")
-set(CPACK_INSTALL_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/PackageStaging.cmake")
 # The font the program embeds comes from another package, which the package
 # names in its Built-Using field; and no ldconfig scripts (PackageControl.cmake).
 set(CPACK_DAYWELL_FONT_FILE "${DAYWELL_FONT_FILE}")

@@ -19,6 +19,13 @@
 //    start, every date written to the clock a real one from 1980 to 2099, and
 //    no key read after the keyboard ended.
 //
+// To keep to thousands of inputs a second, each wait checks only the text rows
+// that can have changed: those the image marks as drawn since the last present
+// (the in-memory display takes only those again; every 16th present compares
+// its copy with the whole image, so a row drawn but not marked cannot pass
+// unseen), and of those only the rows not as they were in a row that passed,
+// in this input or an earlier one.
+//
 // Input: two bytes for today (a day from 01-01-1980 to 12-31-2099), one byte of
 // settings (bit 0: the clock refuses every date; bit 1: the display refuses its
 // mode), then one keystroke per byte: below 0xF0 an entry of kKeyTable, from
@@ -32,7 +39,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -126,7 +132,7 @@ constexpr Field kSobrietyField{21, 36, 10};
 // the cells that hold any of them.
 struct Masks {
     std::vector<std::uint8_t> line, circle;
-    std::vector<int> frame;  // the frame's pixels
+    std::array<std::vector<int>, kTextRows> frame;  // the frame's pixels, by text row
     std::vector<std::uint8_t> specialCell;
 };
 
@@ -141,7 +147,7 @@ const Masks& masks() {
                 for (const int y : {top, bottom}) {
                     m.line[y * kScreenWidth + x] = 1;
                     if (frame) {
-                        m.frame.push_back(y * kScreenWidth + x);
+                        m.frame[y / kCellHeight].push_back(y * kScreenWidth + x);
                     }
                 }
             }
@@ -149,7 +155,7 @@ const Masks& masks() {
                 for (const int x : {left, right}) {
                     m.line[y * kScreenWidth + x] = 1;
                     if (frame) {
-                        m.frame.push_back(y * kScreenWidth + x);
+                        m.frame[y / kCellHeight].push_back(y * kScreenWidth + x);
                     }
                 }
             }
@@ -187,59 +193,81 @@ std::uint8_t cellAt(const ScreenImage& image, int row, int column) {
 
 using daywell::testing::cellText;
 
+// Whether the cells of `row` from `column` on hold `text` (no copy made).
+bool cellsHold(const ScreenImage& image, int row, int column, std::string_view text) {
+    return std::memcmp(&image.cells[(row - 1) * kTextColumns + (column - 1)], text.data(),
+                       text.size()) == 0;
+}
+
+// Whether `length` cells of `row` from `column` on are blank.
+bool cellsBlank(const ScreenImage& image, int row, int column, int length) {
+    const std::uint8_t* const cells = &image.cells[(row - 1) * kTextColumns + (column - 1)];
+    return std::all_of(cells, cells + length, [](std::uint8_t c) { return c == ' '; });
+}
+
 // A byte of a glyph row as eight pixels of value 1 where its bits are set, the
 // leftmost pixel first in memory.
-std::uint64_t spreadBits(std::uint8_t bits) {
-    static const std::array<std::uint64_t, 256> table = [] {
-        std::array<std::uint64_t, 256> spread{};
-        for (int b = 0; b < 256; ++b) {
-            for (int x = 0; x < kCellWidth; ++x) {
-                if ((b & (0x80 >> x)) != 0) {
-                    spread[b] |= std::uint64_t{1} << (8 * x);
-                }
+const std::array<std::uint64_t, 256> kSpread = [] {
+    std::array<std::uint64_t, 256> spread{};
+    for (int b = 0; b < 256; ++b) {
+        for (int x = 0; x < kCellWidth; ++x) {
+            if ((b & (0x80 >> x)) != 0) {
+                const int byte = std::endian::native == std::endian::little ? x : kCellWidth - 1 - x;
+                spread[b] |= std::uint64_t{1} << (8 * byte);
             }
         }
-        return spread;
-    }();
-    return table[bits];
-}
+    }
+    return spread;
+}();
 
-std::uint64_t cellRow(const ScreenImage& image, int left, int y) {
-    std::uint64_t pixels = 0;
-    std::memcpy(&pixels, &image.pixels[y * kScreenWidth + left], sizeof pixels);
-    return pixels;
-}
-
-// A cell no line or circle crosses: exactly its glyph, in one ink colour, 2 or 3.
-void checkPlainCell(const ScreenImage& image, const daywell::font::Glyph& glyph, int left,
-                    int top) {
-    std::uint64_t ink = 0;
-    for (int y = 0; y < kCellHeight && ink == 0; ++y) {
-        const std::uint64_t row = cellRow(image, left, top + y);
-        if (row != 0) {
-            ink = (row >> (std::countr_zero(row) / 8 * 8)) & 0xFF;
+// Where each code's glyph has its first ink, as an offset into its cell's
+// pixels (y * 640 + x), or -1 for a glyph without ink.
+const std::array<int, 256> kFirstInk = [] {
+    std::array<int, 256> first{};
+    for (int code = 0; code < 256; ++code) {
+        first[code] = -1;
+        const auto& glyph = daywell::font::kGlyphs[code];
+        for (int y = 0; y < kCellHeight && first[code] < 0; ++y) {
+            if (glyph[y] != 0) {
+                first[code] = y * kScreenWidth + std::countl_zero(glyph[y]);
+            }
         }
     }
+    return first;
+}();
+
+// A cell no line or circle crosses: exactly its glyph, in one ink colour, 2 or
+// 3 (or none at all).
+void checkPlainCell(const std::uint8_t* pixels, int code, int left, int top) {
+    const std::uint8_t* const bits = daywell::font::kGlyphs[code].data();
+    const std::uint8_t* const cell = pixels + top * kScreenWidth + left;
+    const int first = kFirstInk[code];
+    const std::uint64_t ink = first < 0 ? 0 : cell[first];
     REQUIRE(ink == 0 || ink == 2 || ink == 3, "ink of colour " + std::to_string(ink));
+    const std::uint64_t* const spread = kSpread.data();
     for (int y = 0; y < kCellHeight; ++y) {
-        REQUIRE(cellRow(image, left, top + y) == spreadBits(glyph[y]) * ink,
+        std::uint64_t row;
+        std::memcpy(&row, cell + y * kScreenWidth, sizeof row);
+        REQUIRE(row == spread[bits[y]] * ink,
                 "cell at x " + std::to_string(left) + " y " + std::to_string(top) +
                     " is not its glyph (pixel row " + std::to_string(y) + ")");
     }
 }
 
 // A cell that lines or the circle cross: pixel by pixel.
-void checkSpecialCell(const ScreenImage& image, const daywell::font::Glyph& glyph, int left,
-                      int top) {
+void checkSpecialCell(const std::uint8_t* pixels, int code, int left, int top) {
     const Masks& m = masks();
+    const std::uint8_t* const line = m.line.data();
+    const std::uint8_t* const circle = m.circle.data();
+    const std::uint8_t* const bits = daywell::font::kGlyphs[code].data();
     std::uint8_t ink = 0;
     for (int y = 0; y < kCellHeight; ++y) {
         for (int x = 0; x < kCellWidth; ++x) {
             const int at = (top + y) * kScreenWidth + left + x;
-            const std::uint8_t p = image.pixels[at];
-            const bool lineHere = m.line[at] != 0 && p == 2;
-            const bool circleHere = m.circle[at] != 0 && p == 3;
-            if ((glyph[y] & (0x80 >> x)) != 0) {
+            const std::uint8_t p = pixels[at];
+            const bool lineHere = line[at] != 0 && p == 2;
+            const bool circleHere = circle[at] != 0 && p == 3;
+            if ((bits[y] & (0x80 >> x)) != 0) {
                 REQUIRE(p == 2 || p == 3, "glyph ink missing at x " + std::to_string(left + x) +
                                               " y " + std::to_string(top + y));
                 if (!lineHere && !circleHere) {
@@ -255,38 +283,49 @@ void checkSpecialCell(const ScreenImage& image, const daywell::font::Glyph& glyp
     }
 }
 
+constexpr std::size_t kRowPixels = std::size_t{kScreenWidth} * kCellHeight;
+
+// The cells first: a typed key changes them, and they are few.
 bool sameTextRow(const ScreenImage& a, const ScreenImage& b, int row) {
-    const std::size_t pixels = std::size_t{kScreenWidth} * kCellHeight;
-    return std::memcmp(&a.pixels[row * pixels], &b.pixels[row * pixels], pixels) == 0 &&
-           std::memcmp(&a.cells[row * kTextColumns], &b.cells[row * kTextColumns], kTextColumns) ==
-               0;
+    return std::memcmp(&a.cells[row * kTextColumns], &b.cells[row * kTextColumns], kTextColumns) ==
+               0 &&
+           std::memcmp(&a.pixels[row * kRowPixels], &b.pixels[row * kRowPixels], kRowPixels) == 0;
 }
 
-// Every pixel accounted for by the cells' glyphs, the lines and the circle.
-// Text rows that are as in `checked`, an image that passed, are skipped.
-void checkPixels(const ScreenImage& image, const ScreenImage* checked) {
+// Every pixel accounted for by the cells' glyphs, the lines and the circle, and
+// the frame whole.
+// Only the text rows of `rows` (bit r - 1 for row r) can differ from
+// `checked`, the image that passed last; of those, the rows that are as in it
+// are skipped, and the others are checked and then taken into it.
+void checkPixels(const ScreenImage& image, std::uint32_t rows, ScreenImage& checked) {
     const Masks& m = masks();
     REQUIRE(image.palette == daywell::devices::kVgaPalette, "palette is not the standard one");
     for (int row = 0; row < kTextRows; ++row) {
-        if (checked != nullptr && sameTextRow(image, *checked, row)) {
+        if ((rows >> row & 1) == 0 || sameTextRow(image, checked, row)) {
             continue;
         }
+        const std::uint8_t* const pixels = image.pixels.data();
+        const std::uint8_t* const cells = image.cells.data() + row * kTextColumns;
+        const std::uint8_t* const special = m.specialCell.data() + row * kTextColumns;
         for (int column = 0; column < kTextColumns; ++column) {
-            const std::uint8_t code = image.cells[row * kTextColumns + column];
+            const std::uint8_t code = cells[column];
             REQUIRE((code >= 32 && code < 127) || code == kBlock,
                     "cell holds code " + std::to_string(code));
-            const auto& glyph = daywell::font::kGlyphs[code];
             const int left = column * kCellWidth;
             const int top = row * kCellHeight;
-            if (m.specialCell[row * kTextColumns + column] != 0) {
-                checkSpecialCell(image, glyph, left, top);
+            if (special[column] != 0) {
+                checkSpecialCell(pixels, code, left, top);
             } else {
-                checkPlainCell(image, glyph, left, top);
+                checkPlainCell(pixels, code, left, top);
             }
         }
-    }
-    for (const int at : m.frame) {
-        REQUIRE(image.pixels[at] == 2, "the frame has a gap at pixel " + std::to_string(at));
+        for (const int at : m.frame[row]) {
+            REQUIRE(pixels[at] == 2, "the frame has a gap at pixel " + std::to_string(at));
+        }
+        std::memcpy(&checked.pixels[row * kRowPixels], &image.pixels[row * kRowPixels],
+                    kRowPixels);
+        std::memcpy(&checked.cells[row * kTextColumns], &image.cells[row * kTextColumns],
+                    kTextColumns);
     }
 }
 
@@ -323,18 +362,18 @@ struct Wait {
     int beeps = 0;
 };
 
-Wait observe(const ScreenImage& image, const ScreenImage* checked, const DateParts& clock,
-             int beeps) {
-    checkPixels(image, checked);
+Wait observe(const ScreenImage& image, std::uint32_t rows, ScreenImage& checked,
+             const DateParts& clock, int beeps) {
+    checkPixels(image, rows, checked);
     Wait wait;
     wait.clock = clock;
     wait.beeps = beeps;
-    REQUIRE(cellText(image, 3, 24, 23) == "Welcome to the Daywell!", "heading missing");
+    REQUIRE(cellsHold(image, 3, 24, "Welcome to the Daywell!"), "heading missing");
     const long blocks = std::count(image.cells.begin(), image.cells.end(), kBlock);
-    if (cellText(image, 6, 33, 16) == "CONGRATULATIONS!") {
+    if (cellsHold(image, 6, 33, "CONGRATULATIONS!")) {
         REQUIRE(blocks == 0, "a block on the results screen");
         REQUIRE(
-            cellText(image, 24, 15, 54) == "Press [SPACE] for another date. Any other key to exit.",
+            cellsHold(image, 24, 15, "Press [SPACE] for another date. Any other key to exit."),
             "results prompt missing");
         const std::string row12 = cellText(image, 12, 1, kTextColumns);
         const auto from = row12.find("That is a total of ");
@@ -350,21 +389,20 @@ Wait observe(const ScreenImage& image, const ScreenImage* checked, const DatePar
         wait.total = total;
         return wait;
     }
-    REQUIRE(cellText(image, 11, 30, 22) == "Is this correct [y/n]?", "neither title nor results");
-    const bool entering = cellText(image, 6, 22, 26) == "Please input today's date:";
-    const bool sobriety = cellText(image, 17, 33, 17) == "Please input your" &&
-                          cellText(image, 19, 28, 26) == "Sobriety Date [mm-dd-yyyy]";
+    REQUIRE(cellsHold(image, 11, 30, "Is this correct [y/n]?"), "neither title nor results");
+    const bool entering = cellsHold(image, 6, 22, "Please input today's date:");
+    const bool sobriety = cellsHold(image, 17, 33, "Please input your") &&
+                          cellsHold(image, 19, 28, "Sobriety Date [mm-dd-yyyy]");
     REQUIRE(!(entering && sobriety), "both date prompts at once");
     REQUIRE(blocks == 1, "title screen with " + std::to_string(blocks) + " blocks");
     if (!entering) {
-        REQUIRE(cellText(image, 6, 22, 26) == std::string(15, ' ') + "Today is:  ",
+        REQUIRE(cellsBlank(image, 6, 22, 15) && cellsHold(image, 6, 37, "Today is:  "),
                 "row 6 is neither label");
-        REQUIRE(cellText(image, 8, 36, 10) == dateText(clock),
+        REQUIRE(cellsHold(image, 8, 36, dateText(clock)),
                 "date box shows " + cellText(image, 8, 36, 10) + ", clock " + dateText(clock));
     }
     if (!sobriety) {
-        REQUIRE(cellText(image, 17, 1, kTextColumns) == std::string(kTextColumns, ' ') &&
-                    cellText(image, 19, 1, kTextColumns) == std::string(kTextColumns, ' '),
+        REQUIRE(cellsBlank(image, 17, 1, kTextColumns) && cellsBlank(image, 19, 1, kTextColumns),
                 "stale sobriety prompt");
     }
     wait.where = entering ? Where::todaysDate : sobriety ? Where::sobriety : Where::answer;
@@ -416,6 +454,27 @@ std::optional<long long> plainTotal(const std::string& text, const DateParts& to
 }
 
 // ---------------------------------------------------------------------------
+// The display.
+
+// The in-memory display, which at every present takes again only the pixel
+// rows the image marks as drawn. So that a row drawn but not marked cannot pass
+// unseen, every kWholeEvery-th present also compares the display's copy with
+// the whole image presented.
+class VerifyingDisplay : public daywell::testing::MemoryDisplay {
+  public:
+    void present(const ScreenImage& image) override {
+        MemoryDisplay::present(image);
+        if (presented % kWholeEvery == 1) {
+            REQUIRE(last.pixels == image.pixels,
+                    "a row drawn since the last present is not marked as changed");
+        }
+    }
+
+  private:
+    static constexpr int kWholeEvery = 16;
+};
+
+// ---------------------------------------------------------------------------
 // The checking keyboard.
 
 class CheckingKeyboard : public daywell::devices::Keyboard {
@@ -434,11 +493,19 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
         REQUIRE(!leaving_, "readKey after a key that ends the program");
         REQUIRE(display_.presented > presentedAtLastRead_, "no picture presented before a wait");
         presentedAtLastRead_ = display_.presented;
-        const Wait now = observe(display_.last, checked_.get(), clock_.today, speaker_.beeps);
-        if (!checked_) {
-            checked_ = std::make_unique<ScreenImage>();
+        // The rows that can have changed: those whose pixels were presented
+        // again since the last wait, and any whose cells differ (the display
+        // takes the cells whole).
+        std::uint32_t rows = display_.rowsTaken;
+        const bool cellsAsBefore = display_.last.cells == checked_->cells;
+        for (int row = 0; row < kTextRows && !cellsAsBefore; ++row) {
+            if (std::memcmp(&display_.last.cells[row * kTextColumns],
+                            &checked_->cells[row * kTextColumns], kTextColumns) != 0) {
+                rows |= std::uint32_t{1} << row;
+            }
         }
-        *checked_ = display_.last;
+        const Wait now = observe(display_.last, rows, *checked_, clock_.today, speaker_.beeps);
+        display_.rowsTaken = 0;
         if (previous_) {
             checkStep(*previous_, previousKey_, now);
         }
@@ -457,16 +524,19 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
 
   private:
     void checkStep(const Wait& before, int key, const Wait& now) {
-        const std::string step = std::string(whereName(before.where)) + " \"" + before.text +
+        // What the step was, for a message: built only when a check fails.
+        const auto step = [&] {
+            return std::string(whereName(before.where)) + " \"" + before.text +
                                  "\" + key " + keyName(key) + " -> " + whereName(now.where) +
                                  " \"" + now.text + "\"";
+        };
         if (!(before.where == Where::todaysDate && fullAfter(before, key))) {
-            REQUIRE(now.clock == before.clock, "the clock changed: " + step);
+            REQUIRE(now.clock == before.clock, "the clock changed: " + step());
         }
         if (before.where == Where::results) {
             // Only SPACE gets here: a fresh title screen.
-            REQUIRE(now.where == Where::answer && now.text.empty(), step);
-            REQUIRE(now.beeps == before.beeps, "beep: " + step);
+            REQUIRE(now.where == Where::answer && now.text.empty(), step());
+            REQUIRE(now.beeps == before.beeps, "beep: " + step());
             return;
         }
         const Field f = fieldOf(before.where);
@@ -477,8 +547,8 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
             text.pop_back();
         }
         if (static_cast<int>(text.size()) < f.length) {
-            REQUIRE(now.where == before.where && now.text == text, step);
-            REQUIRE(now.beeps == before.beeps, "beep: " + step);
+            REQUIRE(now.where == before.where && now.text == text, step());
+            REQUIRE(now.beeps == before.beeps, "beep: " + step());
             return;
         }
         // The field is full.
@@ -487,38 +557,38 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
                 const Where expected = (key == 'y' || key == 'Y')   ? Where::sobriety
                                        : (key == 'n' || key == 'N') ? Where::todaysDate
                                                                     : Where::answer;
-                REQUIRE(now.where == expected && now.text.empty(), step);
-                REQUIRE(now.beeps == before.beeps, "beep: " + step);
+                REQUIRE(now.where == expected && now.text.empty(), step());
+                REQUIRE(now.beeps == before.beeps, "beep: " + step());
                 break;
             }
             case Where::todaysDate: {
-                REQUIRE(now.where == Where::answer && now.text.empty(), step);
+                REQUIRE(now.where == Where::answer && now.text.empty(), step());
                 const auto date = daywell::testing::expectedClockDate(text);
                 if (date && !clockRefuses_) {
-                    REQUIRE(now.clock == *date, "typed date not set: " + step);
-                    REQUIRE(now.beeps == before.beeps, "beep: " + step);
+                    REQUIRE(now.clock == *date, "typed date not set: " + step());
+                    REQUIRE(now.beeps == before.beeps, "beep: " + step());
                 } else {
-                    REQUIRE(now.clock == before.clock, "refused date changed the clock: " + step);
-                    REQUIRE(now.beeps == before.beeps + 1, "no beep for a refused date: " + step);
+                    REQUIRE(now.clock == before.clock, "refused date changed the clock: " + step());
+                    REQUIRE(now.beeps == before.beeps + 1, "no beep for a refused date: " + step());
                 }
                 break;
             }
             case Where::sobriety: {
                 REQUIRE(now.beeps == before.beeps || now.beeps == before.beeps + 1,
-                        "beeps: " + step);
+                        "beeps: " + step());
                 if (now.where == Where::results) {
-                    REQUIRE(now.beeps == before.beeps, "beep before results: " + step);
+                    REQUIRE(now.beeps == before.beeps, "beep before results: " + step());
                     const auto total = plainTotal(text, before.clock);
                     if (total) {
                         REQUIRE(now.total == *total, "total " + std::to_string(now.total) +
                                                          " but the calendar says " +
-                                                         std::to_string(*total) + ": " + step);
+                                                         std::to_string(*total) + ": " + step());
                     }
                 } else {
-                    REQUIRE(now.where == Where::answer && now.text.empty(), step);
+                    REQUIRE(now.where == Where::answer && now.text.empty(), step());
                     const auto total = plainTotal(text, before.clock);
                     if (total && *total >= 1 && text.substr(6, 2) >= "19") {
-                        fail("a real date not after today sent back to the title: " + step);
+                        fail("a real date not after today sent back to the title: " + step());
                     }
                 }
                 break;
@@ -540,7 +610,19 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
     daywell::testing::SettableClock& clock_;
     bool clockRefuses_;
     std::optional<Wait> previous_;
-    std::unique_ptr<ScreenImage> checked_;  // the last image that passed
+    // The rows that passed last, taken row by row as rows pass. Whether a row
+    // passes depends on its pixels and cells alone, so what passed in one run
+    // stands for the next: this is kept from input to input. At first it
+    // matches no screen (no cell is 0 on one), so every row is checked.
+    static ScreenImage* passedRows() {
+        static ScreenImage* const passed = [] {
+            auto* none = new ScreenImage;
+            none->cells.fill(0);
+            return none;
+        }();
+        return passed;
+    }
+    ScreenImage* const checked_ = passedRows();
     int previousKey_ = 0;
     int presentedAtLastRead_ = 0;
     bool ended_ = false;
@@ -571,7 +653,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool clockRefuses = (data[2] & 1) != 0;
     const bool displayRefuses = (data[2] & 2) != 0;
 
-    daywell::testing::MemoryDisplay display;
+    VerifyingDisplay display;
     display.refuseMode = displayRefuses;
     daywell::testing::RecordingSpeaker speaker;
     daywell::testing::SettableClock clock(today);

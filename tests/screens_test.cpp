@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ using daywell::testing::cellText;
 using daywell::testing::countPixels;
 using daywell::testing::kPixelsPerCell;
 constexpr char kBlock = static_cast<char>(daywell::devices::kBlockCursor);
+
+void writeAt(GraphicsTextScreen& screen, int row, int column, const char* text) {
+    screen.placeCursor(row, column);
+    screen.writeText(text);
+}
 
 
 // A screen in the graphics mode, colours 3 on 0, on in-memory devices.
@@ -459,6 +465,66 @@ TEST_F(ScreenTest, RestoreDisplayGivesTheDisplayBackWithTheStandardPalette) {
     EXPECT_EQ(display.givenBack, 1);
     EXPECT_FALSE(display.inMode);
     EXPECT_EQ(image().palette, kVgaPalette);
+}
+
+// The rows of `after` whose pixels or cells differ from `before`, bit r - 1
+// for row r, found by comparing the two images.
+std::uint32_t rowsThatDiffer(const ScreenImage& before, const ScreenImage& after) {
+    std::uint32_t rows = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                rows |= std::uint32_t{1} << (y / 16);
+            }
+        }
+    }
+    for (int row = 1; row <= 30; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            if (before.cell(row, column) != after.cell(row, column)) {
+                rows |= std::uint32_t{1} << (row - 1);
+            }
+        }
+    }
+    return rows;
+}
+
+// Every way of drawing marks each row it changes, and the in-memory display,
+// which takes again only the rows marked, then holds exactly the image.
+TEST_F(ScreenTest, EveryRowDrawnIsMarkedAndTheDisplayKeepsTheWholeImage) {
+    struct Step {
+        const char* what;
+        void (*draw)(GraphicsTextScreen&);
+    };
+    const Step steps[] = {
+        {"text", [](GraphicsTextScreen& s) { writeAt(s, 5, 10, "Today is:"); }},
+        {"text wrapping", [](GraphicsTextScreen& s) { writeAt(s, 7, 75, "past the end"); }},
+        {"a row of pixels", [](GraphicsTextScreen& s) { s.drawLine(8, 191, 631, 191, 2); }},
+        {"a column across rows", [](GraphicsTextScreen& s) { s.drawLine(300, 40, 300, 200, 2); }},
+        {"a column from below", [](GraphicsTextScreen& s) { s.drawLine(20, 470, 20, 430, 2); }},
+        {"a slanted line", [](GraphicsTextScreen& s) { s.drawLine(10, 100, 90, 300, 2); }},
+        {"a clipped line", [](GraphicsTextScreen& s) { s.drawLine(-40, 479, 700, 479, 2); }},
+        {"the circle", [](GraphicsTextScreen& s) { s.drawCircle(307, 440, 6); }},
+        {"a scroll",
+         [](GraphicsTextScreen& s) {
+             writeAt(s, 30, 1, "x");
+             s.endLine();
+         }},
+        {"a clear", [](GraphicsTextScreen& s) { s.clearScreen(); }},
+        {"text after the clear", [](GraphicsTextScreen& s) { writeAt(s, 12, 30, "again"); }},
+        {"a clear again", [](GraphicsTextScreen& s) { s.clearScreen(); }},
+    };
+    screen.present();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const ScreenImage before = image();
+        step.draw(screen);
+        const std::uint32_t differ = rowsThatDiffer(before, image());
+        EXPECT_EQ(image().changedRows & differ, differ);
+        screen.present();
+        EXPECT_EQ(image().changedRows, 0U);
+        EXPECT_EQ(display.last.pixels, image().pixels);
+        EXPECT_EQ(display.last.cells, image().cells);
+    }
 }
 
 }  // namespace

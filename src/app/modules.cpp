@@ -36,7 +36,7 @@ void* moduleEntryPoint(const char* fileName, const char* entryPoint, std::string
         }
     }
     if (found.empty()) {
-        reason = std::string("the module ") + fileName + " is not installed";
+        reason = std::string("the module ") + fileName + " cannot be found";
         if (places.size() == 2) {
             reason += " (looked beside the program and in " + places[1].parent_path().string() + ")";
         }

@@ -1,7 +1,6 @@
 #include "app/png_module.hpp"
 
 #include <array>
-#include <cstdlib>
 
 #include "app/modules.hpp"
 #include "platform/png/png_module.hpp"
@@ -17,14 +16,12 @@ std::optional<std::string> encodePng(const devices::ScreenImage& image, int scal
     }
     std::size_t size = 0;
     std::array<char, 512> why{};
-    unsigned char* const bytes = encode(&image, scale, &size, why.data(), why.size());
+    const unsigned char* const bytes = encode(&image, scale, &size, why.data(), why.size());
     if (bytes == nullptr) {
         error = why.data();
         return std::nullopt;
     }
-    std::string png(reinterpret_cast<const char*>(bytes), size);
-    std::free(bytes);
-    return png;
+    return std::string(reinterpret_cast<const char*>(bytes), size);
 }
 
 }  // namespace daywell::app

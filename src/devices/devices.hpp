@@ -70,6 +70,15 @@ struct ScreenImage {
     std::array<std::uint8_t, kTextColumns * kTextRows> cells{};
     // The colours the indices stand for.
     Palette palette = kVgaPalette;
+    // The text rows drawn into since the image was last presented: bit r - 1
+    // for row r, standing for that row's 16 pixel rows. A display that keeps
+    // the image it last showed need only take these rows' pixels again (the
+    // cells and the palette are small enough to take whole). Whoever draws
+    // into the image sets the bits; the screen empties them once present has
+    // returned. A new image has every bit set.
+    std::uint32_t changedRows = kEveryRow;
+
+    static constexpr std::uint32_t kEveryRow = (std::uint32_t{1} << kTextRows) - 1;
 
     std::uint8_t pixel(int x, int y) const { return pixels[y * kScreenWidth + x]; }
     std::uint8_t cell(int row, int column) const {

@@ -6,6 +6,7 @@
 // (0, 0) at the top left. Everything drawn can be read back pixel by pixel.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "devices/devices.hpp"
@@ -60,7 +61,9 @@ class GraphicsTextScreen {
     // The standard palette again, and the display given back as it was at start.
     void restoreDisplay();
 
-    // Shows the picture as it is now; called before every keyboard wait.
+    // Shows the picture as it is now; called before every keyboard wait. The
+    // image's changedRows (devices/devices.hpp) tells the display which rows
+    // were drawn since it last showed it.
     void present();
 
     const devices::ScreenImage& image() const { return image_; }
@@ -69,6 +72,15 @@ class GraphicsTextScreen {
     bool inGraphicsMode() const { return inMode_; }
 
   private:
+    // Marks the text rows that hold pixel rows `top` to `bottom` (on the
+    // screen) as changed since the last present.
+    void markChanged(int top, int bottom);
+    // Marks `rows` (bit r - 1 for row r) as drawn into: changed since the last
+    // present, and no longer blank.
+    void touch(std::uint32_t rows);
+    // Every pixel 0 and every cell blank; only the rows not blank already are
+    // written (and so marked as changed).
+    void clearRows();
     void setPixel(int x, int y, int colour);
     void drawCell(std::uint8_t code);
     void scrollUp();
@@ -77,6 +89,9 @@ class GraphicsTextScreen {
     devices::Speaker& speaker_;
     devices::ScreenImage image_;
     TextCursor cursor_;
+    // The rows whose pixels are all 0 and whose cells are all blank, as they
+    // are after a clear and before anything is drawn there.
+    std::uint32_t blankRows_ = devices::ScreenImage::kEveryRow;
     int foreground_ = 15;
     bool inMode_ = false;
     bool modeRefused_ = false;

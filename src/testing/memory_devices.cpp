@@ -1,5 +1,8 @@
 #include "testing/memory_devices.hpp"
 
+#include <cstddef>
+#include <cstring>
+
 namespace daywell::testing {
 
 bool MemoryDisplay::takeMode() {
@@ -12,7 +15,24 @@ bool MemoryDisplay::takeMode() {
 }
 
 void MemoryDisplay::present(const ScreenImage& image) {
-    last = image;
+    // Another image than last time: all of it.
+    const std::uint32_t rows = &image == shown_ ? image.changedRows : ScreenImage::kEveryRow;
+    constexpr std::size_t kRowPixels = std::size_t{devices::kScreenWidth} * devices::kCellHeight;
+    // Of the rows marked, those drawn again just as they were are left as they are.
+    std::uint32_t taken = 0;
+    for (int row = 0; row < devices::kTextRows; ++row) {
+        std::uint8_t* const kept = &last.pixels[row * kRowPixels];
+        const std::uint8_t* const shown = &image.pixels[row * kRowPixels];
+        if ((rows >> row & 1) != 0 && std::memcmp(kept, shown, kRowPixels) != 0) {
+            std::memcpy(kept, shown, kRowPixels);
+            taken |= std::uint32_t{1} << row;
+        }
+    }
+    last.cells = image.cells;
+    last.palette = image.palette;
+    last.changedRows = taken;
+    rowsTaken |= taken;
+    shown_ = &image;
     ++presented;
 }
 

@@ -2,6 +2,7 @@
 // daywell-snap tool, with keys scripted, the date settable and beeps recorded.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <string_view>
@@ -21,7 +22,10 @@ using devices::ScreenImage;
 using devices::Speaker;
 
 
-// Keeps the last image presented, and counts what happened to it.
+// Keeps the last image presented, and counts what happened to it. Of an image
+// it was shown before, it takes again only the pixels of the rows the image
+// marks as changed (ScreenImage::changedRows) that differ from its copy, and
+// the cells and palette whole.
 class MemoryDisplay : public Display {
   public:
     bool takeMode() override;
@@ -34,6 +38,12 @@ class MemoryDisplay : public Display {
     int presented = 0;
     bool inMode = false;
     ScreenImage last;  // the last image presented
+    // The rows whose pixels present took, being different from those kept,
+    // since a reader of `last` last set this to 0 (every row at first).
+    std::uint32_t rowsTaken = ScreenImage::kEveryRow;
+
+  private:
+    const ScreenImage* shown_ = nullptr;  // the image presented last
 };
 
 // Gives its keys in order, then kEndOfInput for ever.

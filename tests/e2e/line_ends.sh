@@ -17,7 +17,9 @@ trap '[[ -n $holder ]] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 find_libfaketime libfaketime.so.1
-daywell=(env LD_PRELOAD="$libfaketime" FAKETIME="@1998-06-15 12:00:00" "${unprivileged[@]}" "$DAYWELL")
+# Started in the background by a shell without job control, which would have
+# it ignore SIGINT and SIGQUIT; the test sends them, so their defaults are back.
+daywell=(env --default-signal=INT,QUIT LD_PRELOAD="$libfaketime" FAKETIME="@1998-06-15 12:00:00" "${unprivileged[@]}" "$DAYWELL")
 
 # run ARGS...: daywell with its input from /dev/null; the outputs in $work/out
 # and $work/err, the exit status in $status.

@@ -28,13 +28,9 @@ fi
 # (It warns that it runs as root; that is this machine, not the package.)
 report=$(grep -v '^running with root privileges is not recommended!$' <<<"$report" || true)
 [[ -z $report ]] || fail "lintian --pedantic -I reports:"$'\n'"$report"
-# The package overrides two remarks lintian makes in error, and no other: the
-# module's missing checked calls (it is compiled with _FORTIFY_SOURCE, below)
-# and pieces of a message's words that the compiler stores eight bytes at a time.
+# And nothing is hidden from it: the package carries no overrides.
 overridden=$(lintian --pedantic -I -E --show-overrides --tag-display-limit 0 "$deb" 2>/dev/null | sed -n 's/^O: //p')
-want_overridden='daywell: hardening-no-fortify-functions [usr/lib/daywell/daywell-window.so]
-daywell: spelling-error-in-binary installe installer [usr/bin/daywell]'
-[[ $overridden == "$want_overridden" ]] || fail "lintian's overridden remarks:"$'\n'"$overridden"
+[[ -z $overridden ]] || fail "lintian's overridden remarks:"$'\n'"$overridden"
 # Every source of the project was compiled with the hardening flags.
 python3 - "$DAYWELL_BUILD_DIR/deb-package/compile_commands.json" "$DAYWELL_SOURCE_DIR" <<'PY' ||
 import json, sys
@@ -77,7 +73,10 @@ fi
 # link, as packages (SDL2 for the module), each named once.
 depends=$(field Depends)
 mapfile -t names < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/ //g' | grep .)
-for needed in libc6 libstdc++6 libsdl2-2.0-0 libtinfo6; do
+# (terminfo's library is linked into the program itself unless
+# DAYWELL_STATIC_RUNTIME is off, see cmake/StartUp.cmake; libstdc++6 is the
+# window module's.)
+for needed in libc6 libstdc++6 libsdl2-2.0-0; do
     printf '%s\n' "${names[@]}" | grep -qx "$needed" || fail "Depends lacks $needed: $depends"
 done
 repeated=$(printf '%s\n' "${names[@]}" | sort | uniq -d)
@@ -133,7 +132,6 @@ want=$(
         for size in 16 24 32 48 64 128 256; do
             echo "./usr/share/icons/hicolor/${size}x${size}/apps/daywell.png"
         done
-        echo ./usr/share/lintian/overrides/daywell
         echo ./usr/share/man/man1/daywell.1.gz
         echo ./usr/share/metainfo/example.daywell.daywell.metainfo.xml
         echo ./usr/share/zsh/vendor-completions/_daywell

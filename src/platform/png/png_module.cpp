@@ -2,31 +2,32 @@
 #include "platform/png/png_module.hpp"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <type_traits>
 
 #include "platform/png/png_image.hpp"
 
-extern "C" __attribute__((visibility("default"))) unsigned char* daywell_encode_png(
+namespace {
+
+// The last PNG made, held for the caller until the next call.
+std::string lastPng;
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const unsigned char* daywell_encode_png(
     const daywell::devices::ScreenImage* image, int scale, std::size_t* size, char* reason,
     std::size_t reasonSize) {
     std::string why = "no image";
     if (image != nullptr && size != nullptr) {
-        if (const auto png = daywell::platform::encodePng(*image, scale, why)) {
-            auto* const bytes = static_cast<unsigned char*>(std::malloc(std::max<std::size_t>(png->size(), 1)));
-            if (bytes != nullptr) {
-                std::memcpy(bytes, png->data(), png->size());
-                *size = png->size();
-                return bytes;
-            }
-            why = "out of memory";
+        if (auto png = daywell::platform::encodePng(*image, scale, why)) {
+            lastPng = std::move(*png);
+            *size = lastPng.size();
+            return reinterpret_cast<const unsigned char*>(lastPng.data());
         }
     }
     if (reason != nullptr && reasonSize > 0) {
         const std::size_t length = std::min(why.size(), reasonSize - 1);
-        std::memcpy(reason, why.data(), length);
+        why.copy(reason, length);
         reason[length] = '\0';
     }
     return nullptr;

@@ -1,6 +1,5 @@
 // The daywell-window module's one entry point (devices/front_end.hpp).
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/window/window_front_end.hpp"
@@ -12,7 +11,7 @@ extern "C" __attribute__((visibility("default"))) daywell::devices::FrontEnd* da
         context != nullptr ? *context : daywell::devices::FrontEndContext{}, why);
     if (!frontEnd && reason != nullptr && reasonSize > 0) {
         const std::size_t length = std::min(why.size(), reasonSize - 1);
-        std::memcpy(reason, why.data(), length);
+        why.copy(reason, length);
         reason[length] = '\0';
     }
     return frontEnd.release();

@@ -1,0 +1,61 @@
+# How the daywell program is linked, for a short start. Most of a start of
+# `daywell --print` is the dynamic loader's: finding, mapping and relocating
+# shared libraries before main. So, in builds that are not sanitized:
+#
+#  - the C++ runtime (libstdc++, libgcc) is linked into the program
+#    (-static-libstdc++ -static-libgcc): its thousands of symbol relocations
+#    go, and only the parts the program uses are kept;
+#  - ncursesw and its terminfo library are linked in from their static archives
+#    (Debian's libncurses-dev ships libncursesw.a and libtinfo.a), so that a run
+#    that never opens the terminal (--print, the window) loads neither;
+#  - the linker drops every shared library nothing uses (--as-needed) and
+#    optimises the symbol tables it writes (-O1);
+#  - calls into shared libraries go straight through the global offset table
+#    (-fno-plt), which -z now has filled before main anyway.
+#
+# The window module (daywell-window.so) still links SDL2 and the shared C++
+# runtime in the ordinary way. That is sound: across the seam pass only a C
+# struct, a char buffer and a FrontEnd whose virtual destructor, and so its
+# operator delete, runs in the module (devices/front_end.hpp). The program's
+# own copy of the runtime exports nothing, so the module's C++ calls all bind
+# to the shared libstdc++ it loads itself.
+#
+# Sanitized builds (the asan and fuzz presets) keep the ordinary linking: the
+# sanitizers' runtimes replace operator new and the allocator, and want the
+# shared C++ runtime beside them.
+option(DAYWELL_STATIC_RUNTIME
+       "Link the C++ runtime and ncursesw into the daywell program, for a shorter start" ON)
+
+set(daywell_startup_sanitized FALSE)
+if("${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize=")
+  set(daywell_startup_sanitized TRUE)
+endif()
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-fno-plt)
+endif()
+
+if(DAYWELL_STATIC_RUNTIME AND NOT daywell_startup_sanitized)
+  # FindCurses (src/platform) keeps what is already in these cache entries, so
+  # naming the archives here makes it link them; libformw, which it adds too,
+  # is an archive of which nothing is taken.
+  foreach(entry IN ITEMS "CURSES_NCURSES_LIBRARY:ncursesw" "CURSES_EXTRA_LIBRARY:tinfo"
+                         "CURSES_FORM_LIBRARY:formw")
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 0 variable)
+    list(GET entry 1 name)
+    find_library(${variable} NAMES "lib${name}.a" "${name}")
+  endforeach()
+endif()
+
+# Applied once every target exists: the link options of the program itself.
+function(daywell_startup_link_settings)
+  if(NOT TARGET daywell OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    return()
+  endif()
+  target_link_options(daywell PRIVATE -Wl,--as-needed,-O1)
+  if(DAYWELL_STATIC_RUNTIME AND NOT daywell_startup_sanitized)
+    target_link_options(daywell PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL daywell_startup_link_settings)
