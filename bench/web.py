@@ -94,7 +94,7 @@ def spread(values):
     return f"{statistics.median(values):.1f} ms (mean {statistics.mean(values):.1f} ± {statistics.stdev(values):.1f})"
 
 
-def section(times, rounds):
+def section(times, rounds, loads):
     daywell, bare = times["daywell"], times["bare"]
     ratio = statistics.median(daywell) / statistics.median(bare)
     files = sorted(SITE.iterdir())
@@ -111,6 +111,8 @@ def section(times, rounds):
         "",
         f"- Measured on: {machine()}; {chromium_version()}, headless",
         f"- Date of the run: {datetime.date.today().isoformat()}; {rounds} rounds, the two pages in turn",
+        f"- Load average at the start and the end: {loads[0]:.2f}, {loads[1]:.2f}. The machine is "
+        "shared: the two pages are loaded in turn, and their ratio is what to compare.",
         "",
         "| What | Daywell | Anchor | Daywell / anchor | Goal |",
         "|---|---|---|---|---|",
@@ -150,9 +152,10 @@ def main():
     without_clock_privilege()
     rounds = 5 if "--quick" in sys.argv[1:] else 40
     build()
+    load_before = os.getloadavg()[0]
     output = run("node", str(SOURCE / "bench" / "web_load.mjs"), str(SITE), str(DRIVER), str(rounds),
                  capture_output=True, text=True).stdout
-    text, ratio, total_gzip = section(json.loads(output), rounds)
+    text, ratio, total_gzip = section(json.loads(output), rounds, (load_before, os.getloadavg()[0]))
     write(text)
     print(text)
     print(f"page load ratio {ratio:.2f} (goal {LOAD_GOAL}); site {total_gzip} B gzipped (goal {SIZE_GOAL})")
