@@ -5,9 +5,10 @@
 #  - the C++ runtime (libstdc++, libgcc) is linked into the program
 #    (-static-libstdc++ -static-libgcc): its thousands of symbol relocations
 #    go, and only the parts the program uses are kept;
-#  - ncursesw and its terminfo library are linked in from their static archives
-#    (Debian's libncurses-dev ships libncursesw.a and libtinfo.a), so that a run
-#    that never opens the terminal (--print, the window) loads neither;
+#  - of ncurses, only its terminfo library (libtinfo) is linked, as a shared
+#    library: the terminal front end reads the terminal's description with it
+#    and draws without curses. It stays shared, since Debian's policy (and
+#    lintian) wants no copy of a library embedded in a program;
 #  - the linker drops every shared library nothing uses (--as-needed) and
 #    optimises the symbol tables it writes (-O1);
 #  - calls into shared libraries go straight through the global offset table
@@ -24,7 +25,7 @@
 # sanitizers' runtimes replace operator new and the allocator, and want the
 # shared C++ runtime beside them.
 option(DAYWELL_STATIC_RUNTIME
-       "Link the C++ runtime and ncursesw into the daywell program, for a shorter start" ON)
+       "Link the C++ runtime into the daywell program, for a shorter start" ON)
 
 set(daywell_startup_sanitized FALSE)
 if("${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize=")
@@ -35,18 +36,6 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options(-fno-plt)
 endif()
 
-if(DAYWELL_STATIC_RUNTIME AND NOT daywell_startup_sanitized)
-  # FindCurses (src/platform) keeps what is already in these cache entries, so
-  # naming the archives here makes it link them; libformw, which it adds too,
-  # is an archive of which nothing is taken.
-  foreach(entry IN ITEMS "CURSES_NCURSES_LIBRARY:ncursesw" "CURSES_EXTRA_LIBRARY:tinfo"
-                         "CURSES_FORM_LIBRARY:formw")
-    string(REPLACE ":" ";" entry "${entry}")
-    list(GET entry 0 variable)
-    list(GET entry 1 name)
-    find_library(${variable} NAMES "lib${name}.a" "${name}")
-  endforeach()
-endif()
 
 # Applied once every target exists: the link options of the program itself.
 function(daywell_startup_link_settings)

@@ -73,10 +73,9 @@ fi
 # link, as packages (SDL2 for the module), each named once.
 depends=$(field Depends)
 mapfile -t names < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/ //g' | grep .)
-# (terminfo's library is linked into the program itself unless
-# DAYWELL_STATIC_RUNTIME is off, see cmake/StartUp.cmake; libstdc++6 is the
-# window module's.)
-for needed in libc6 libstdc++6 libsdl2-2.0-0; do
+# (libstdc++6 is the modules': the program links the C++ runtime into itself,
+# see cmake/StartUp.cmake.)
+for needed in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libtinfo6; do
     printf '%s\n' "${names[@]}" | grep -qx "$needed" || fail "Depends lacks $needed: $depends"
 done
 repeated=$(printf '%s\n' "${names[@]}" | sort | uniq -d)
