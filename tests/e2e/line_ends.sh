@@ -43,6 +43,8 @@ mkfifo "$work/keys"
 for signal in TERM INT; do
     sleep 60 >"$work/keys" &
     holder=$!
+    # Emptied here, so that the wait below never sees the last round's title.
+    : >"$work/out"
     "${daywell[@]}" --line <"$work/keys" >"$work/out" 2>"$work/err" &
     pid=$!
     for _ in $(seq 200); do
