@@ -1,10 +1,10 @@
 #include "app/modules.hpp"
 
 #include <dlfcn.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <string_view>
 #include <vector>
 
