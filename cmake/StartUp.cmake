@@ -12,7 +12,14 @@
 #  - the linker drops every shared library nothing uses (--as-needed) and
 #    optimises the symbol tables it writes (-O1);
 #  - calls into shared libraries go straight through the global offset table
-#    (-fno-plt), which -z now has filled before main anyway.
+#    (-fno-plt), which -z now has filled before main anyway;
+#  - the relative relocations are written packed (-z pack-relative-relocs,
+#    where the linker knows it): a few hundred bytes for the loader to read
+#    rather than 70 KB.
+#
+# The program's own code keeps clear of std::filesystem and the stream
+# library: either brings the C++ runtime's locale machinery along, which would
+# treble the program that every start maps and relocates.
 #
 # The window module (daywell-window.so) still links SDL2 and the shared C++
 # runtime in the ordinary way. That is sound: across the seam pass only a C
@@ -43,6 +50,11 @@ function(daywell_startup_link_settings)
     return()
   endif()
   target_link_options(daywell PRIVATE -Wl,--as-needed,-O1)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" daywell_packed_relocations)
+  if(daywell_packed_relocations)
+    target_link_options(daywell PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
   if(DAYWELL_STATIC_RUNTIME AND NOT daywell_startup_sanitized)
     target_link_options(daywell PRIVATE -static-libstdc++ -static-libgcc)
   endif()

@@ -1,9 +1,10 @@
 #include "platform/window/display_reachable.hpp"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace daywell::platform {
@@ -24,16 +25,22 @@ bool isLinuxConsole() {
 // A file in `directory` whose name starts with `prefix` that this process can
 // open with `mode`.
 bool accessibleDevice(const char* directory, std::string_view prefix, int mode) {
-    // Iterated with error codes: a directory that cannot be read is no device.
-    std::error_code error;
-    std::filesystem::directory_iterator entry(directory, error);
-    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (name.starts_with(prefix) && access(entry->path().c_str(), mode) == 0) {
-            return true;
+    // A directory that cannot be read is no device.
+    DIR* const entries = opendir(directory);
+    if (entries == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (const dirent* entry = readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name.starts_with(prefix) &&
+            access((std::string(directory) + "/" + entry->d_name).c_str(), mode) == 0) {
+            found = true;
+            break;
         }
     }
-    return false;
+    closedir(entries);
+    return found;
 }
 
 bool displayNamedOrConsole() {
