@@ -393,15 +393,15 @@ bool sameTextRow(const ScreenImage& a, const ScreenImage& b, int row) {
 }
 
 // Every pixel accounted for by the cells' glyphs, the lines and the circle, and
-// the frame whole.
-// Only the text rows of `rows` (bit r - 1 for row r) can differ from
-// `checked`, the image that passed last; of those, the rows that are as in it
-// are skipped, and the others are checked and then taken into it.
-void checkPixels(const ScreenImage& image, std::uint32_t rows, ScreenImage& checked) {
+// the frame whole, in the text rows of `rows` (bit r - 1 for row r): the others
+// are as at the last wait, where they passed. With `passed`, rows that passed
+// in an earlier input, the rows of `rows` that are as in it are skipped, and
+// the others are checked and then taken into it.
+void checkPixels(const ScreenImage& image, std::uint32_t rows, ScreenImage* passed) {
     const Masks& m = masks();
     REQUIRE(image.palette == daywell::devices::kVgaPalette, "palette is not the standard one");
     for (int row = 0; row < kTextRows; ++row) {
-        if ((rows >> row & 1) == 0 || sameTextRow(image, checked, row)) {
+        if ((rows >> row & 1) == 0 || (passed != nullptr && sameTextRow(image, *passed, row))) {
             continue;
         }
         const std::uint8_t* const pixels = image.pixels.data();
@@ -422,10 +422,12 @@ void checkPixels(const ScreenImage& image, std::uint32_t rows, ScreenImage& chec
         for (const int at : m.frame[row]) {
             REQUIRE(pixels[at] == 2, "the frame has a gap at pixel " + std::to_string(at));
         }
-        std::memcpy(&checked.pixels[row * kRowPixels], &image.pixels[row * kRowPixels],
-                    kRowPixels);
-        std::memcpy(&checked.cells[row * kTextColumns], &image.cells[row * kTextColumns],
-                    kTextColumns);
+        if (passed != nullptr) {
+            std::memcpy(&passed->pixels[row * kRowPixels], &image.pixels[row * kRowPixels],
+                        kRowPixels);
+            std::memcpy(&passed->cells[row * kTextColumns], &image.cells[row * kTextColumns],
+                        kTextColumns);
+        }
     }
 }
 
@@ -478,9 +480,9 @@ long countBlocks(const ScreenImage& image) {
     return blocks;
 }
 
-Wait observe(const ScreenImage& image, std::uint32_t rows, ScreenImage& checked,
+Wait observe(const ScreenImage& image, std::uint32_t rows, ScreenImage* passed,
              const DateParts& clock, int beeps) {
-    checkPixels(image, rows, checked);
+    checkPixels(image, rows, passed);
     Wait wait;
     wait.clock = clock;
     wait.beeps = beeps;
@@ -621,18 +623,27 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
         REQUIRE(display_.presented > presentedAtLastRead_, "no picture presented before a wait");
         presentedAtLastRead_ = display_.presented;
         // The rows that can have changed: those whose pixels were presented
-        // again since the last wait, and any whose cells differ (the display
-        // takes the cells whole).
+        // again since the last wait, and any whose cells differ from the last
+        // wait's (the display takes the cells whole). At the first wait every
+        // row is taken, and those as in a row that passed in an earlier input
+        // are skipped.
         std::uint32_t rows = display_.rowsTaken;
-        const bool cellsAsBefore = sameWords(display_.last.cells.data(), checked_->cells.data(),
-                                             display_.last.cells.size());
+        const bool first = !previous_;
+        const bool cellsAsBefore =
+            first || sameWords(display_.last.cells.data(), cellsAtLastWait_.data(),
+                               cellsAtLastWait_.size());
         for (int row = 0; row < kTextRows && !cellsAsBefore; ++row) {
             if (!sameWords(&display_.last.cells[row * kTextColumns],
-                           &checked_->cells[row * kTextColumns], kTextColumns)) {
+                           &cellsAtLastWait_[row * kTextColumns], kTextColumns)) {
                 rows |= std::uint32_t{1} << row;
             }
         }
-        const Wait now = observe(display_.last, rows, *checked_, clock_.today, speaker_.beeps);
+        if (first) {
+            rows = ScreenImage::kEveryRow;
+        }
+        const Wait now = observe(display_.last, rows, first ? passedRows() : nullptr,
+                                 clock_.today, speaker_.beeps);
+        cellsAtLastWait_ = display_.last.cells;
         display_.rowsTaken = 0;
         if (previous_) {
             checkStep(*previous_, previousKey_, now);
@@ -738,10 +749,11 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
     daywell::testing::SettableClock& clock_;
     bool clockRefuses_;
     std::optional<Wait> previous_;
-    // The rows that passed last, taken row by row as rows pass. Whether a row
-    // passes depends on its pixels and cells alone, so what passed in one run
-    // stands for the next: this is kept from input to input. At first it
-    // matches no screen (no cell is 0 on one), so every row is checked.
+    // Rows that passed, taken row by row as rows pass at the first wait of an
+    // input. Whether a row passes depends on its pixels and cells alone, so
+    // what passed in one run stands for the next: this is kept from input to
+    // input. At first it matches no screen (no cell is 0 on one), so every row
+    // is checked.
     static ScreenImage* passedRows() {
         static ScreenImage* const passed = [] {
             auto* none = new ScreenImage;
@@ -750,7 +762,7 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
         }();
         return passed;
     }
-    ScreenImage* const checked_ = passedRows();
+    decltype(ScreenImage::cells) cellsAtLastWait_{};
     int previousKey_ = 0;
     int presentedAtLastRead_ = 0;
     bool ended_ = false;
