@@ -20,11 +20,12 @@
 //    no key read after the keyboard ended.
 //
 // To keep to thousands of inputs a second, each wait checks only the text rows
-// that can have changed: those the image marks as drawn since the last present
-// (the in-memory display takes only those again; every 16th present compares
-// its copy with the whole image, so a row drawn but not marked cannot pass
-// unseen), and of those only the rows not as they were in a row that passed,
-// in this input or an earlier one.
+// that can have changed since the last wait: those whose pixels the in-memory
+// display took again (it takes only the rows the image marks as drawn and that
+// differ from its copy; every 16th present compares its copy with the rest of
+// the image, so a row drawn but not marked cannot pass unseen) and those whose
+// cells changed. At an input's first wait every row can have changed, and the
+// rows as they were in a row that passed in an earlier input are skipped.
 //
 // Input: two bytes for today (a day from 01-01-1980 to 12-31-2099), one byte of
 // settings (bit 0: the clock refuses every date; bit 1: the display refuses its
