@@ -20,11 +20,12 @@
 //    no key read after the keyboard ended.
 //
 // To keep to thousands of inputs a second, each wait checks only the text rows
-// that can have changed: those the image marks as drawn since the last present
-// (the in-memory display takes only those again; every 16th present compares
-// its copy with the whole image, so a row drawn but not marked cannot pass
-// unseen), and of those only the rows not as they were in a row that passed,
-// in this input or an earlier one.
+// that can have changed since the last wait: those whose pixels the in-memory
+// display took again (it takes only the rows the image marks as drawn and that
+// differ from its copy; every 16th present compares its copy with the rest of
+// the image, so a row drawn but not marked cannot pass unseen) and those whose
+// cells changed. At an input's first wait every row can have changed, and the
+// rows as they were in a row that passed in an earlier input are skipped.
 //
 // Input: two bytes for today (a day from 01-01-1980 to 12-31-2099), one byte of
 // settings (bit 0: the clock refuses every date; bit 1: the display refuses its
@@ -118,6 +119,27 @@ std::string dateText(const DateParts& d) {
     return text;
 }
 
+// The text of dateText, made without a string or printf, for a check at
+// every wait. Years from 1980 to 2099 only: the clock holds no other.
+struct DateCells {
+    explicit DateCells(const DateParts& d) {
+        auto two = [this](int at, int v) {
+            text[at] = static_cast<char>('0' + v / 10 % 10);
+            text[at + 1] = static_cast<char>('0' + v % 10);
+        };
+        two(0, d.month);
+        text[2] = '-';
+        two(3, d.day);
+        text[5] = '-';
+        two(6, d.year / 100);
+        two(8, d.year);
+        ok = d.month >= 0 && d.month < 100 && d.day >= 0 && d.day < 100 && d.year >= 0 &&
+             d.year < 10000;
+    }
+    char text[10];
+    bool ok;  // false for a date dateText writes wider
+};
+
 // ---------------------------------------------------------------------------
 // The picture.
 
@@ -132,6 +154,8 @@ constexpr Field kSobrietyField{21, 36, 10};
 // the cells that hold any of them.
 struct Masks {
     std::vector<std::uint8_t> line, circle;
+    // The same as bytes of 0xFF, so that eight pixels are read as one word.
+    std::vector<std::uint8_t> lineBytes, circleBytes;
     std::array<std::vector<int>, kTextRows> frame;  // the frame's pixels, by text row
     std::vector<std::uint8_t> specialCell;
 };
@@ -175,7 +199,11 @@ const Masks& masks() {
                 }
             }
         }
+        m.lineBytes.assign(kScreenWidth * kScreenHeight, 0);
+        m.circleBytes.assign(kScreenWidth * kScreenHeight, 0);
         for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+            m.lineBytes[i] = m.line[i] != 0 ? 0xFF : 0;
+            m.circleBytes[i] = m.circle[i] != 0 ? 0xFF : 0;
             if (m.line[i] || m.circle[i]) {
                 const int x = i % kScreenWidth;
                 const int y = i / kScreenWidth;
@@ -236,9 +264,46 @@ const std::array<int, 256> kFirstInk = [] {
     return first;
 }();
 
+// The pixel checks below are the oracle's inner loops: they read only whole
+// rows of the fixed-size image, at offsets bounded by its sizes, and run over
+// most of a row at every wait. They are left out of the sanitizers' checks of
+// each load and each pointer step, which would keep them from being
+// vectorised (the program's own code keeps every check), and compare without
+// memcmp, whose interceptors look at the shadow of every byte compared and
+// hand the bytes to the fuzzer's comparison tracing.
+#define PIXEL_CHECK __attribute__((no_sanitize("address", "undefined")))
+
+static_assert(kTextColumns % 8 == 0 && kScreenWidth % 8 == 0);
+
+// Whether `size` bytes (a multiple of 8) at `a` and `b` are the same; a block
+// of 256 bytes at a time, so that rows that differ are left early.
+PIXEL_CHECK bool sameWords(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) {
+    std::size_t at = 0;
+    for (; at + 256 <= size; at += 256) {
+        std::uint64_t differ = 0;
+        for (std::size_t i = 0; i < 256; i += 8) {
+            std::uint64_t x, y;
+            __builtin_memcpy(&x, a + at + i, sizeof x);
+            __builtin_memcpy(&y, b + at + i, sizeof y);
+            differ |= x ^ y;
+        }
+        if (differ != 0) {
+            return false;
+        }
+    }
+    std::uint64_t differ = 0;
+    for (; at < size; at += 8) {
+        std::uint64_t x, y;
+        __builtin_memcpy(&x, a + at, sizeof x);
+        __builtin_memcpy(&y, b + at, sizeof y);
+        differ |= x ^ y;
+    }
+    return differ == 0;
+}
+
 // A cell no line or circle crosses: exactly its glyph, in one ink colour, 2 or
 // 3 (or none at all).
-void checkPlainCell(const std::uint8_t* pixels, int code, int left, int top) {
+PIXEL_CHECK void checkPlainCell(const std::uint8_t* pixels, int code, int left, int top) {
     const std::uint8_t* const bits = daywell::font::kGlyphs[code].data();
     const std::uint8_t* const cell = pixels + top * kScreenWidth + left;
     const int first = kFirstInk[code];
@@ -254,8 +319,8 @@ void checkPlainCell(const std::uint8_t* pixels, int code, int left, int top) {
     }
 }
 
-// A cell that lines or the circle cross: pixel by pixel.
-void checkSpecialCell(const std::uint8_t* pixels, int code, int left, int top) {
+// A cell that lines or the circle cross, pixel by pixel: says what is wrong.
+void reportSpecialCell(const std::uint8_t* pixels, int code, int left, int top) {
     const Masks& m = masks();
     const std::uint8_t* const line = m.line.data();
     const std::uint8_t* const circle = m.circle.data();
@@ -283,25 +348,61 @@ void checkSpecialCell(const std::uint8_t* pixels, int code, int left, int top) {
     }
 }
 
+// 0xFF in each byte of `word` that equals `value`, 0 in the others.
+PIXEL_CHECK constexpr std::uint64_t bytesEqual(std::uint64_t word, std::uint8_t value) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t t = word ^ (0x0101010101010101ULL * value);
+    const std::uint64_t zeroHigh = ~(((t & kLow7) + kLow7) | t | kLow7);  // 0x80 where t's byte is 0
+    return (zeroHigh >> 7) * 0xFF;
+}
+
+// A cell that lines or the circle cross, eight pixels at a time: every glyph
+// pixel 2 or 3, every other pixel 0 or a line (2) or the circle (3) where they
+// may be, and the glyph's pixels not under a line or the circle in one colour.
+PIXEL_CHECK void checkSpecialCell(const std::uint8_t* pixels, int code, int left, int top) {
+    const Masks& m = masks();
+    const std::uint8_t* const bits = daywell::font::kGlyphs[code].data();
+    std::uint64_t inTwo = 0;
+    std::uint64_t inThree = 0;
+    bool wrong = false;
+    for (int y = 0; y < kCellHeight; ++y) {
+        const std::size_t at = std::size_t(top + y) * kScreenWidth + left;
+        std::uint64_t p, line, circle;
+        std::memcpy(&p, pixels + at, sizeof p);
+        std::memcpy(&line, m.lineBytes.data() + at, sizeof line);
+        std::memcpy(&circle, m.circleBytes.data() + at, sizeof circle);
+        const std::uint64_t glyph = kSpread[bits[y]] * 0xFF;
+        const std::uint64_t two = bytesEqual(p, 2);
+        const std::uint64_t three = bytesEqual(p, 3);
+        const std::uint64_t over = (line & two) | (circle & three);
+        wrong |= ((~glyph & ~(bytesEqual(p, 0) | over)) | (glyph & ~(two | three))) != 0;
+        inTwo |= glyph & ~over & two;
+        inThree |= glyph & ~over & three;
+    }
+    if (wrong || (inTwo != 0 && inThree != 0)) {
+        reportSpecialCell(pixels, code, left, top);
+        fail("cell at x " + std::to_string(left) + " y " + std::to_string(top) + " is wrong");
+    }
+}
+
 constexpr std::size_t kRowPixels = std::size_t{kScreenWidth} * kCellHeight;
 
 // The cells first: a typed key changes them, and they are few.
 bool sameTextRow(const ScreenImage& a, const ScreenImage& b, int row) {
-    return std::memcmp(&a.cells[row * kTextColumns], &b.cells[row * kTextColumns], kTextColumns) ==
-               0 &&
-           std::memcmp(&a.pixels[row * kRowPixels], &b.pixels[row * kRowPixels], kRowPixels) == 0;
+    return sameWords(&a.cells[row * kTextColumns], &b.cells[row * kTextColumns], kTextColumns) &&
+           sameWords(&a.pixels[row * kRowPixels], &b.pixels[row * kRowPixels], kRowPixels);
 }
 
 // Every pixel accounted for by the cells' glyphs, the lines and the circle, and
-// the frame whole.
-// Only the text rows of `rows` (bit r - 1 for row r) can differ from
-// `checked`, the image that passed last; of those, the rows that are as in it
-// are skipped, and the others are checked and then taken into it.
-void checkPixels(const ScreenImage& image, std::uint32_t rows, ScreenImage& checked) {
+// the frame whole, in the text rows of `rows` (bit r - 1 for row r): the others
+// are as at the last wait, where they passed. With `passed`, rows that passed
+// in an earlier input, the rows of `rows` that are as in it are skipped, and
+// the others are checked and then taken into it.
+void checkPixels(const ScreenImage& image, std::uint32_t rows, ScreenImage* passed) {
     const Masks& m = masks();
     REQUIRE(image.palette == daywell::devices::kVgaPalette, "palette is not the standard one");
     for (int row = 0; row < kTextRows; ++row) {
-        if ((rows >> row & 1) == 0 || sameTextRow(image, checked, row)) {
+        if ((rows >> row & 1) == 0 || (passed != nullptr && sameTextRow(image, *passed, row))) {
             continue;
         }
         const std::uint8_t* const pixels = image.pixels.data();
@@ -322,10 +423,12 @@ void checkPixels(const ScreenImage& image, std::uint32_t rows, ScreenImage& chec
         for (const int at : m.frame[row]) {
             REQUIRE(pixels[at] == 2, "the frame has a gap at pixel " + std::to_string(at));
         }
-        std::memcpy(&checked.pixels[row * kRowPixels], &image.pixels[row * kRowPixels],
-                    kRowPixels);
-        std::memcpy(&checked.cells[row * kTextColumns], &image.cells[row * kTextColumns],
-                    kTextColumns);
+        if (passed != nullptr) {
+            std::memcpy(&passed->pixels[row * kRowPixels], &image.pixels[row * kRowPixels],
+                        kRowPixels);
+            std::memcpy(&passed->cells[row * kTextColumns], &image.cells[row * kTextColumns],
+                        kTextColumns);
+        }
     }
 }
 
@@ -362,26 +465,44 @@ struct Wait {
     int beeps = 0;
 };
 
-Wait observe(const ScreenImage& image, std::uint32_t rows, ScreenImage& checked,
+// The blocks in the cells (found with memchr, not cell by cell).
+long countBlocks(const ScreenImage& image) {
+    long blocks = 0;
+    const std::uint8_t* at = image.cells.data();
+    const std::uint8_t* const end = at + image.cells.size();
+    while (at < end) {
+        const void* const found = std::memchr(at, kBlock, static_cast<std::size_t>(end - at));
+        if (found == nullptr) {
+            break;
+        }
+        ++blocks;
+        at = static_cast<const std::uint8_t*>(found) + 1;
+    }
+    return blocks;
+}
+
+Wait observe(const ScreenImage& image, std::uint32_t rows, ScreenImage* passed,
              const DateParts& clock, int beeps) {
-    checkPixels(image, rows, checked);
+    checkPixels(image, rows, passed);
     Wait wait;
     wait.clock = clock;
     wait.beeps = beeps;
     REQUIRE(cellsHold(image, 3, 24, "Welcome to the Daywell!"), "heading missing");
-    const long blocks = std::count(image.cells.begin(), image.cells.end(), kBlock);
+    const long blocks = countBlocks(image);
     if (cellsHold(image, 6, 33, "CONGRATULATIONS!")) {
         REQUIRE(blocks == 0, "a block on the results screen");
         REQUIRE(
             cellsHold(image, 24, 15, "Press [SPACE] for another date. Any other key to exit."),
             "results prompt missing");
-        const std::string row12 = cellText(image, 12, 1, kTextColumns);
+        const std::string_view row12(reinterpret_cast<const char*>(&image.cells[11 * kTextColumns]),
+                                     kTextColumns);
         const auto from = row12.find("That is a total of ");
-        REQUIRE(from != std::string::npos, "total missing");
+        REQUIRE(from != std::string_view::npos, "total missing");
         long long total = 0;
         for (std::size_t at = from + 19; at < row12.size() && row12[at] != ' '; ++at) {
             if (row12[at] != ',') {
-                REQUIRE(row12[at] >= '0' && row12[at] <= '9', "total not a number: " + row12);
+                REQUIRE(row12[at] >= '0' && row12[at] <= '9',
+                        "total not a number: " + std::string(row12));
                 total = total * 10 + (row12[at] - '0');
             }
         }
@@ -398,7 +519,9 @@ Wait observe(const ScreenImage& image, std::uint32_t rows, ScreenImage& checked,
     if (!entering) {
         REQUIRE(cellsBlank(image, 6, 22, 15) && cellsHold(image, 6, 37, "Today is:  "),
                 "row 6 is neither label");
-        REQUIRE(cellsHold(image, 8, 36, dateText(clock)),
+        const DateCells shown(clock);
+        REQUIRE(shown.ok ? cellsHold(image, 8, 36, std::string_view(shown.text, 10))
+                         : cellsHold(image, 8, 36, dateText(clock)),
                 "date box shows " + cellText(image, 8, 36, 10) + ", clock " + dateText(clock));
     }
     if (!sobriety) {
@@ -462,11 +585,18 @@ std::optional<long long> plainTotal(const std::string& text, const DateParts& to
 // the whole image presented.
 class VerifyingDisplay : public daywell::testing::MemoryDisplay {
   public:
+    // The first present of an image takes all of it, so the comparison is made
+    // at the kWholeEvery-th present and every kWholeEvery-th after it, and only
+    // in the rows this present did not take (those it took are the image's).
     void present(const ScreenImage& image) override {
         MemoryDisplay::present(image);
-        if (presented % kWholeEvery == 1) {
-            REQUIRE(last.pixels == image.pixels,
-                    "a row drawn since the last present is not marked as changed");
+        if (presented % kWholeEvery == 0) {
+            for (int row = 0; row < kTextRows; ++row) {
+                REQUIRE((last.changedRows >> row & 1) != 0 ||
+                            sameWords(&last.pixels[row * kRowPixels],
+                                      &image.pixels[row * kRowPixels], kRowPixels),
+                        "a row drawn since the last present is not marked as changed");
+            }
         }
     }
 
@@ -494,17 +624,27 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
         REQUIRE(display_.presented > presentedAtLastRead_, "no picture presented before a wait");
         presentedAtLastRead_ = display_.presented;
         // The rows that can have changed: those whose pixels were presented
-        // again since the last wait, and any whose cells differ (the display
-        // takes the cells whole).
+        // again since the last wait, and any whose cells differ from the last
+        // wait's (the display takes the cells whole). At the first wait every
+        // row is taken, and those as in a row that passed in an earlier input
+        // are skipped.
         std::uint32_t rows = display_.rowsTaken;
-        const bool cellsAsBefore = display_.last.cells == checked_->cells;
+        const bool first = !previous_;
+        const bool cellsAsBefore =
+            first || sameWords(display_.last.cells.data(), cellsAtLastWait_.data(),
+                               cellsAtLastWait_.size());
         for (int row = 0; row < kTextRows && !cellsAsBefore; ++row) {
-            if (std::memcmp(&display_.last.cells[row * kTextColumns],
-                            &checked_->cells[row * kTextColumns], kTextColumns) != 0) {
+            if (!sameWords(&display_.last.cells[row * kTextColumns],
+                           &cellsAtLastWait_[row * kTextColumns], kTextColumns)) {
                 rows |= std::uint32_t{1} << row;
             }
         }
-        const Wait now = observe(display_.last, rows, *checked_, clock_.today, speaker_.beeps);
+        if (first) {
+            rows = ScreenImage::kEveryRow;
+        }
+        const Wait now = observe(display_.last, rows, first ? passedRows() : nullptr,
+                                 clock_.today, speaker_.beeps);
+        cellsAtLastWait_ = display_.last.cells;
         display_.rowsTaken = 0;
         if (previous_) {
             checkStep(*previous_, previousKey_, now);
@@ -610,10 +750,11 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
     daywell::testing::SettableClock& clock_;
     bool clockRefuses_;
     std::optional<Wait> previous_;
-    // The rows that passed last, taken row by row as rows pass. Whether a row
-    // passes depends on its pixels and cells alone, so what passed in one run
-    // stands for the next: this is kept from input to input. At first it
-    // matches no screen (no cell is 0 on one), so every row is checked.
+    // Rows that passed, taken row by row as rows pass at the first wait of an
+    // input. Whether a row passes depends on its pixels and cells alone, so
+    // what passed in one run stands for the next: this is kept from input to
+    // input. At first it matches no screen (no cell is 0 on one), so every row
+    // is checked.
     static ScreenImage* passedRows() {
         static ScreenImage* const passed = [] {
             auto* none = new ScreenImage;
@@ -622,7 +763,7 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
         }();
         return passed;
     }
-    ScreenImage* const checked_ = passedRows();
+    decltype(ScreenImage::cells) cellsAtLastWait_{};
     int previousKey_ = 0;
     int presentedAtLastRead_ = 0;
     bool ended_ = false;
