@@ -35,8 +35,8 @@ bool rowDiffers(const std::uint8_t* kept, const std::uint8_t* shown) {
     for (std::size_t at = 0; at < kRowPixels; at += 256) {
         std::uint64_t differ = 0;
         for (std::size_t i = 0; i < 256; i += 8) {
-            std::uint64_t a;
-            std::uint64_t b;
+            std::uint64_t a = 0;
+            std::uint64_t b = 0;
             __builtin_memcpy(&a, kept + at + i, sizeof a);
             __builtin_memcpy(&b, shown + at + i, sizeof b);
             differ |= a ^ b;
