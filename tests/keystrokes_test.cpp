@@ -90,21 +90,21 @@ TEST(Keystrokes, TheTerminalGivesTheTablesCodes) {
 #ifdef DAYWELL_KEYSTROKES_WINDOW
 
 // The key press, and the text after it, that the window's column names.
-std::vector<SDL_Event> windowEvents(const std::string& spec, int line) {
-    const std::size_t colon = spec.find(':');
-    std::string keyPart = spec.substr(0, colon);
+std::vector<SDL_Event> windowEvents(const std::string& column, int line) {
+    const std::size_t colon = column.find(':');
+    std::string keyName = column.substr(0, colon);
     Uint16 mod = KMOD_NONE;
-    for (std::size_t plus; (plus = keyPart.rfind('+')) != std::string::npos && plus > 0;) {
-        const std::string name = keyPart.substr(plus + 1);
+    for (std::size_t plus; (plus = keyName.rfind('+')) != std::string::npos && plus > 0;) {
+        const std::string name = keyName.substr(plus + 1);
         mod |= name == "shift" ? KMOD_LSHIFT
              : name == "ctrl"  ? KMOD_LCTRL
              : name == "alt"   ? KMOD_LALT
              : name == "num"   ? KMOD_NUM
                                : (ADD_FAILURE() << "line " << line << ": modifier " << name, 0);
-        keyPart.erase(plus);
+        keyName.erase(plus);
     }
-    const SDL_Keycode sym = SDL_GetKeyFromName(unescape(keyPart).c_str());
-    EXPECT_NE(sym, SDLK_UNKNOWN) << "line " << line << ": SDL has no key " << keyPart;
+    const SDL_Keycode sym = SDL_GetKeyFromName(unescape(keyName).c_str());
+    EXPECT_NE(sym, SDLK_UNKNOWN) << "line " << line << ": SDL has no key " << keyName;
     SDL_Event press = {};
     press.type = SDL_KEYDOWN;
     press.key.state = SDL_PRESSED;
@@ -115,7 +115,7 @@ std::vector<SDL_Event> windowEvents(const std::string& spec, int line) {
     if (colon != std::string::npos) {
         SDL_Event text = {};
         text.type = SDL_TEXTINPUT;
-        const std::string typed = unescape(spec.substr(colon + 1));
+        const std::string typed = unescape(column.substr(colon + 1));
         typed.copy(text.text.text, sizeof text.text.text - 1);
         events.push_back(text);
     }
