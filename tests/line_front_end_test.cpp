@@ -7,15 +7,10 @@
 #include "platform/line/line_front_end.hpp"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,20 +18,19 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "devices/keys.hpp"
 #include "platform/line/line_text.hpp"
 #include "platform/signals.hpp"
 #include "program/driver.hpp"
+#include "terminal_pty.hpp"
 #include "testing/memory_devices.hpp"
 
 namespace {
 
 using daywell::platform::changedLines;
 using daywell::platform::ScreenCells;
-using namespace std::chrono_literals;
 
 // Cells with `text` written from (row, column) on, as the screen writes them.
 ScreenCells blank() {
@@ -154,137 +148,52 @@ bool sameSettings(const termios& a, const termios& b) {
 }
 
 struct Report {
-    bool ended = false;
+    bool ended = false;  // by itself, with status 0
     int reason = -2;
     int signal = -1;
     std::string settings;
 };
 
-// The child on a new pseudo-terminal, and this side of it. With
+// The child on a new pseudo-terminal (testing::PtyRun), and its report. With
 // `outputNobodyReads` the child's standard output is a pipe without a reader.
-class PtyRun {
+class LineRun {
   public:
-    explicit PtyRun(bool outputNobodyReads = false) {
-        int slave = -1;
-        int report[2];
-        int output[2];
-        if (openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0 || pipe(report) != 0 ||
-            pipe(output) != 0) {
-            ADD_FAILURE() << "no pseudo-terminal or pipe";
-            return;
-        }
-        tcgetattr(master_, &settings_);
-        std::fflush(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(master_);
-            close(report[0]);
-            close(output[0]);
-            setsid();
-            ioctl(slave, TIOCSCTTY, 0);
-            dup2(slave, STDIN_FILENO);
-            dup2(outputNobodyReads ? output[1] : slave, STDOUT_FILENO);
-            close(slave);
-            close(output[1]);
-            std::signal(SIGPIPE, SIG_DFL);
-            runChild(report[1]);
-        }
-        close(slave);
-        close(report[1]);
-        close(output[0]);
-        close(output[1]);
-        report_ = report[0];
-    }
-    ~PtyRun() {
-        if (pid_ > 0 && !reaped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(master_);
-        close(report_);
-    }
-    PtyRun(const PtyRun&) = delete;
-    PtyRun& operator=(const PtyRun&) = delete;
+    explicit LineRun(bool outputNobodyReads = false)
+        : run_(daywell::testing::PtyRun::Setup{"", 30, 80, [outputNobodyReads](int reportFd) {
+              if (outputNobodyReads) {
+                  int output[2];
+                  if (pipe(output) != 0) {
+                      _exit(4);
+                  }
+                  close(output[0]);
+                  dup2(output[1], STDOUT_FILENO);
+                  close(output[1]);
+              }
+              std::signal(SIGPIPE, SIG_DFL);
+              runChild(reportFd);
+          }}) {}
 
-    void type(std::string_view keys) {
-        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-
-    // Reads until `text` has been written; false after 20 seconds.
-    bool waitFor(std::string_view text) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (lines().find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "never written: \"" << text << "\"";
-                return false;
-            }
-            readOutput(100);
-        }
-        return true;
-    }
-
-    // What was written, the terminal's CR LF read as LF.
-    std::string lines() const {
-        std::string text;
-        for (std::size_t at = 0; at < output_.size(); ++at) {
-            if (!(output_[at] == '\r' && at + 1 < output_.size() && output_[at + 1] == '\n')) {
-                text += output_[at];
-            }
-        }
-        return text;
-    }
-
-    // The terminal's settings now, and as they were before the child began.
-    termios settings() const {
-        termios now{};
-        tcgetattr(master_, &now);
-        return now;
-    }
-    const termios& settingsBefore() const { return settings_; }
-
-    void signal(int number) const { kill(pid_, number); }
+    void type(const std::string& keys) { run_.type(keys); }
+    bool waitFor(const std::string& text) { return run_.waitForLines(text); }
+    std::string lines() const { return run_.lines(); }
+    termios settings() const { return run_.settings(); }
+    const termios& settingsBefore() const { return run_.settingsBefore(); }
+    void signal(int number) const { run_.signal(number); }
 
     Report finish() {
         Report report;
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < deadline && !reaped_) {
-            reaped_ = waitpid(pid_, &status, WNOHANG) == pid_;
-            readOutput(20);
-        }
-        if (!reaped_) {
+        int status = -1;
+        std::string text;
+        if (!run_.finish(status, text)) {
             return report;
         }
-        while (readOutput(0)) {
-        }
-        report.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        char bytes[64] = {};
-        [[maybe_unused]] const auto got = read(report_, bytes, sizeof bytes - 1);
-        std::istringstream(bytes) >> report.reason >> report.signal >> report.settings;
+        report.ended = status == 0;
+        std::istringstream(text) >> report.reason >> report.signal >> report.settings;
         return report;
     }
 
   private:
-    bool readOutput(int timeoutMs) {
-        pollfd wait = {master_, POLLIN, 0};
-        if (poll(&wait, 1, timeoutMs) <= 0) {
-            return false;
-        }
-        char bytes[512];
-        const ssize_t got = read(master_, bytes, sizeof bytes);
-        if (got <= 0) {
-            return false;
-        }
-        output_.append(bytes, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    int master_ = -1;
-    int report_ = -1;
-    pid_t pid_ = -1;
-    bool reaped_ = false;
-    termios settings_{};
-    std::string output_;
+    daywell::testing::PtyRun run_;
 };
 
 constexpr int kUserLeft = static_cast<int>(daywell::program::EndReason::userLeft);
@@ -297,7 +206,7 @@ const std::string kPrompt = "y\nPlease input your\nSobriety Date [mm-dd-yyyy]\n"
 // Keys one at a time without echo, as the terminal sends them: DEL is
 // Backspace, Enter a carriage return the field ignores, Esc alone ends it.
 TEST(LineFrontEnd, TakesKeysOneAtATimeWithoutEchoAndGivesTheTerminalBack) {
-    PtyRun run;
+    LineRun run;
     ASSERT_TRUE(run.waitFor(kTitle));
     const termios raw = run.settings();
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u) << "still a line at a time, or echoed";
@@ -336,7 +245,7 @@ TEST(LineFrontEnd, ASignalEndsItWithTheTerminalGivenBack) {
         {"Ctrl+C in the sobriety field", "y03", "\n03\n", 0, "\x03", SIGINT},
     };
     for (const SignalCase& c : cases) {
-        PtyRun run;
+        LineRun run;
         ASSERT_TRUE(run.waitFor(kTitle)) << c.what;
         run.type(c.keys);
         ASSERT_TRUE(run.waitFor(c.waitFor)) << c.what;
@@ -355,7 +264,7 @@ TEST(LineFrontEnd, ASignalEndsItWithTheTerminalGivenBack) {
 // Its output cannot be written (nobody reads it): the program throws rather
 // than being killed by SIGPIPE, and the keyboard's terminal is given back.
 TEST(LineFrontEnd, AnOutputNobodyReadsEndsItWithTheTerminalGivenBack) {
-    PtyRun run(true);
+    LineRun run(true);
     const Report report = run.finish();
     ASSERT_TRUE(report.ended) << "killed, or still running";
     EXPECT_EQ(report.reason, -1) << "the program did not fail";

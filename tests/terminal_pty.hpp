@@ -43,6 +43,7 @@ class PtyRun {
             ADD_FAILURE() << "no pseudo-terminal";
             return;
         }
+        tcgetattr(master_, &settingsBefore_);
         type(setup.typedAhead);
         int report[2];
         if (pipe(report) != 0) {
@@ -149,17 +150,45 @@ class PtyRun {
         return true;
     }
 
+    // Reads what the terminal shows until `text` appears, its line feeds
+    // matching the terminal's CR LF; false after 20 seconds.
+    bool waitForLines(const std::string& text) {
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (lines().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the terminal never showed \"" << text << "\"";
+                return false;
+            }
+            readOutput(100);
+        }
+        return true;
+    }
+
+    // What the terminal showed, its CR LF read as LF.
+    std::string lines() const {
+        std::string text;
+        for (std::size_t at = 0; at < output_.size(); ++at) {
+            if (!(output_[at] == '\r' && at + 1 < output_.size() && output_[at + 1] == '\n')) {
+                text += output_[at];
+            }
+        }
+        return text;
+    }
+
     const std::string& output() const { return output_; }
     bool showed(const std::string& text) const { return output_.find(text) != std::string::npos; }
 
     void signal(int number) const { kill(pid_, number); }
 
-    // The terminal's settings as the child's side has them.
+    // The terminal's settings as the child's side has them, and as they were
+    // before the child began.
     termios settings() const {
         termios now{};
         tcgetattr(master_, &now);
         return now;
     }
+    const termios& settingsBefore() const { return settingsBefore_; }
 
     // The terminal closes: its other side is gone.
     void closeTerminal() {
@@ -224,6 +253,7 @@ class PtyRun {
     int report_ = -1;
     pid_t pid_ = -1;
     bool reaped_ = false;
+    termios settingsBefore_{};
     std::string output_;
     std::size_t searchFrom_ = 0;
     std::string report_text_;
