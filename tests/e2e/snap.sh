@@ -54,53 +54,19 @@ expect_screens() {
 check_files() {
     local name=$1
     shift
-    if ! python3 - "$work/$name" "$@" <<'PYTHON'
-import struct
+    if ! python3 - "$(dirname "${BASH_SOURCE[0]}")" "$work/$name" "$@" <<'PYTHON'
 import sys
-import zlib
+
+sys.path.insert(0, sys.argv.pop(1))
+import png_pixels
 
 out = sys.argv[1]
 failures = []
 
 def read_png(path):
-    """Decodes an 8-bit RGB, non-interlaced PNG into rows of (r, g, b)."""
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    at, idat, header = 8, b"", None
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + length
-    width, height, depth, colour, _, _, interlace = header
-    assert (depth, colour, interlace) == (8, 2, 0), f"depth {depth} colour type {colour}"
-    raw = zlib.decompress(idat)
-    stride = width * 3
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b = previous[i]
-            c = previous[i - 3] if i >= 3 else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + b) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 0xFF
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pred) & 0xFF
-        rows.append([tuple(line[x * 3:x * 3 + 3]) for x in range(width)])
-        previous = line
-    return width, height, rows
+    """The picture's rows, each a list of (r, g, b)."""
+    width, height, rows = png_pixels.read_png(path)
+    return width, height, [[tuple(row[x * 3:x * 3 + 3]) for x in range(width)] for row in rows]
 
 def read_screen(number):
     text = open(f"{out}/{number:04d}.txt", encoding="utf-8").read()
