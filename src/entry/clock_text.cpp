@@ -8,8 +8,6 @@ namespace daywell::entry {
 namespace {
 
 constexpr int kByteLimit = 256;
-constexpr int kFirstClockYear = 1980;
-constexpr int kLastClockYear = 2099;
 constexpr int kTwoDigitYearBase = 1900;
 
 // The run of digits at `at`; nothing when there is none. Values at or above

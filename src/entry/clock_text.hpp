@@ -17,6 +17,10 @@ calendar::DateText formatDate(const calendar::DateParts& date);
 // The clock's date, as formatDate writes it.
 calendar::DateText readDate(devices::Clock& clock);
 
+// The years a clock's date may have.
+inline constexpr int kFirstClockYear = 1980;
+inline constexpr int kLastClockYear = 2099;
+
 // Whether a date is one the clock may hold, and so one the program counts to:
 // a real date with a year from 1980 to 2099. A clock's date outside these
 // years (a machine's clock run wild, or never set) is one the user must

@@ -97,7 +97,8 @@ PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts
     if (!entry::isClockDate(today)) {
         answer.failure = PrintFailure::today;
         answer.error = "today's date " + isoDate(today) +
-                       " is outside the years 1980 to 2099 that Daywell counts to";
+                       " is outside the years " + std::to_string(entry::kFirstClockYear) +
+                       " to " + std::to_string(entry::kLastClockYear) + " that Daywell counts to";
         return answer;
     }
     const calendar::DateText todayText = entry::formatDate(today);
