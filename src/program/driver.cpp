@@ -25,10 +25,16 @@ struct ProgramDriver {
     ProgramEnd end;
 };
 
+// Puts back what the run's corrections changed: the clock keeps what it needs
+// for that (devices::Clock::restoreDate).
+void restoreClock(devices::Clock& clock) {
+    clock.restoreDate();
+}
+
 // Ends the program: the correction undone, the display given back.
 ReEntry finish(ProgramDriver& run, EndReason reason) {
     run.end.reason = reason;
-    run.devices.clock.restoreDate();
+    restoreClock(run.devices.clock);
     run.screen.restoreDisplay();
     return ReEntry::finished;
 }
@@ -39,31 +45,35 @@ enum class Answer {
     keyboardEnded,  // the keyboard ended while today's date was typed
 };
 
-// Step 7: judges the one-character answer. "N" or "n" first asks for today's
-// date in the date's own box and writes it to the clock; a date the clock
-// refuses sounds a beep and changes nothing. "Y" or "y" confirms the clock's
-// date only when it is one a correction could have set (entry::isClockDate);
-// any other is refused with a beep in the same way.
-Answer judgeAnswer(ProgramDriver& run, const std::string& answer) {
+// After "N" or "n": asks for today's date in the date's own box and writes it
+// to the clock; a date the clock refuses sounds a beep and changes nothing.
+// False when the keyboard ended instead.
+bool enterTodaysDate(ProgramDriver& run) {
+    screen::drawTodaysDateRequest(run.screen);
+    const auto typed = entry::editField(run.screen, run.devices.keyboard, screen::kTodaysDateField);
+    if (!typed) {
+        return false;
+    }
+    if (!entry::setDate(run.devices.clock, *typed)) {
+        run.screen.beep();
+    }
+    return true;
+}
+
+// Step 7: judges the one-character answer; "N" or "n" first runs
+// enterTodaysDate. "Y" or "y" confirms the clock's date only when it is one a
+// correction could have set (entry::isClockDate); any other is refused with a
+// beep, as a typed one would be: the user must correct it.
+Answer checkAnswer(ProgramDriver& run, const std::string& answer) {
     if (answer == "Y" || answer == "y") {
-        // A clock's date outside the years a correction may give is refused
-        // as a typed one would be: the user must correct it.
         if (!entry::isClockDate(run.devices.clock.readDate())) {
             run.screen.beep();
             return Answer::askAgain;
         }
         return Answer::confirmed;
     }
-    if (answer == "N" || answer == "n") {
-        screen::drawTodaysDateRequest(run.screen);
-        const auto typed =
-            entry::editField(run.screen, run.devices.keyboard, screen::kTodaysDateField);
-        if (!typed) {
-            return Answer::keyboardEnded;
-        }
-        if (!entry::setDate(run.devices.clock, *typed)) {
-            run.screen.beep();
-        }
+    if ((answer == "N" || answer == "n") && !enterTodaysDate(run)) {
+        return Answer::keyboardEnded;
     }
     return Answer::askAgain;
 }
@@ -89,7 +99,7 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
     if (!answer) {
         return finish(run, EndReason::keyboardEnded);
     }
-    switch (judgeAnswer(run, *answer)) {  // 7
+    switch (checkAnswer(run, *answer)) {  // 7
         case Answer::keyboardEnded:
             return finish(run, EndReason::keyboardEnded);
         case Answer::askAgain:
@@ -140,7 +150,7 @@ ProgramEnd runProgram(const devices::Devices& devices) {
     } catch (...) {
         // Nothing is left half-done, whatever failed: the correction is
         // undone and the display given back before the failure goes on.
-        devices.clock.restoreDate();
+        restoreClock(devices.clock);
         run.screen.restoreDisplay();
         throw;
     }
