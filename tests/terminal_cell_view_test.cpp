@@ -210,4 +210,54 @@ TEST_F(CellViewTest, ClearedScreenIsBlankAndTextKeepsItsColour) {
     EXPECT_EQ(cellAt(cells, 24, 15).colour, kGreen);
 }
 
+// A cell shows the colour most of its ink has, the glyph's pixels and the
+// lines' apart, wherever the cell is and whatever its neighbours hold.
+TEST_F(CellViewTest, EachCellShowsTheColourMostOfItsInkHas) {
+    constexpr int kYellow = 14;
+    constexpr int kBrown = 6;
+    constexpr int kBlue = 1;
+    // Letters on either side of column 64/65, and in the last two columns.
+    write(5, 64, "ab");
+    screen.setColors(kBrown, 0);
+    write(6, 79, "xy");
+    // Two letters side by side, a short yellow mark under the first one only
+    // (row 8, column 10: x 72 to 79, y 112 to 127).
+    screen.setColors(kCyan, 0);
+    write(8, 10, "mn");
+    screen.drawLine(73, 127, 76, 127, kYellow);
+    // A brown line (a colour of two bits) along row 20, one pixel of it blue;
+    // a line of two colours half and half is the lower colour's.
+    screen.drawLine(80, 312, 159, 312, kBrown);
+    screen.drawLine(100, 312, 100, 312, kBlue);
+    screen.drawLine(200, 312, 203, 312, kYellow);
+    screen.drawLine(204, 312, 207, 312, kBlue);
+    // Neighbours of different colours.
+    write(10, 40, "p");
+    screen.setColors(kYellow, 0);
+    write(10, 41, "q");
+    screen.setColors(kCyan, 0);
+    // A letter with some of its pixels rubbed out keeps its colour.
+    write(22, 30, "W");
+    screen.drawLine(232, 344, 239, 344, 0);
+
+    const CellView cells = view();
+    const auto expectCell = [&](int row, int column, char32_t character, int colour) {
+        EXPECT_EQ(cellAt(cells, row, column), (daywell::platform::TerminalCell{
+                                                  character, static_cast<std::uint32_t>(colour)}))
+            << "row " << row << ", column " << column;
+    };
+    expectCell(5, 64, U'a', kCyan);
+    expectCell(5, 65, U'b', kCyan);
+    expectCell(6, 79, U'x', kBrown);
+    expectCell(6, 80, U'y', kBrown);
+    expectCell(8, 10, U'm', kCyan);
+    expectCell(8, 11, U'n', kCyan);
+    expectCell(20, 12, U'\u2500', kBrown);
+    expectCell(20, 13, U'\u2500', kBrown);
+    expectCell(20, 26, U'\u2500', kBlue);
+    expectCell(10, 40, U'p', kCyan);
+    expectCell(10, 41, U'q', kYellow);
+    expectCell(22, 30, U'W', kCyan);
+}
+
 }  // namespace

@@ -19,7 +19,8 @@ namespace daywell::platform {
 
 struct TerminalCell {
     char32_t character = U' ';
-    std::uint8_t colour = 0;  // palette index of the character's ink
+    std::uint32_t colour = 0;  // palette index of the character's ink (a whole word, so that
+                               // a cell is eight bytes with no padding to copy around)
 
     friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
 };
