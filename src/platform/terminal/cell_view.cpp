@@ -12,7 +12,6 @@ namespace {
 // A cell row's eight pixels are read as one 64-bit number, pixel x in byte x.
 static_assert(std::endian::native == std::endian::little, "pixels are read eight at a time");
 
-
 // One cell's drawn lines as 16 rows of 8 bits, pixel x in bit x (the image's
 // order: the leftmost pixel in the lowest bit), row y in byte y of the two
 // halves: rows 0 to 7 in `upper`, 8 to 15 in `lower`. Kept in two registers
