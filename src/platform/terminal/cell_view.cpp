@@ -285,19 +285,19 @@ bool sameColourAcross(const devices::ScreenImage& image, unsigned rows, int x, i
 // The edges of cell `index` that a line crosses: a line pixel on the cell's
 // border next to a pixel of the same colour in the neighbouring cell (a line
 // pixel there, or a glyph pixel the line was drawn over; text in a colour of
-// its own, such as a block cursor beside a box line, does not join it).
-int crossedEdges(const devices::ScreenImage& image, const CellBits& lines, int index) {
-    const int column = index % devices::kTextColumns;
-    const int row = index / devices::kTextColumns;
-    const int left = column * devices::kCellWidth;
-    const int right = left + devices::kCellWidth - 1;
-    const int top = row * devices::kCellHeight;
-    const int bottom = top + devices::kCellHeight - 1;
+// its own, such as a block cursor beside a box line, does not join it). Only
+// the edges in `candidates` (left 1, right 2, top 4, bottom 8) are looked at:
+// those whose neighbouring cell has ink at all, since a line pixel is never 0.
+int crossedEdges(const devices::ScreenImage& image, const CellBits& lines, int index,
+                 int candidates) {
+    const int left = (index % devices::kTextColumns) * devices::kCellWidth;
+    const int top = (index / devices::kTextColumns) * devices::kCellHeight;
     int edges = 0;
-    if (column > 0 && sameColourAcross(image, rowsWith(lines, 0), left, left - 1, top)) {
+    if ((candidates & 1) != 0 && sameColourAcross(image, rowsWith(lines, 0), left, left - 1, top)) {
         edges |= 1;
     }
-    if (column < devices::kTextColumns - 1 &&
+    const int right = left + devices::kCellWidth - 1;
+    if ((candidates & 2) != 0 &&
         sameColourAcross(image, rowsWith(lines, devices::kCellWidth - 1), right, right + 1, top)) {
         edges |= 2;
     }
@@ -309,11 +309,12 @@ int crossedEdges(const devices::ScreenImage& image, const CellBits& lines, int i
         return static_cast<std::uint8_t>(~nonZeroBits(difference));
     };
     const std::uint8_t topRow = lines.row(0);
-    const std::uint8_t bottomRow = lines.row(devices::kCellHeight - 1);
-    if (row > 0 && topRow != 0 && (topRow & sameAcross(top, top - 1)) != 0) {
+    if ((candidates & 4) != 0 && topRow != 0 && (topRow & sameAcross(top, top - 1)) != 0) {
         edges |= 4;
     }
-    if (row < devices::kTextRows - 1 && bottomRow != 0 &&
+    const int bottom = top + devices::kCellHeight - 1;
+    const std::uint8_t bottomRow = lines.row(devices::kCellHeight - 1);
+    if ((candidates & 8) != 0 && bottomRow != 0 &&
         (bottomRow & sameAcross(bottom, bottom + 1)) != 0) {
         edges |= 8;
     }
@@ -364,13 +365,32 @@ TwoRows inkedLanes(TwoRows lanes) {
 // column c (0 to 79), in two words.
 using RowCells = std::array<std::uint64_t, 2>;
 
+// The cells of the whole picture that have ink, text row by text row.
+struct InkedCells {
+    std::array<RowCells, devices::kTextRows> rows{};
+
+    bool at(int row, int column) const {
+        return (rows[row][column / 64] >> (column % 64) & 1) != 0;
+    }
+    // The edges of cell `index` whose neighbouring cell has ink (left 1,
+    // right 2, top 4, bottom 8); none beyond the picture's edges.
+    int inkedNeighbours(int index) const {
+        const int row = index / devices::kTextColumns;
+        const int column = index % devices::kTextColumns;
+        return (column > 0 && at(row, column - 1) ? 1 : 0) |
+               (column < devices::kTextColumns - 1 && at(row, column + 1) ? 2 : 0) |
+               (row > 0 && at(row - 1, column) ? 4 : 0) |
+               (row < devices::kTextRows - 1 && at(row + 1, column) ? 8 : 0);
+    }
+};
+
 // Which cells have any pixel that is not 0, text row by text row. Eight cells
 // side by side are one 64-byte line of pixels: the lines of a text row are read
 // once each, OR-ed into four running vectors held in registers.
-std::array<RowCells, devices::kTextRows> inkedCells(const devices::ScreenImage& image) {
+InkedCells inkedCells(const devices::ScreenImage& image) {
     constexpr int kGroup = 8;
     static_assert(devices::kTextColumns % kGroup == 0 && 64 % kGroup == 0);
-    std::array<RowCells, devices::kTextRows> inked{};
+    InkedCells inked;
     const std::uint8_t* pixels = image.pixels.data();
     for (int row = 0; row < devices::kTextRows; ++row) {
         const std::uint8_t* top = pixels + row * devices::kCellHeight * devices::kScreenWidth;
@@ -394,7 +414,7 @@ std::array<RowCells, devices::kTextRows> inkedCells(const devices::ScreenImage& 
             // eight bits, still two cells to a vector.
             const TwoRows bits = inkedLanes(any0) | inkedLanes(any1) << 2 |
                                  inkedLanes(any2) << 4 | inkedLanes(any3) << 6;
-            inked[row][first / 64] |= (bits[0] | bits[1] << 1) << (first % 64);
+            inked.rows[row][first / 64] |= (bits[0] | bits[1] << 1) << (first % 64);
         }
     }
     return inked;
@@ -438,23 +458,24 @@ char32_t markedLetter(std::uint8_t code) {
 
 // What a cell with ink shows when it is not just its character's glyph in one
 // colour: worked out from all its ink.
-TerminalCell viewOfInk(const devices::ScreenImage& image, int index, bool hasGlyph) {
+TerminalCell viewOfInk(const devices::ScreenImage& image, const InkedCells& inked, int index,
+                       bool hasGlyph) {
     const std::uint8_t code = image.cells[index];
     const CellInk ink = hasGlyph ? inkOf(image, index) : lineInkOf(image, index);
-    if (ink.glyphColour != 0) {  // a character with a visible glyph
-        const bool marked = !ink.lines.empty() && crossedEdges(image, ink.lines, index) == 0;
-        return {marked ? markedLetter(code) : font::kUnicode[code], ink.glyphColour};
-    }
     if (ink.lines.empty()) {
-        return {};
+        return ink.glyphColour != 0 ? TerminalCell{font::kUnicode[code], ink.glyphColour}
+                                    : TerminalCell{};
     }
-    const int edges = crossedEdges(image, ink.lines, index);
+    const int edges = crossedEdges(image, ink.lines, index, inked.inkedNeighbours(index));
+    if (ink.glyphColour != 0) {  // a character with a visible glyph
+        return {edges == 0 ? markedLetter(code) : font::kUnicode[code], ink.glyphColour};
+    }
     const char32_t character = edges != 0 ? kBoxCharacters[edges] : shortLine(ink.lines);
     return {character, character == U' ' ? std::uint8_t{0} : ink.lineColour};
 }
 
 // What a cell with ink shows.
-TerminalCell viewOf(const devices::ScreenImage& image, int index) {
+TerminalCell viewOf(const devices::ScreenImage& image, const InkedCells& inked, int index) {
     const std::uint8_t code = image.cells[index];
     const int first = firstGlyphPixels()[code];
     if (first >= 0) {
@@ -462,18 +483,19 @@ TerminalCell viewOf(const devices::ScreenImage& image, int index) {
             return {font::kUnicode[code], colour};
         }
     }
-    return viewOfInk(image, index, first >= 0);
+    return viewOfInk(image, inked, index, first >= 0);
 }
 
 // What two neighbouring cells with ink that both hold a character show: the
 // common case of two plain glyphs checked together.
-void viewOfPair(const devices::ScreenImage& image, int index, std::array<int, 2> firsts,
-                CellView& view) {
+void viewOfPair(const devices::ScreenImage& image, const InkedCells& inked, int index,
+                std::array<int, 2> firsts, CellView& view) {
     const std::array<std::uint8_t, 2> colours = plainGlyphColours(image, index, firsts);
     for (int side = 0; side < 2; ++side) {
         const std::uint8_t code = image.cells[index + side];
-        view[index + side] = colours[side] != 0 ? TerminalCell{font::kUnicode[code], colours[side]}
-                                                : viewOfInk(image, index + side, true);
+        view[index + side] = colours[side] != 0
+                                 ? TerminalCell{font::kUnicode[code], colours[side]}
+                                 : viewOfInk(image, inked, index + side, true);
     }
 }
 
@@ -481,14 +503,14 @@ void viewOfPair(const devices::ScreenImage& image, int index, std::array<int, 2>
 
 CellView cellView(const devices::ScreenImage& image) {
     static_assert(devices::kCellWidth == 8, "a cell row is one byte of bits, and eight pixels");
-    const std::array<RowCells, devices::kTextRows> inked = inkedCells(image);
+    const InkedCells inked = inkedCells(image);
     const std::array<int, 256>& firstPixels = firstGlyphPixels();
 
     CellView view;  // every cell blank
     for (int row = 0; row < devices::kTextRows; ++row) {
         for (int word = 0; word < 2; ++word) {
             // Only the cells with ink; most of them are blank.
-            for (std::uint64_t cells = inked[row][word]; cells != 0;) {
+            for (std::uint64_t cells = inked.rows[row][word]; cells != 0;) {
                 const int bit = std::countr_zero(cells);
                 const int index = row * devices::kTextColumns + 64 * word + bit;
                 // The next cell in the same word, when it has ink too.
@@ -497,10 +519,10 @@ CellView cellView(const devices::ScreenImage& image) {
                     firstPixels[image.cells[index]],
                     nextInked ? firstPixels[image.cells[index + 1]] : -1};
                 if (firsts[0] >= 0 && firsts[1] >= 0) {
-                    viewOfPair(image, index, firsts, view);
+                    viewOfPair(image, inked, index, firsts, view);
                     cells &= ~(std::uint64_t{3} << bit);
                 } else {
-                    view[index] = viewOf(image, index);
+                    view[index] = viewOf(image, inked, index);
                     cells &= cells - 1;
                 }
             }
