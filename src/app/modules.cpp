@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -109,7 +110,7 @@ std::unique_ptr<devices::FrontEnd> openModuleFrontEnd(const char* fileName, cons
     std::string why(reasonRoom, '\0');
     std::unique_ptr<devices::FrontEnd> frontEnd(open(&context, why.data(), why.size()));
     if (!frontEnd) {
-        reason = why.c_str();
+        reason.assign(why.data(), strnlen(why.data(), why.size()));  // the line, up to its NUL
     }
     return frontEnd;
 }
