@@ -1,9 +1,10 @@
 # The Debian package: `cpack -G DEB` (or `cmake --build DIR --target package`)
 # in a build directory gives DIR/daywell_VERSION_ARCH.deb, installed under /usr.
 # Its dependencies are worked out by dpkg-shlibdeps from the libraries the
-# program really links (tinfo and the C and C++ runtimes), so nothing of the
-# build is needed to run it. The window module, loaded only when a window
-# opens, links SDL2 in the ordinary way, and dpkg-shlibdeps names it too.
+# program and its modules really link, so nothing of the build is needed to
+# run it: the program the C library alone; the terminal module, loaded only
+# when the terminal opens, tinfo; the window module SDL2 and the shared C++
+# runtime; the PNG module libpng. CPack runs dpkg-shlibdeps over each of them.
 
 # Said when the package is made (not at every configure): a build without the
 # window front end makes a package without it.

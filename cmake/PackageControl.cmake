@@ -8,10 +8,10 @@
 #   that owns the font file this build read (CPACK_DAYWELL_FONT_FILE), asked of
 #   dpkg when the package is made.
 # - No maintainer scripts: CPack writes a postinst and a postrm that run
-#   ldconfig whenever a shared object lies under /usr/lib. The only one here is
-#   the window module, which the program loads by its path and which is in no
-#   directory the dynamic linker searches, so there is nothing for ldconfig to
-#   do (and Debian runs it from a dpkg trigger where there is).
+#   ldconfig whenever a shared object lies under /usr/lib. The only ones here
+#   are the program's modules, which it loads by their paths and which are in
+#   no directory the dynamic linker searches, so there is nothing for ldconfig
+#   to do (and Debian runs it from a dpkg trigger where there is).
 if(NOT CPACK_DAYWELL_FONT_FILE)
   message(FATAL_ERROR "CPACK_DAYWELL_FONT_FILE is not set")
 endif()

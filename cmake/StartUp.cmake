@@ -1,14 +1,17 @@
-# How the daywell program is linked, for a short start. Most of a start of
-# `daywell --print` is the dynamic loader's: finding, mapping and relocating
-# shared libraries before main. So, in builds that are not sanitized:
+# How the daywell program and its terminal module are linked, for a short
+# start. Most of a start of `daywell --print` is the dynamic loader's: finding,
+# mapping and relocating shared libraries before main. So, in builds that are
+# not sanitized:
 #
 #  - the C++ runtime (libstdc++, libgcc) is linked into the program
 #    (-static-libstdc++ -static-libgcc): its thousands of symbol relocations
 #    go, and only the parts the program uses are kept;
-#  - of ncurses, only its terminfo library (libtinfo) is linked, as a shared
-#    library: the terminal front end reads the terminal's description with it
-#    and draws without curses. It stays shared, since Debian's policy (and
-#    lintian) wants no copy of a library embedded in a program;
+#  - the program links no library but the C library: the terminal front end,
+#    the one user of ncurses' terminfo library (libtinfo), is the module
+#    daywell-terminal.so, loaded only when the terminal opens, as the window
+#    is (devices/front_end.hpp). libtinfo stays a shared library, linked by
+#    the module, since Debian's policy (and lintian) wants no copy of a
+#    library embedded in a program;
 #  - the linker drops every shared library nothing uses (--as-needed) and
 #    optimises the symbol tables it writes (-O1);
 #  - calls into shared libraries go straight through the global offset table
@@ -21,18 +24,28 @@
 # library: either brings the C++ runtime's locale machinery along, which would
 # treble the program that every start maps and relocates.
 #
+# The terminal module is linked the same way, with its own private copy of the
+# C++ runtime, so that a terminal run does not load the shared libstdc++
+# either. Its symbols, the runtime's included, are hidden (hidden visibility,
+# --exclude-libs): it exports its entry point alone, and binds its own C++
+# calls to its own copy. Two copies of the runtime in one process are sound
+# here because nothing of the runtime's crosses the seam: only a C struct, a
+# char buffer and a FrontEnd whose virtual destructor, and so its operator
+# delete, runs in the module; no exception leaves it (its front end is
+# guarded, platform/guarded_front_end.hpp); each copy allocates with the C
+# library's malloc. It is also linked with -z defs, so that a call into the
+# program's side, which exports nothing, fails the build rather than the load.
+#
 # The window module (daywell-window.so) still links SDL2 and the shared C++
-# runtime in the ordinary way. That is sound: across the seam pass only a C
-# struct, a char buffer and a FrontEnd whose virtual destructor, and so its
-# operator delete, runs in the module (devices/front_end.hpp). The program's
-# own copy of the runtime exports nothing, so the module's C++ calls all bind
-# to the shared libstdc++ it loads itself.
+# runtime in the ordinary way, as does the PNG module: the program's own copy
+# of the runtime exports nothing, so their C++ calls all bind to the shared
+# libstdc++ they load themselves.
 #
 # Sanitized builds (the asan and fuzz presets) keep the ordinary linking: the
 # sanitizers' runtimes replace operator new and the allocator, and want the
 # shared C++ runtime beside them.
 option(DAYWELL_STATIC_RUNTIME
-       "Link the C++ runtime into the daywell program, for a shorter start" ON)
+       "Link the C++ runtime into the daywell program and its terminal module, for a shorter start" ON)
 
 set(daywell_startup_sanitized FALSE)
 if("${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize=")
@@ -44,19 +57,33 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 endif()
 
 
-# Applied once every target exists: the link options of the program itself.
+# Applied once every target exists: the link options of the program and of
+# the terminal module.
 function(daywell_startup_link_settings)
-  if(NOT TARGET daywell OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     return()
   endif()
-  target_link_options(daywell PRIVATE -Wl,--as-needed,-O1)
   include(CheckLinkerFlag)
   check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" daywell_packed_relocations)
-  if(daywell_packed_relocations)
-    target_link_options(daywell PRIVATE -Wl,-z,pack-relative-relocs)
-  endif()
-  if(DAYWELL_STATIC_RUNTIME AND NOT daywell_startup_sanitized)
-    target_link_options(daywell PRIVATE -static-libstdc++ -static-libgcc)
+  foreach(target IN ITEMS daywell daywell-terminal)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    target_link_options(${target} PRIVATE -Wl,--as-needed,-O1)
+    if(daywell_packed_relocations)
+      target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+    endif()
+    if(DAYWELL_STATIC_RUNTIME AND NOT daywell_startup_sanitized)
+      target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
+  endforeach()
+  if(TARGET daywell-terminal)
+    # Nothing of the static libraries it links (the runtime, the project's
+    # own) is exported.
+    target_link_options(daywell-terminal PRIVATE -Wl,--exclude-libs,ALL)
+    if(NOT daywell_startup_sanitized)  # the sanitizers' symbols are the program's
+      target_link_options(daywell-terminal PRIVATE -Wl,-z,defs)
+    endif()
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL daywell_startup_link_settings)

@@ -131,7 +131,8 @@ ProgramSetup sizeless(std::string lines, std::string columns) {
         _exit(3);
     }
     std::string reason;
-    auto frontEnd = daywell::platform::openTerminalFrontEnd(reason);
+    auto frontEnd = daywell::platform::openTerminalFrontEnd(
+        daywell::devices::FrontEndContext{daywell::platform::terminationFd()}, reason);
     if (!frontEnd) {
         _exit(4);
     }

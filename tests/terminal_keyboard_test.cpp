@@ -38,7 +38,8 @@ void readKeys(int reportFd, const char* escapeDelay) {
     if (!daywell::platform::installTerminationHandlers()) {
         _exit(3);
     }
-    auto frontEnd = daywell::platform::openTerminalFrontEnd(reason);
+    auto frontEnd = daywell::platform::openTerminalFrontEnd(
+        daywell::devices::FrontEndContext{daywell::platform::terminationFd()}, reason);
     if (!frontEnd || !frontEnd->display().takeMode()) {
         _exit(4);
     }

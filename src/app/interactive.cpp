@@ -6,13 +6,13 @@
 #include <string>
 
 #include "app/output.hpp"
+#include "app/terminal_module.hpp"
 #include "app/window_module.hpp"
 #include "devices/front_end.hpp"
 #include "entry/clock_text.hpp"
 #include "platform/clock/system_clock.hpp"
 #include "platform/line/line_front_end.hpp"
 #include "platform/signals.hpp"
-#include "platform/terminal/terminal_front_end.hpp"
 #include "program/driver.hpp"
 
 namespace daywell::app {
@@ -43,7 +43,7 @@ std::unique_ptr<devices::FrontEnd> openFrontEnd(FrontEndChoice choice, std::stri
         }
     }
     if (!frontEnd && choice != FrontEndChoice::window) {
-        frontEnd = platform::openTerminalFrontEnd(reason);
+        frontEnd = openTerminalFrontEnd(reason);
         if (!frontEnd) {
             reasons += "daywell: no terminal: " + reason + '\n';
         }
@@ -80,6 +80,10 @@ int runInteractive(const InteractiveOptions& options) {
     // display given back, whichever way it ends.
     const program::ProgramEnd end = program::runProgram(devices);
 
+    if (const char* failure = frontEnd->failure(); failure != nullptr) {
+        reportError(failure);  // the run has ended as after any failure, the display given back
+        return kNoScreen;
+    }
     if (end.reason == program::EndReason::displayFailed) {
         writeAll(2, program::errorReport(end.failingStep) + '\n');
         return kNoScreen;

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "app/build_config.hpp"
+#include "platform/signals.hpp"
 
 namespace daywell::app {
 
@@ -95,6 +97,22 @@ void* moduleEntryPoint(const char* fileName, const char* entryPoint, std::string
         reason = found + " is not a Daywell module (it has no " + entryPoint + ")";
     }
     return entry;
+}
+
+std::unique_ptr<devices::FrontEnd> openModuleFrontEnd(const char* fileName, const char* entryPoint,
+                                                      std::size_t reasonRoom, std::string& reason) {
+    const auto open =
+        reinterpret_cast<devices::OpenFrontEndFunction>(moduleEntryPoint(fileName, entryPoint, reason));
+    if (open == nullptr) {
+        return nullptr;
+    }
+    const devices::FrontEndContext context{platform::terminationFd()};
+    std::string why(reasonRoom, '\0');
+    std::unique_ptr<devices::FrontEnd> frontEnd(open(&context, why.data(), why.size()));
+    if (!frontEnd) {
+        reason.assign(why.data(), strnlen(why.data(), why.size()));  // the line, up to its NUL
+    }
+    return frontEnd;
 }
 
 }  // namespace daywell::app

@@ -11,6 +11,12 @@
 // signals of a fault in the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
 // SIGTRAP, SIGSYS, SIGABRT) keep their default action: after one of them
 // there is no going on to an orderly end.
+//
+// This state belongs to the program: a front end in a module (the terminal,
+// the window) has its own copy of whatever it links, so it is handed the
+// termination pipe's descriptor (devices::FrontEndContext) and calls nothing
+// here. Window-size changes are the terminal's own business
+// (terminal/resize_watch.hpp).
 #pragma once
 
 #include <vector>
@@ -31,16 +37,5 @@ int terminationFd();
 
 // The first terminating signal that arrived, or 0.
 int terminationSignal();
-
-// Window-size changes (SIGWINCH) make another pipe readable in the same way,
-// for the terminal front end, from watchResizes until stopWatchingResizes
-// (which puts the former handling back). watchResizes returns false, with
-// errno set, when the pipe cannot be made.
-bool watchResizes();
-void stopWatchingResizes();
-// The read end of that pipe (-1 before the first watchResizes), and emptying it
-// once the change has been followed.
-int resizeFd();
-void drainResizes();
 
 }  // namespace daywell::platform

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `tools/bootstrap run` on a new checkout: it builds what running needs and
-# nothing else (the program and its window module: no tests, benchmarks,
+# nothing else (the program and its modules: no tests, benchmarks,
 # fuzzers or developer tools), saying first on standard error, in one line,
 # what it is building and about how long it takes, then the build's own
 # progress; daywell's own output alone is on standard output. Run again, it
@@ -45,6 +45,8 @@ grep -q -E '^\[ *[0-9]+%\] Building CXX object ' <<<"$progress" || fail "no comp
 [[ $(tail -n 1 <<<"$progress") =~ Built\ target\ daywell$ ]] ||
     fail "the progress does not end with daywell built: $(tail -n 1 <<<"$progress")"
 grep -q -E '^\[ *[0-9]+%\] Built target daywell-window$' <<<"$progress" || fail "the window module was not built"
+grep -q -E '^\[ *[0-9]+%\] Built target daywell-terminal$' <<<"$progress" ||
+    fail "the terminal module was not built"
 
 # 2. Only what running needs was built: the targets daywell depends on, and
 # none of the tests, benchmarks, fuzzers, developer tools or install data.
@@ -52,6 +54,7 @@ mapfile -t built < <(sed -n 's/^\[ *[0-9]*%\] Built target //p' <<<"$progress" |
 for target in "${built[@]}"; do
     case $target in
         daywell | daywell-window | daywell_window | daywell-png | daywell_png | \
+            daywell-terminal | daywell_terminal | daywell_terminal_keys | \
             daywell_layer_check | daywell_embed_font | \
             daywell_calendar | daywell_devices | daywell_screen | daywell_entry | daywell_program | \
             daywell_core | daywell_platform) ;;
@@ -63,6 +66,7 @@ for unwanted in daywell_tests daywell-snap daywell_bench daywell_fuzz_keys; do
 done
 [[ -x $DAYWELL_RUN_BUILD/daywell ]] || fail "no $DAYWELL_RUN_BUILD/daywell"
 [[ -f $DAYWELL_RUN_BUILD/daywell-window.so ]] || fail "no $DAYWELL_RUN_BUILD/daywell-window.so"
+[[ -f $DAYWELL_RUN_BUILD/daywell-terminal.so ]] || fail "no $DAYWELL_RUN_BUILD/daywell-terminal.so"
 for option in DAYWELL_BUILD_TESTS DAYWELL_BUILD_BENCH DAYWELL_BUILD_FUZZERS; do
     grep -qx "$option:BOOL=OFF" "$DAYWELL_RUN_BUILD/CMakeCache.txt" || fail "the run's build has $option on"
 done
@@ -70,11 +74,14 @@ grep -qx "DAYWELL_WITH_WINDOW:BOOL=ON" "$DAYWELL_RUN_BUILD/CMakeCache.txt" ||
     fail "the run's build has no window front end"
 
 # 3. The second run: nothing built, nothing said.
-stamps() { stat -c '%n %Y.%s' "$DAYWELL_RUN_BUILD/daywell" "$DAYWELL_RUN_BUILD/daywell-window.so"; }
+stamps() {
+    stat -c '%n %Y.%s' "$DAYWELL_RUN_BUILD/daywell" "$DAYWELL_RUN_BUILD/daywell-window.so" \
+        "$DAYWELL_RUN_BUILD/daywell-terminal.so"
+}
 before=$(stamps)
 bootstrap_run second
 [[ ! -s $work/second.err ]] || fail "the second run said:"$'\n'"$(cat "$work/second.err")"
-[[ $(stamps) == "$before" ]] || fail "the second run built the program or its module again"
+[[ $(stamps) == "$before" ]] || fail "the second run built the program or its modules again"
 
 rm -rf "$DAYWELL_RUN_BUILD"
 finish

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The layers as built: the include check catches an upward include and a
-# platform header in the core; the daywell binary names no SDL function; and
-# --print and the terminal start without loading SDL or libpng, which only
-# the window and PNG modules link.
+# platform header in the core; the daywell binary names no SDL function and
+# links no terminfo; --print starts without loading SDL, libpng or terminfo,
+# which only the window, PNG and terminal modules link; --line and --help load
+# neither SDL nor terminfo; and the terminal loads its module, terminfo's
+# library and no SDL.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -40,22 +42,58 @@ if nm "$DAYWELL" 2>/dev/null | grep -q ' [TtU] SDL_'; then
     fail "daywell defines or calls SDL functions"
 fi
 
-# loaded_by LABEL COMMAND...: the shared objects the dynamic loader opened.
+# daywell links no terminfo either: the terminal module alone does.
+if readelf --dynamic "$DAYWELL" | grep -qiE 'NEEDED.*(tinfo|ncurses)'; then
+    fail "daywell links terminfo: $(readelf --dynamic "$DAYWELL" | grep NEEDED | tr -s ' ' | tr '\n' ' ')"
+fi
+if nm -D --undefined-only "$DAYWELL" | grep -qwE 'setupterm|tigetstr|tputs|tiparm'; then
+    fail "daywell names terminfo functions"
+fi
+# The module keeps no copy of the program's signal state, which it would find
+# empty (devices/front_end.hpp): the termination pipe is handed to it.
+terminal_module=$(dirname "$DAYWELL")/daywell-terminal.so
+[[ -e $terminal_module ]] || fail "no terminal module beside $DAYWELL"
+if nm -C "$terminal_module" 2>/dev/null | grep -qE 'installTerminationHandlers|terminationSignal'; then
+    fail "the terminal module carries the program's signal handling"
+fi
+
+# libraries LABEL: the shared objects the dynamic loader opened, as LD_DEBUG
+# wrote them to $work/LABEL.PID.
+libraries() {
+    cat "$work/$1".* 2>/dev/null | grep -o 'file=[^ ]*' | sort -u
+}
+# loaded_by LABEL COMMAND...: the shared objects COMMAND made the loader open.
 loaded_by() {
     local label=$1
     shift
     LD_DEBUG=files LD_DEBUG_OUTPUT="$work/$label" "$@" >/dev/null 2>&1 </dev/null || true
-    cat "$work/$label".* 2>/dev/null | grep -o 'file=[^ ]*' | sort -u
+    libraries "$label"
 }
 print_libraries=$(loaded_by print "${unprivileged[@]}" "$DAYWELL" --print 03-20-1991)
 [[ -n $print_libraries ]] || fail "LD_DEBUG gave nothing for --print"
-if grep -qiE 'sdl|png' <<<"$print_libraries"; then
-    fail "--print loads SDL or libpng: $(grep -iE 'sdl|png' <<<"$print_libraries" | tr '\n' ' ')"
+if grep -qiE 'sdl|png|tinfo|daywell-terminal' <<<"$print_libraries"; then
+    fail "--print loads SDL, libpng or terminfo: $(grep -iE 'sdl|png|tinfo|daywell-terminal' <<<"$print_libraries" | tr '\n' ' ')"
 fi
 png_libraries=$(loaded_by png "${unprivileged[@]}" "$DAYWELL" --print 03-20-1991 --format=png --output "$work/card.png")
 grep -q 'daywell-png\.so' <<<"$png_libraries" || fail "--format=png did not load the daywell-png module"
 grep -qi sdl <<<"$png_libraries" && fail "--format=png loads SDL"
-terminal_libraries=$(loaded_by terminal env TERM=xterm "${unprivileged[@]}" "$DAYWELL" --terminal)
+for run in line help; do
+    run_libraries=$(loaded_by "$run" env TERM=xterm "${unprivileged[@]}" "$DAYWELL" "--$run")
+    [[ -n $run_libraries ]] || fail "LD_DEBUG gave nothing for --$run"
+    if grep -qiE 'sdl|tinfo|daywell-terminal' <<<"$run_libraries"; then
+        fail "--$run loads SDL or terminfo: $(grep -iE 'sdl|tinfo|daywell-terminal' <<<"$run_libraries" | tr '\n' ' ')"
+    fi
+done
+# The terminal, on script's pseudo-terminal, its input ended at once: it loads
+# its module and terminfo's library, and no SDL. (LD_DEBUG is set inside, for
+# daywell alone of script's commands: a shell may link libtinfo itself.)
+terminal_command=$(printf '%q ' env LD_DEBUG=files LD_DEBUG_OUTPUT="$work/terminal" TERM=xterm \
+    "${unprivileged[@]}" "$DAYWELL" --terminal)
+script -qec "$terminal_command </dev/null" /dev/null </dev/null >/dev/null 2>&1 || true
+terminal_libraries=$(libraries terminal)
+grep -q 'daywell-terminal\.so' <<<"$terminal_libraries" ||
+    fail "the terminal did not load the daywell-terminal module: $(tr '\n' ' ' <<<"$terminal_libraries")"
+grep -q 'libtinfo' <<<"$terminal_libraries" || fail "the terminal did not load libtinfo"
 if grep -qi sdl <<<"$terminal_libraries"; then
     fail "the terminal loads SDL: $(grep -i sdl <<<"$terminal_libraries" | tr '\n' ' ')"
 fi

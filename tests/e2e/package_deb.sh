@@ -69,8 +69,9 @@ if awk 'length > 80 { bad = 1 } END { exit !bad }' <<<"$description"; then
     fail "the Description has lines over 80 columns"
 fi
 
-# 2. Dependencies: each runtime library the program and its window module
-# link, as packages (SDL2 for the module), each named once.
+# 2. Dependencies: each runtime library the program and its modules link, as
+# packages (SDL2 for the window module, tinfo for the terminal's), each named
+# once.
 depends=$(field Depends)
 mapfile -t names < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/ //g' | grep .)
 # (libstdc++6 is the modules': the program links the C++ runtime into itself,
@@ -94,9 +95,13 @@ dpkg-deb -x "$deb" "$extract"
 program=$extract/usr/bin/daywell
 module=$extract/usr/lib/daywell/daywell-window.so
 png_module=$extract/usr/lib/daywell/daywell-png.so
-needed_libs=$(objdump -p "$program" "$module" "$png_module" | awk '$1 == "NEEDED" { print $2 }' | sort -u)
+terminal_module=$extract/usr/lib/daywell/daywell-terminal.so
+needed_libs=$(objdump -p "$program" "$module" "$png_module" "$terminal_module" |
+    awk '$1 == "NEEDED" { print $2 }' | sort -u)
 objdump -p "$module" | awk '$1 == "NEEDED" { print $2 }' | grep -q '^libSDL2-2\.0\.so\.0$' ||
     fail "the window module does not link SDL2"
+objdump -p "$terminal_module" | awk '$1 == "NEEDED" { print $2 }' | grep -q '^libtinfo\.so\.6$' ||
+    fail "the terminal module does not link libtinfo"
 owner_of() {  # LIBRARY: the installed package that holds it (/lib is /usr/lib here)
     local path candidate
     path=$(ldconfig -p | awk -v lib="$1" '$1 == lib { print $NF; exit }')
@@ -122,6 +127,7 @@ want=$(
     {
         echo ./usr/bin/daywell
         echo ./usr/lib/daywell/daywell-png.so
+        echo ./usr/lib/daywell/daywell-terminal.so
         echo ./usr/lib/daywell/daywell-window.so
         echo ./usr/share/applications/daywell.desktop
         echo ./usr/share/bash-completion/completions/daywell
@@ -146,11 +152,11 @@ while read -r mode owner _ _ _ path _; do
     esac
 done <<<"$listing"
 
-# 4. The program and its window module: stripped of symbols and of the
+# 4. The program and its modules: stripped of symbols and of the
 # sections nothing reads, and hardened: bound now with a read-only relocation
 # table, position-independent, their stacks protected, the program's buffer
 # functions fortified.
-for binary in "$program" "$module" "$png_module"; do
+for binary in "$program" "$module" "$png_module" "$terminal_module"; do
     name=${binary#"$extract"/}
     if file "$binary" | grep -q 'not stripped'; then
         fail "$name is not stripped"

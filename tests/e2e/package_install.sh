@@ -6,7 +6,7 @@
 # program runs, man finds and renders the page, the desktop entry validates and
 # starts the window, the metainfo validates with the files it names, and the
 # icon's PNG sizes are real pictures in the program's colours. A stripped
-# install leaves no symbols and no .comment section in the program and module.
+# install leaves no symbols and no .comment section in the program and modules.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -23,6 +23,7 @@ expected_files() {  # the files under the prefix, sorted
     {
         echo bin/daywell
         echo lib/daywell/daywell-png.so
+        echo lib/daywell/daywell-terminal.so
         echo lib/daywell/daywell-window.so
         echo share/applications/daywell.desktop
         echo share/bash-completion/completions/daywell
@@ -138,7 +139,7 @@ done
 # 7. A stripped install: no symbols, no .comment or .note section, the build ids kept.
 cmake --install "$DAYWELL_BUILD_DIR" --prefix "$work/stripped" --strip >/dev/null
 check_tree "$work/stripped"
-for binary in bin/daywell lib/daywell/daywell-window.so; do
+for binary in bin/daywell lib/daywell/daywell-window.so lib/daywell/daywell-terminal.so; do
     sections=$(readelf --section-headers --wide "$work/stripped/$binary")
     for unneeded in .comment .note .symtab; do
         grep -qF " $unneeded " <<<"$sections" && fail "the stripped install's $binary has a $unneeded section"

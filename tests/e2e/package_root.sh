@@ -5,8 +5,9 @@
 # dependency checks and the triggers of man-db and the desktop run for real
 # while this machine itself is never changed. Installed, the package's files
 # are where it says, dpkg calls it installed, `daywell --version` and
-# `--print` answer, man finds the page, and `daywell --window` opens the window
-# through the installed module and SDL (package_window.bash, under Xvfb).
+# `--print` answer, man finds the page, `daywell --terminal` shows through the
+# installed terminal module, and `daywell --window` opens the window through
+# the installed module and SDL (package_window.bash, under Xvfb).
 # Removed with dpkg -r, it leaves nothing behind: none of its paths, nothing in
 # dpkg's records but its log, no new directory, and no file of the root
 # changed unless it is a cache that names it no more.
@@ -96,6 +97,14 @@ answer=$(in_root env LD_PRELOAD="$libfaketime" FAKETIME="@1998-06-15 12:00:00" \
 grep -qx '7 years, 2 months, and 27 days!' <<<"$answer" || fail "daywell --print 03-20-1991 answered:"$'\n'"$answer"
 page=$(in_root man -w daywell 2>&1) || fail "man -w daywell: $page"
 [[ $page == /usr/share/man/man1/daywell.1.gz ]] || fail "man -w daywell found '$page'"
+
+# The terminal, through the installed module: on script's pseudo-terminal
+# (80 x 24, too small, so the module's own message shows), its input at an end
+# at once.
+shown=$(in_root "${unprivileged[@]}" script -qec "TERM=xterm daywell --terminal </dev/null" /dev/null \
+    </dev/null 2>&1) || fail "daywell --terminal: $shown"
+grep -qaF "Daywell needs a terminal of 80 x 30." <<<"$shown" ||
+    fail "daywell --terminal did not show the terminal:"$'\n'"$(cat -v <<<"$shown")"
 
 # 3. The window, through the installed module.
 if ! in_root env DAYWELL=/usr/bin/daywell DAYWELL_SNAP="$DAYWELL_SNAP" \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # No front end can show the screen (no graphical display, and no usable
-# terminal): the error report "Error 5 at pgm-ctr: N" on standard error, exit
+# terminal, or none that the program can open without its terminal module):
+# the error report "Error 5 at pgm-ctr: N" on standard error, exit
 # status 1, and nothing else done.
 source "$(dirname "$0")/terminal_harness.bash"
 
@@ -40,4 +41,16 @@ for entry in "dumb:cannot place the cursor" "nosuchterm:is unknown" \
     [[ $(pane '#{alternate_on}') == 0 ]] || fail "TERM=$type: the alternate screen is on"
     stop_tmux
 done
+
+# A terminal, but the terminal's module is not there: a copy of daywell with
+# nothing beside it and no install around it says which module it lacks.
+mkdir "$work/alone"
+cp "$DAYWELL" "$work/alone/daywell"
+DAYWELL=$work/alone/daywell start_daywell
+wait_for_exit 10
+expect_status 1
+wait_for "Error 5 at pgm-ctr: 1"
+wait_for "no terminal: the module daywell-terminal.so cannot be found"
+[[ $(pane '#{alternate_on}') == 0 ]] || fail "no terminal module: the alternate screen is on"
+stop_tmux
 finish

@@ -19,9 +19,11 @@
 // once and the signal ends the program at once.
 //
 // Waiting never uses the processor: a key read blocks in poll() on standard
-// input, the pipe of the termination signals and the pipe that SIGWINCH
-// writes to; only while an escape sequence may still be arriving does it wait
-// a short, bounded moment for the rest (25 ms, or ESCDELAY milliseconds).
+// input, the pipe of the termination signals (the program's, handed over in
+// the FrontEndContext) and the pipe that SIGWINCH writes to (the front end's
+// own, resize_watch.hpp); only while an escape sequence may still be arriving
+// does it wait a short, bounded moment for the rest (25 ms, or ESCDELAY
+// milliseconds).
 #include "platform/terminal/terminal_front_end.hpp"
 
 #include <langinfo.h>
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -44,10 +47,11 @@
 
 #include "calendar/elapsed.hpp"
 #include "devices/keys.hpp"
-#include "platform/signals.hpp"
 #include "platform/terminal/cell_view.hpp"
+#include "platform/terminal/resize_watch.hpp"
 #include "platform/terminal/terminal_colours.hpp"
 #include "platform/terminal/terminal_keys.hpp"
+#include "platform/terminal/terminal_reachable.hpp"
 #include "platform/terminal/terminal_type.hpp"
 #include "screen/results_screen.hpp"
 
@@ -267,7 +271,8 @@ class Terminal final : public devices::FrontEnd,
                        public devices::Keyboard,
                        public devices::Speaker {
   public:
-    explicit Terminal(bool utf8) : utf8_(utf8), escapeDelayMs_(escapeDelayMs()) {}
+    Terminal(bool utf8, int terminationFd)
+        : utf8_(utf8), escapeDelayMs_(escapeDelayMs()), terminationFd_(terminationFd) {}
     ~Terminal() override { giveBack(); }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -302,9 +307,12 @@ class Terminal final : public devices::FrontEnd,
     std::size_t queued() const { return pending_.size() - takenBytes_; }
     void take(std::size_t length);
     int endOfInput();
+    bool terminated();
 
     const bool utf8_;
     const int escapeDelayMs_;
+    const int terminationFd_;  // readable once a terminating signal has arrived; -1: none watched
+    bool terminated_ = false;  // it was seen readable
     bool active_ = false;  // the terminal shows Daywell's screen
     int rows_ = 0;
     int columns_ = 0;
@@ -612,14 +620,18 @@ void Terminal::drawSizeMessage() {
     plainLook();
     out_ += sequences_.clear;
     setLook(kTextColour);
-    const std::string needs = "Daywell needs a terminal of " +
-                              std::to_string(devices::kTextColumns) + " x " +
-                              std::to_string(devices::kTextRows) + ".";
-    const std::string has =
-        "This one is " + std::to_string(columns_) + " x " + std::to_string(rows_) + ".";
-    out_ += cursorTo(0, 0) + needs.substr(0, static_cast<std::size_t>(std::max(columns_ - 1, 0)));
+    // Formatted in place, as the dates are (entry/clock_text.cpp). Under
+    // _FORTIFY_SOURCE this is the module's one checked call (__snprintf_chk),
+    // which is how lintian tells that the module was built fortified.
+    char needs[64];
+    char has[64];
+    std::snprintf(needs, sizeof needs, "Daywell needs a terminal of %d x %d.", devices::kTextColumns,
+                  devices::kTextRows);
+    std::snprintf(has, sizeof has, "This one is %d x %d.", columns_, rows_);
+    const auto width = static_cast<std::size_t>(std::max(columns_ - 1, 0));
+    out_ += cursorTo(0, 0) + std::string(needs).substr(0, width);
     if (rows_ > 1) {
-        out_ += cursorTo(1, 0) + has.substr(0, static_cast<std::size_t>(std::max(columns_ - 1, 0)));
+        out_ += cursorTo(1, 0) + std::string(has).substr(0, width);
     }
     plainLook();
     cursorRow_ = cursorColumn_ = -1;
@@ -736,9 +748,19 @@ int Terminal::endOfInput() {
     return devices::kEndOfInput;
 }
 
+// Whether a terminating signal has arrived: the program's pipe is readable,
+// and stays so.
+bool Terminal::terminated() {
+    if (!terminated_ && terminationFd_ >= 0) {
+        pollfd ready = {terminationFd_, POLLIN, 0};
+        terminated_ = poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0;
+    }
+    return terminated_;
+}
+
 int Terminal::readKey() {
     for (;;) {
-        if (ended_ || terminationSignal() != 0) {
+        if (ended_ || terminated()) {
             return endOfInput();
         }
         readInput();
@@ -767,7 +789,7 @@ int Terminal::readKey() {
         }
         showDeferred();  // the screen is complete before any wait
         pollfd waits[3] = {
-            {terminationFd(), POLLIN, 0},
+            {terminationFd_, POLLIN, 0},
             {resizeFd(), POLLIN, 0},
             {inputClosed_ || queued() >= kMostQueuedBytes ? -1 : STDIN_FILENO, POLLIN, 0},
         };
@@ -782,7 +804,7 @@ int Terminal::readKey() {
 }
 
 void Terminal::beep() {
-    if (terminationSignal() != 0) {
+    if (terminated()) {
         return;  // the program is ending: no more sound
     }
     readInput();
@@ -794,7 +816,7 @@ void Terminal::beep() {
     }
     const auto end = SteadyClock::now() + std::chrono::milliseconds(devices::kBeepPauseMs);
     for (;;) {
-        if (terminationSignal() != 0) {
+        if (terminated()) {
             return;
         }
         const auto left =
@@ -803,7 +825,7 @@ void Terminal::beep() {
             return;
         }
         pollfd waits[3] = {
-            {terminationFd(), POLLIN, 0},
+            {terminationFd_, POLLIN, 0},
             {resizeFd(), POLLIN, 0},
             {inputClosed_ || queued() >= kMostQueuedBytes ? -1 : STDIN_FILENO, POLLIN, 0},
         };
@@ -823,9 +845,9 @@ void Terminal::beep() {
 
 }  // namespace
 
-std::unique_ptr<devices::FrontEnd> openTerminalFrontEnd(std::string& reason) {
-    if (isatty(STDOUT_FILENO) == 0) {
-        reason = "standard output is not a terminal";
+std::unique_ptr<devices::FrontEnd> openTerminalFrontEnd(const devices::FrontEndContext& context,
+                                                        std::string& reason) {
+    if (!terminalReachable(reason)) {
         return nullptr;
     }
     if (!loadTerminalType(reason)) {
@@ -833,7 +855,7 @@ std::unique_ptr<devices::FrontEnd> openTerminalFrontEnd(std::string& reason) {
     }
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    return std::make_unique<Terminal>(utf8);
+    return std::make_unique<Terminal>(utf8, context.terminationFd);
 }
 
 }  // namespace daywell::platform

@@ -1,5 +1,4 @@
 // The daywell-window module's one entry point (devices/front_end.hpp).
-#include <algorithm>
 #include <string>
 
 #include "platform/window/window_front_end.hpp"
@@ -9,10 +8,8 @@ extern "C" __attribute__((visibility("default"))) daywell::devices::FrontEnd* da
     std::string why;
     auto frontEnd = daywell::platform::openWindow(
         context != nullptr ? *context : daywell::devices::FrontEndContext{}, why);
-    if (!frontEnd && reason != nullptr && reasonSize > 0) {
-        const std::size_t length = std::min(why.size(), reasonSize - 1);
-        why.copy(reason, length);
-        reason[length] = '\0';
+    if (!frontEnd) {
+        daywell::devices::writeReason(why, reason, reasonSize);
     }
     return frontEnd.release();
 }

@@ -1,0 +1,33 @@
+// The daywell-terminal module's one entry point (devices/front_end.hpp). The
+// module carries its own copy of the C++ runtime (cmake/StartUp.cmake), so no
+// exception leaves it: not from here, nor from the front end it returns
+// (guarded_front_end.hpp).
+#include <exception>
+#include <string>
+#include <type_traits>
+
+#include "platform/guarded_front_end.hpp"
+#include "platform/terminal/terminal_front_end.hpp"
+
+extern "C" __attribute__((visibility("default"))) daywell::devices::FrontEnd* daywell_open_terminal(
+    const daywell::devices::FrontEndContext* context, char* reason, std::size_t reasonSize) {
+    try {
+        std::string why;
+        auto frontEnd = daywell::platform::guardedFrontEnd(daywell::platform::openTerminalFrontEnd(
+            context != nullptr ? *context : daywell::devices::FrontEndContext{}, why));
+        if (!frontEnd) {
+            daywell::devices::writeReason(why, reason, reasonSize);
+        }
+        return frontEnd.release();
+    } catch (const std::exception& failure) {
+        daywell::devices::writeReason(failure.what(), reason, reasonSize);
+    } catch (...) {
+        daywell::devices::writeReason("an unknown failure in the terminal front end", reason,
+                                      reasonSize);
+    }
+    return nullptr;
+}
+
+// The entry point's type is the one the program looks it up as.
+static_assert(
+    std::is_same_v<decltype(&daywell_open_terminal), daywell::devices::OpenFrontEndFunction>);
