@@ -53,7 +53,7 @@ if("${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsa
 endif()
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  add_compile_options(-fno-plt)
+  add_compile_options(-fno-plt -ffunction-sections -fdata-sections)
 endif()
 
 
@@ -69,7 +69,7 @@ function(daywell_startup_link_settings)
     if(NOT TARGET ${target})
       continue()
     endif()
-    target_link_options(${target} PRIVATE -Wl,--as-needed,-O1)
+    target_link_options(${target} PRIVATE -Wl,--as-needed,-O1,--gc-sections)
     if(daywell_packed_relocations)
       target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
     endif()

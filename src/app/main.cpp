@@ -14,9 +14,9 @@
 #include "app/interactive.hpp"
 #include "app/options.hpp"
 #include "app/output.hpp"
+#include "app/png_module.hpp"
 #include "app/remembered_date.hpp"
 #include "platform/clock/local_date.hpp"
-#include "app/png_module.hpp"
 #include "platform/png/png_image.hpp"
 #include "program/print_answer.hpp"
 #include "program/results_image.hpp"
@@ -108,8 +108,8 @@ bool todayOf(const Options& options, daywell::calendar::DateParts& today) {
     }
     const auto given = daywell::program::readDateArgument(*options.today);
     if (!given) {
-        reportError("invalid date " + daywell::app::quoted(*options.today) + " for '--today': " +
-                    std::string(kDateForms));
+        reportError("invalid date " + daywell::app::quoted(*options.today) +
+                    " for '--today': " + std::string(kDateForms));
         return false;
     }
     today = *given;
@@ -121,6 +121,27 @@ int writeAnswer(const Options& options, std::string_view bytes) {
         return daywell::app::writeFile(*options.output, bytes);
     }
     return daywell::app::writeStandardOutput(bytes);
+}
+
+// --format=png: the results screen as a PNG picture. A function of its own,
+// never inlined, so that the picture (300 KB) is on the stack only of the run
+// that draws it: every other --print starts with a shallow stack.
+[[gnu::noinline]] int writePicture(const Options& options,
+                                   const daywell::calendar::ElapsedSpan& span) {
+    if (!options.output && ::isatty(STDOUT_FILENO) == 1) {
+        reportError(
+            "a PNG picture is not written to a terminal: redirect standard output, or "
+            "give --output FILE");
+        return kUsageError;
+    }
+    std::string error;
+    const auto png =
+        daywell::app::encodePng(daywell::program::resultsImage(span), options.scale, error);
+    if (!png) {
+        reportError("cannot make the picture: " + error);
+        return kFileError;
+    }
+    return writeAnswer(options, *png);
 }
 
 int printMode(const Options& options) {
@@ -162,19 +183,7 @@ int printMode(const Options& options) {
         case PrintFormat::png:
             break;
     }
-    if (!options.output && ::isatty(STDOUT_FILENO) == 1) {
-        reportError("a PNG picture is not written to a terminal: redirect standard output, or "
-                    "give --output FILE");
-        return kUsageError;
-    }
-    std::string error;
-    const auto png =
-        daywell::app::encodePng(daywell::program::resultsImage(answer.span), options.scale, error);
-    if (!png) {
-        reportError("cannot make the picture: " + error);
-        return kFileError;
-    }
-    return writeAnswer(options, *png);
+    return writePicture(options, answer.span);
 }
 
 int rememberMode(const Options& options) {
@@ -206,8 +215,9 @@ int run(int argc, char** argv) {
         case daywell::app::Mode::help:
             return daywell::app::writeStandardOutput(kUsage);
         case daywell::app::Mode::version:
-            return daywell::app::writeStandardOutput("daywell " + std::string(daywell::app::kVersion) +
-                                                     '\n' + std::string(kVersionText));
+            return daywell::app::writeStandardOutput("daywell " +
+                                                     std::string(daywell::app::kVersion) + '\n' +
+                                                     std::string(kVersionText));
         case daywell::app::Mode::print:
             return printMode(options);
         case daywell::app::Mode::remember:

@@ -1,7 +1,7 @@
 #include "entry/clock_text.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <cassert>
 
 namespace daywell::entry {
 
@@ -33,9 +33,20 @@ void skipSeparator(std::string_view text, std::size_t& at) {
 }  // namespace
 
 calendar::DateText formatDate(const calendar::DateParts& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month % 100, date.day % 100,
-                  date.year % 10000);
+    assert(date.month >= 0 && date.month <= 99 && date.day >= 0 && date.day <= 99 &&
+           date.year >= 0 && date.year <= 9999);
+    // Digit by digit rather than through the C library's printf: this is on the
+    // way of every --print, and printf's code is a good part of what so short a
+    // run would read in.
+    calendar::DateText text = "mm-dd-yyyy";
+    const auto digits = [&text](std::size_t at, int value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10) {
+            text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+        }
+    };
+    digits(0, date.month, 2);
+    digits(3, date.day, 2);
+    digits(6, date.year, 4);
     return text;
 }
 
