@@ -12,8 +12,11 @@
 #    is (devices/front_end.hpp). libtinfo stays a shared library, linked by
 #    the module, since Debian's policy (and lintian) wants no copy of a
 #    library embedded in a program;
-#  - the linker drops every shared library nothing uses (--as-needed) and
-#    optimises the symbol tables it writes (-O1);
+#  - the linker drops every shared library nothing uses (--as-needed),
+#    optimises the symbol tables it writes (-O1), and drops every function and
+#    datum nothing reaches (each compiled into a section of its own,
+#    -ffunction-sections -fdata-sections, then --gc-sections): a smaller
+#    program to map, and fewer symbols of the C library to bind;
 #  - calls into shared libraries go straight through the global offset table
 #    (-fno-plt), which -z now has filled before main anyway;
 #  - the relative relocations are written packed (-z pack-relative-relocs,
@@ -22,7 +25,10 @@
 #
 # The program's own code keeps clear of std::filesystem and the stream
 # library: either brings the C++ runtime's locale machinery along, which would
-# treble the program that every start maps and relocates.
+# treble the program that every start maps and relocates. What --print runs
+# keeps clear of printf too (the dates are written digit by digit): its code
+# lies spread over the C library, and reading it in was a good part of such a
+# short run.
 #
 # The terminal module is linked the same way, with its own private copy of the
 # C++ runtime, so that a terminal run does not load the shared libstdc++
