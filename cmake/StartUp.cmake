@@ -25,10 +25,10 @@
 #
 # The program's own code keeps clear of std::filesystem and the stream
 # library: either brings the C++ runtime's locale machinery along, which would
-# treble the program that every start maps and relocates. What --print runs
-# keeps clear of printf too (the dates are written digit by digit): its code
-# lies spread over the C library, and reading it in was a good part of such a
-# short run.
+# treble the program that every start maps and relocates. The answer of a
+# plain --print is written without printf too (its dates digit by digit):
+# printf's code lies spread over the C library, and reading it in was a good
+# part of so short a run.
 #
 # The terminal module is linked the same way, with its own private copy of the
 # C++ runtime, so that a terminal run does not load the shared libstdc++
