@@ -45,7 +45,8 @@
 # The window module (daywell-window.so) still links SDL2 and the shared C++
 # runtime in the ordinary way, as does the PNG module: the program's own copy
 # of the runtime exports nothing, so their C++ calls all bind to the shared
-# libstdc++ they load themselves.
+# libstdc++ they load themselves. The window's front end is guarded as the
+# terminal's is, since that runtime is not the program's either.
 #
 # Sanitized builds (the asan and fuzz presets) keep the ordinary linking: the
 # sanitizers' runtimes replace operator new and the allocator, and want the
