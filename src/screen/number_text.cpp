@@ -1,5 +1,6 @@
 #include "screen/number_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -30,30 +31,30 @@ std::string groupThousands(std::string_view text) {
     if (text.size() > kGroupingLimit) {
         text.remove_prefix(text.size() - kGroupingLimit);
     }
-    const std::size_t length = text.size();
-
-    // Position i (1 to 12) holds the i-th character counted from the right; a
-    // fresh table for every call, so nothing of an earlier number carries over.
-    std::array<char, 13> table{};
-    for (std::size_t i = 1; i <= length; ++i) {
-        table[i] = text[length - i];
-    }
-
-    std::string result;
-    for (std::size_t j = 0; j <= length; j += 3) {
-        std::string group;
-        for (std::size_t position = j + 3; position >= j + 1; --position) {
-            const char c = table[position];
-            if (c != '\0' && c != ' ') {
-                group += c;
+    // Written from the right into one buffer: the groups' characters, and a
+    // comma before each complete group.
+    std::array<char, 2 * kGroupingLimit> grouped{};
+    std::size_t start = grouped.size();
+    for (auto end = static_cast<std::ptrdiff_t>(text.size()); end >= 0; end -= 3) {
+        // The group of the three places before `end` (fewer at the left end).
+        std::array<char, 3> kept{};
+        std::size_t count = 0;
+        for (std::ptrdiff_t at = std::max<std::ptrdiff_t>(end - 3, 0); at < end; ++at) {
+            const char c = text[static_cast<std::size_t>(at)];
+            if (c != ' ' && c != '\0') {
+                kept[count++] = c;
             }
         }
-        result.insert(0, group.size() < 3 ? group : "," + group);
+        start -= count;
+        std::copy_n(kept.begin(), count, grouped.begin() + static_cast<std::ptrdiff_t>(start));
+        if (count == 3) {
+            grouped[--start] = ',';
+        }
     }
-    if (!result.empty() && result.front() == ',') {
-        result.erase(0, 1);
+    if (start < grouped.size() && grouped[start] == ',') {
+        ++start;
     }
-    return result;
+    return std::string(grouped.begin() + static_cast<std::ptrdiff_t>(start), grouped.end());
 }
 
 std::string groupedNumberText(std::int64_t value) {
