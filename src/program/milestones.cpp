@@ -74,7 +74,10 @@ std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
     const int now = dayNumber(today);
     const auto reached = [now](const calendar::DateParts& date) { return dayNumber(date) >= now; };
 
-    int years = 1;
+    // Anniversary N is reached in the sobriety year + N or the year before, so
+    // none up to today's year - the sobriety year - 1 is reached yet: the search
+    // starts there rather than at the first.
+    int years = std::max(1, today.year - sobriety.year - 1);
     while (!reached(monthsMark(sobriety, 12 * years))) {
         ++years;
     }
