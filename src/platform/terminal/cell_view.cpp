@@ -28,6 +28,7 @@ struct CellBits {
     }
     bool empty() const { return (upper | lower) == 0; }
 };
+
 // A glyph's rows have the leftmost pixel in the highest bit.
 constexpr std::uint8_t kGlyphLeftPixel = 0x80;
 
