@@ -54,7 +54,7 @@ mapfile -t built < <(sed -n 's/^\[ *[0-9]*%\] Built target //p' <<<"$progress" |
 for target in "${built[@]}"; do
     case $target in
         daywell | daywell-window | daywell_window | daywell-png | daywell_png | \
-            daywell-terminal | daywell_terminal | daywell_terminal_keys | \
+            daywell-terminal | daywell_terminal | daywell_terminal_keys | daywell_guard | \
             daywell_layer_check | daywell_embed_font | \
             daywell_calendar | daywell_devices | daywell_screen | daywell_entry | daywell_program | \
             daywell_core | daywell_platform) ;;

@@ -52,8 +52,14 @@ mount --rbind /sys "$root/sys"
 # The tests' own scratch files (the package, X's sockets, screenshots) stay
 # out of the root's changes.
 mount --bind "$work/tmp" "$root/tmp"
+# The checkout and the build are needed inside. One the overlay does not show
+# (under /tmp, which the root has of its own, or on a file system of its own)
+# is bound in, within the namespace alone.
 for dir in "$DAYWELL_SOURCE_DIR" "$(dirname "$DAYWELL_SNAP")"; do
-    [[ -d $root$dir ]] || { echo "$test_name: $dir is not seen in the root" >&2; exit 1; }
+    if [[ ! -d $root$dir ]]; then
+        mkdir -p "$root$dir"
+        mount --bind "$dir" "$root$dir"
+    fi
 done
 
 in_root() {  # COMMAND...: run in the root, with a plain environment
