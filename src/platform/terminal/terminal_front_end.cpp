@@ -595,7 +595,7 @@ void Terminal::writeCell(int row, int column, const TerminalCell& cell) {
     if (row != cursorRow_ || column != cursorColumn_) {
         out_ += cursorTo(row, column);
     }
-    setLook(cell.character == U' ' ? 0 : cell.colour);
+    setLook(cell.character == U' ' ? 0 : static_cast<int>(cell.colour));
     if (utf8_) {
         appendUtf8(out_, cell.character);
     } else {
