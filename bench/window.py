@@ -7,7 +7,8 @@
   DAYWELL_EXIT_AFTER_FIRST_FRAME=1 (it leaves, in its orderly way, once its first
   screen is complete in the window), start to exit, against the bare SDL2
   program BUILD_DIR/daywell_window_first_frame (bench/window_first_frame.c:
-  the same hints, the same window, one frame), run in turn, medians.
+  the same hints, the same window, one frame), run in turn, medians, and
+  the median of the pairs' ratios.
 - Keys typed ahead: N keys (10,000 by default) sent to the window at once
   through XTest, each an answer that brings the title screen back, then a
   sobriety date and Esc: from the first key sent to daywell's exit, against the
@@ -134,7 +135,7 @@ def keys_typed_ahead(daywell, env, count):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build_dir")
-    parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--runs", type=int, default=40)
     parser.add_argument("--keys", type=int, default=10000)
     args = parser.parse_args()
     build = os.path.abspath(args.build_dir)
@@ -159,9 +160,15 @@ def main():
         for _ in range(2):  # warm-up: the libraries into the page cache
             timed(prefix + [daywell, "--window"], first_frame_env)
             timed(prefix + [bare], env)
-        for _ in range(args.runs):
-            daywell_times.append(timed(prefix + [daywell, "--window"], first_frame_env))
-            bare_times.append(timed(prefix + [bare], env))
+        # In turn, which of the two starts a pair alternating too, so that
+        # neither always runs first after the other's exit.
+        for run in range(args.runs):
+            if run % 2 == 0:
+                daywell_times.append(timed(prefix + [daywell, "--window"], first_frame_env))
+                bare_times.append(timed(prefix + [bare], env))
+            else:
+                bare_times.append(timed(prefix + [bare], env))
+                daywell_times.append(timed(prefix + [daywell, "--window"], first_frame_env))
         keys_elapsed, keys_sent = keys_typed_ahead(daywell, env, args.keys)
     finally:
         xvfb.terminate()
@@ -170,10 +177,12 @@ def main():
 
     day = statistics.median(daywell_times) * 1000
     anchor = statistics.median(bare_times) * 1000
+    pair_ratio = statistics.median(d / b for d, b in zip(daywell_times, bare_times))
     print("| figure | Daywell | anchor | ratio |")
     print("|---|---|---|---|")
     print(f"| window start to first complete frame, Xvfb (median of {args.runs}) "
-          f"| {day:.1f} ms | bare SDL2 program, same hints: {anchor:.1f} ms | {day / anchor:.2f} |")
+          f"| {day:.1f} ms | bare SDL2 program, same hints: {anchor:.1f} ms "
+          f"| {pair_ratio:.2f} (median of the pairs' ratios) |")
     per_key = keys_elapsed / (args.keys + 12) * 1e6
     print(f"| {args.keys:,} keys typed ahead into the window, first key to exit "
           f"| {keys_elapsed:.2f} s ({per_key:.0f} µs a key) "
