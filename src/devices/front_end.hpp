@@ -48,6 +48,15 @@ class FrontEnd {
     virtual const char* failure() const { return nullptr; }
 };
 
+// A front end that is itself its display, keyboard and speaker, as every
+// platform's is.
+class SelfContainedFrontEnd : public FrontEnd, public Display, public Keyboard, public Speaker {
+  public:
+    Display& display() final { return *this; }
+    Keyboard& keyboard() final { return *this; }
+    Speaker& speaker() final { return *this; }
+};
+
 // What the program hands a front end that it opens.
 struct FrontEndContext {
     // A descriptor that becomes readable (and stays so) once a terminating

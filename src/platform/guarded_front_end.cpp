@@ -9,10 +9,7 @@ namespace daywell::platform {
 
 namespace {
 
-class GuardedFrontEnd final : public devices::FrontEnd,
-                              public devices::Display,
-                              public devices::Keyboard,
-                              public devices::Speaker {
+class GuardedFrontEnd final : public devices::SelfContainedFrontEnd {
   public:
     explicit GuardedFrontEnd(std::unique_ptr<devices::FrontEnd> inner) : inner_(std::move(inner)) {}
     // Given back here, guarded, before the wrapped front end's own destructor
@@ -21,9 +18,6 @@ class GuardedFrontEnd final : public devices::FrontEnd,
     GuardedFrontEnd(const GuardedFrontEnd&) = delete;
     GuardedFrontEnd& operator=(const GuardedFrontEnd&) = delete;
 
-    devices::Display& display() override { return *this; }
-    devices::Keyboard& keyboard() override { return *this; }
-    devices::Speaker& speaker() override { return *this; }
     const char* failure() const override { return failed_ ? failure_ : nullptr; }
 
     bool takeMode() override {

@@ -40,19 +40,12 @@ namespace {
 constexpr int kEscapeDelayMs = 100;
 constexpr char kBell = '\a';
 
-class LineFrontEnd final : public devices::FrontEnd,
-                           public devices::Display,
-                           public devices::Keyboard,
-                           public devices::Speaker {
+class LineFrontEnd final : public devices::SelfContainedFrontEnd {
   public:
     explicit LineFrontEnd(bool utf8) : utf8_(utf8) {}
     ~LineFrontEnd() override { giveBack(); }
     LineFrontEnd(const LineFrontEnd&) = delete;
     LineFrontEnd& operator=(const LineFrontEnd&) = delete;
-
-    devices::Display& display() override { return *this; }
-    devices::Keyboard& keyboard() override { return *this; }
-    devices::Speaker& speaker() override { return *this; }
 
     bool takeMode() override;
     void present(const devices::ScreenImage& image) override;

@@ -266,20 +266,13 @@ std::optional<Place> inputPlace(const devices::ScreenImage& image, const CellVie
     return Place{prompt.row - 1, prompt.column - 1};
 }
 
-class Terminal final : public devices::FrontEnd,
-                       public devices::Display,
-                       public devices::Keyboard,
-                       public devices::Speaker {
+class Terminal final : public devices::SelfContainedFrontEnd {
   public:
     Terminal(bool utf8, int terminationFd)
         : utf8_(utf8), escapeDelayMs_(escapeDelayMs()), terminationFd_(terminationFd) {}
     ~Terminal() override { giveBack(); }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
-
-    devices::Display& display() override { return *this; }
-    devices::Keyboard& keyboard() override { return *this; }
-    devices::Speaker& speaker() override { return *this; }
 
     bool takeMode() override;
     void present(const devices::ScreenImage& image) override;

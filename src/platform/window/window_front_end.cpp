@@ -102,10 +102,7 @@ bool exitAfterFirstFrame() {
     return value != nullptr && value[0] != '\0';
 }
 
-class WindowFrontEnd final : public devices::FrontEnd,
-                             public devices::Display,
-                             public devices::Keyboard,
-                             public devices::Speaker {
+class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
   public:
     WindowFrontEnd(SDL_Window* window, int terminationFd)
         : window_(window),
@@ -147,10 +144,6 @@ class WindowFrontEnd final : public devices::FrontEnd,
             SDL_Quit();
         }
     }
-
-    Display& display() override { return *this; }
-    devices::Keyboard& keyboard() override { return *this; }
-    devices::Speaker& speaker() override { return *this; }
 
     bool takeMode() override {
         if (window_ == nullptr) {
