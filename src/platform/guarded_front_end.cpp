@@ -112,4 +112,22 @@ std::unique_ptr<devices::FrontEnd> guardedFrontEnd(std::unique_ptr<devices::Fron
     return std::make_unique<GuardedFrontEnd>(std::move(frontEnd));
 }
 
+devices::FrontEnd* openGuarded(OpenFunction open, const devices::FrontEndContext* context,
+                               char* reason, std::size_t reasonSize, const char* unknownFailure) {
+    try {
+        std::string why;
+        auto frontEnd =
+            guardedFrontEnd(open(context != nullptr ? *context : devices::FrontEndContext{}, why));
+        if (!frontEnd) {
+            devices::writeReason(why, reason, reasonSize);
+        }
+        return frontEnd.release();
+    } catch (const std::exception& failure) {
+        devices::writeReason(failure.what(), reason, reasonSize);
+    } catch (...) {
+        devices::writeReason(unknownFailure, reason, reasonSize);
+    }
+    return nullptr;
+}
+
 }  // namespace daywell::platform

@@ -7,12 +7,26 @@
 // the program to report.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 #include "devices/front_end.hpp"
 
 namespace daywell::platform {
 
 std::unique_ptr<devices::FrontEnd> guardedFrontEnd(std::unique_ptr<devices::FrontEnd> frontEnd);
+
+// How a module opens its front end: given the context, it returns the front
+// end, or nullptr with the reason in its string.
+using OpenFunction = std::unique_ptr<devices::FrontEnd> (*)(const devices::FrontEndContext& context,
+                                                            std::string& reason);
+
+// All a module's entry point does (devices/front_end.hpp): opens the front end
+// with `open` and returns it guarded, or writes why not into `reason` and
+// returns nullptr. Nothing thrown leaves it: an exception's message becomes the
+// reason, and one that is no std::exception gives `unknownFailure`.
+devices::FrontEnd* openGuarded(OpenFunction open, const devices::FrontEndContext* context,
+                               char* reason, std::size_t reasonSize, const char* unknownFailure);
 
 }  // namespace daywell::platform

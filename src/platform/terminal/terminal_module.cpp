@@ -2,8 +2,6 @@
 // module carries its own copy of the C++ runtime (cmake/StartUp.cmake), so no
 // exception leaves it: not from here, nor from the front end it returns
 // (guarded_front_end.hpp).
-#include <exception>
-#include <string>
 #include <type_traits>
 
 #include "platform/guarded_front_end.hpp"
@@ -11,21 +9,8 @@
 
 extern "C" __attribute__((visibility("default"))) daywell::devices::FrontEnd* daywell_open_terminal(
     const daywell::devices::FrontEndContext* context, char* reason, std::size_t reasonSize) {
-    try {
-        std::string why;
-        auto frontEnd = daywell::platform::guardedFrontEnd(daywell::platform::openTerminalFrontEnd(
-            context != nullptr ? *context : daywell::devices::FrontEndContext{}, why));
-        if (!frontEnd) {
-            daywell::devices::writeReason(why, reason, reasonSize);
-        }
-        return frontEnd.release();
-    } catch (const std::exception& failure) {
-        daywell::devices::writeReason(failure.what(), reason, reasonSize);
-    } catch (...) {
-        daywell::devices::writeReason("an unknown failure in the terminal front end", reason,
-                                      reasonSize);
-    }
-    return nullptr;
+    return daywell::platform::openGuarded(daywell::platform::openTerminalFrontEnd, context, reason, reasonSize,
+                                          "an unknown failure in the terminal front end");
 }
 
 // The entry point's type is the one the program looks it up as.

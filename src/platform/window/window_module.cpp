@@ -2,8 +2,6 @@
 // module links the shared C++ runtime and the program has its own copy
 // (cmake/StartUp.cmake), so no exception leaves it: not from here, nor from the
 // front end it returns (guarded_front_end.hpp).
-#include <exception>
-#include <string>
 #include <type_traits>
 
 #include "platform/guarded_front_end.hpp"
@@ -11,21 +9,8 @@
 
 extern "C" __attribute__((visibility("default"))) daywell::devices::FrontEnd* daywell_open_window(
     const daywell::devices::FrontEndContext* context, char* reason, std::size_t reasonSize) {
-    try {
-        std::string why;
-        auto frontEnd = daywell::platform::guardedFrontEnd(daywell::platform::openWindow(
-            context != nullptr ? *context : daywell::devices::FrontEndContext{}, why));
-        if (!frontEnd) {
-            daywell::devices::writeReason(why, reason, reasonSize);
-        }
-        return frontEnd.release();
-    } catch (const std::exception& failure) {
-        daywell::devices::writeReason(failure.what(), reason, reasonSize);
-    } catch (...) {
-        daywell::devices::writeReason("an unknown failure in the window front end", reason,
-                                      reasonSize);
-    }
-    return nullptr;
+    return daywell::platform::openGuarded(daywell::platform::openWindow, context, reason, reasonSize,
+                                          "an unknown failure in the window front end");
 }
 
 // The entry point's type is the one the program looks it up as.
