@@ -33,9 +33,9 @@
 # The terminal module is linked the same way, with its own private copy of the
 # C++ runtime, so that a terminal run does not load the shared libstdc++
 # either. Its symbols, the runtime's included, are hidden (hidden visibility,
-# --exclude-libs): it exports its entry point alone, and binds its own C++
-# calls to its own copy. Two copies of the runtime in one process are sound
-# here because nothing of the runtime's crosses the seam: only a C struct, a
+# --exclude-libs, as every module's: daywell_module in src/platform): it
+# exports its entry point alone, and binds its own C++ calls to its own copy.
+# Two copies of the runtime in one process are sound here because nothing of the runtime's crosses the seam: only a C struct, a
 # char buffer and a FrontEnd whose virtual destructor, and so its operator
 # delete, runs in the module; no exception leaves it (its front end is
 # guarded, platform/guarded_front_end.hpp); each copy allocates with the C
@@ -85,9 +85,6 @@ function(daywell_startup_link_settings)
     endif()
   endforeach()
   if(TARGET daywell-terminal)
-    # Nothing of the static libraries it links (the runtime, the project's
-    # own) is exported.
-    target_link_options(daywell-terminal PRIVATE -Wl,--exclude-libs,ALL)
     if(NOT daywell_startup_sanitized)  # the sanitizers' symbols are the program's
       target_link_options(daywell-terminal PRIVATE -Wl,-z,defs)
     endif()
