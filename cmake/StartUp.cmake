@@ -35,12 +35,13 @@
 # either. Its symbols, the runtime's included, are hidden (hidden visibility,
 # --exclude-libs, as every module's: daywell_module in src/platform): it
 # exports its entry point alone, and binds its own C++ calls to its own copy.
-# Two copies of the runtime in one process are sound here because nothing of the runtime's crosses the seam: only a C struct, a
-# char buffer and a FrontEnd whose virtual destructor, and so its operator
-# delete, runs in the module; no exception leaves it (its front end is
-# guarded, platform/guarded_front_end.hpp); each copy allocates with the C
-# library's malloc. It is also linked with -z defs, so that a call into the
-# program's side, which exports nothing, fails the build rather than the load.
+# Two copies of the runtime in one process are sound here because nothing of
+# the runtime's crosses the seam: only a C struct, a char buffer and a
+# FrontEnd whose virtual destructor, and so its operator delete, runs in the
+# module; no exception leaves it (its front end is guarded,
+# platform/guarded_front_end.hpp); each copy allocates with the C library's
+# malloc. It is also linked with -z defs, so that a call into the program's
+# side, which exports nothing, fails the build rather than the load.
 #
 # The window module (daywell-window.so) still links SDL2 and the shared C++
 # runtime in the ordinary way, as does the PNG module: the program's own copy
