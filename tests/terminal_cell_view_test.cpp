@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "entry/field_editor.hpp"
-#include "testing/memory_devices.hpp"
 #include "platform/terminal/cell_view.hpp"
 #include "screen/graphics_text_screen.hpp"
 #include "screen/title_screen.hpp"
+#include "testing/memory_devices.hpp"
 
 namespace {
 
@@ -17,10 +17,10 @@ using daywell::calendar::DateParts;
 using daywell::platform::cellAt;
 using daywell::platform::CellView;
 using daywell::platform::cellView;
+using daywell::screen::GraphicsTextScreen;
 using daywell::testing::MemoryDisplay;
 using daywell::testing::RecordingSpeaker;
 using daywell::testing::SettableClock;
-using daywell::screen::GraphicsTextScreen;
 
 constexpr int kGreen = 2;
 constexpr int kCyan = 3;
@@ -240,24 +240,25 @@ TEST_F(CellViewTest, EachCellShowsTheColourMostOfItsInkHas) {
     write(22, 30, "W");
     screen.drawLine(232, 344, 239, 344, 0);
 
-    const CellView cells = view();
-    const auto expectCell = [&](int row, int column, char32_t character, int colour) {
-        EXPECT_EQ(cellAt(cells, row, column), (daywell::platform::TerminalCell{
-                                                  character, static_cast<std::uint32_t>(colour)}))
-            << "row " << row << ", column " << column;
+    struct Shown {
+        int row;
+        int column;
+        char32_t character;
+        int colour;
     };
-    expectCell(5, 64, U'a', kCyan);
-    expectCell(5, 65, U'b', kCyan);
-    expectCell(6, 79, U'x', kBrown);
-    expectCell(6, 80, U'y', kBrown);
-    expectCell(8, 10, U'm', kCyan);
-    expectCell(8, 11, U'n', kCyan);
-    expectCell(20, 12, U'\u2500', kBrown);
-    expectCell(20, 13, U'\u2500', kBrown);
-    expectCell(20, 26, U'\u2500', kBlue);
-    expectCell(10, 40, U'p', kCyan);
-    expectCell(10, 41, U'q', kYellow);
-    expectCell(22, 30, U'W', kCyan);
+    const Shown shown[] = {
+        {5, 64, U'a', kCyan},        {5, 65, U'b', kCyan},       {6, 79, U'x', kBrown},
+        {6, 80, U'y', kBrown},       {8, 10, U'm', kCyan},       {8, 11, U'n', kCyan},
+        {10, 40, U'p', kCyan},       {10, 41, U'q', kYellow},    {20, 12, U'\u2500', kBrown},
+        {20, 13, U'\u2500', kBrown}, {20, 26, U'\u2500', kBlue}, {22, 30, U'W', kCyan},
+    };
+    const CellView cells = view();
+    for (const Shown& s : shown) {
+        EXPECT_EQ(
+            cellAt(cells, s.row, s.column),
+            (daywell::platform::TerminalCell{s.character, static_cast<std::uint32_t>(s.colour)}))
+            << "row " << s.row << ", column " << s.column;
+    }
 }
 
 }  // namespace

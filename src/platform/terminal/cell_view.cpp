@@ -56,6 +56,14 @@ std::uint64_t eightPixels(const devices::ScreenImage& image, int x, int y) {
     return eight;
 }
 
+// The first pixel of cell `index` (its top left); the cell's row y starts
+// y * 640 pixels on.
+const std::uint8_t* cellPixels(const devices::ScreenImage& image, int index) {
+    return &image.pixels[(index / devices::kTextColumns) * devices::kCellHeight *
+                             devices::kScreenWidth +
+                         (index % devices::kTextColumns) * devices::kCellWidth];
+}
+
 // 0x80 in each byte of `bytes` (each 0 to 15) that is not 0, and 0 elsewhere.
 constexpr std::uint64_t nonZeroHighBits(std::uint64_t bytes) {
     return (bytes + 0x7F7F7F7F7F7F7F7FULL) & kHighBits;
@@ -131,9 +139,7 @@ const std::array<int, 256>& firstGlyphPixels() {
 // without a branch.
 std::uint8_t plainGlyphColour(const devices::ScreenImage& image, int index, int first) {
     const font::Glyph& glyph = font::kGlyphs[image.cells[index]];
-    const std::uint8_t* pixels = &image.pixels[(index / devices::kTextColumns) *
-                                                   devices::kCellHeight * devices::kScreenWidth +
-                                               (index % devices::kTextColumns) * devices::kCellWidth];
+    const std::uint8_t* pixels = cellPixels(image, index);
     const std::uint8_t colour = pixels[first] & 0x0F;
     const std::uint64_t colours = colour * kEveryByte;
     std::uint64_t differences = 0;
@@ -232,14 +238,11 @@ CellInk inkOf(const devices::ScreenImage& image, int index) {
 CellInk lineInkOf(const devices::ScreenImage& image, int index) {
     const int left = (index % devices::kTextColumns) * devices::kCellWidth;
     const int top = (index / devices::kTextColumns) * devices::kCellHeight;
-    const std::uint8_t* pixels = &image.pixels[top * devices::kScreenWidth + left];
     CellInk ink;
     std::uint64_t any = 0;
 #pragma GCC unroll 16
     for (int y = 0; y < devices::kCellHeight; ++y) {
-        std::uint64_t colours = 0;
-        std::memcpy(&colours, pixels + y * devices::kScreenWidth, sizeof colours);
-        colours &= kLowNibbles;
+        const std::uint64_t colours = eightPixels(image, left, top + y) & kLowNibbles;
         any |= colours;
         ink.lines.setRow(y, nonZeroBits(colours));
     }
@@ -273,7 +276,8 @@ unsigned rowsWith(const CellBits& lines, int x) {
 
 // Whether, in one of `rows`, the pixel at x has the colour of the pixel at
 // `beyond` in the neighbouring cell.
-bool sameColourAcross(const devices::ScreenImage& image, unsigned rows, int x, int beyond, int top) {
+bool sameColourAcross(const devices::ScreenImage& image, unsigned rows, int x, int beyond,
+                      int top) {
     for (; rows != 0; rows &= rows - 1) {
         const int y = top + std::countr_zero(rows);
         if (colourAt(image, x, y) == colourAt(image, beyond, y)) {
@@ -338,9 +342,7 @@ std::array<std::uint8_t, 2> plainGlyphColours(const devices::ScreenImage& image,
                                               std::array<int, 2> firsts) {
     const font::Glyph& leftGlyph = font::kGlyphs[image.cells[index]];
     const font::Glyph& rightGlyph = font::kGlyphs[image.cells[index + 1]];
-    const std::uint8_t* pixels = &image.pixels[(index / devices::kTextColumns) *
-                                                   devices::kCellHeight * devices::kScreenWidth +
-                                               (index % devices::kTextColumns) * devices::kCellWidth];
+    const std::uint8_t* pixels = cellPixels(image, index);
     const std::array<std::uint8_t, 2> colours = {
         static_cast<std::uint8_t>(pixels[firsts[0]] & 0x0F),
         static_cast<std::uint8_t>(pixels[devices::kCellWidth + firsts[1]] & 0x0F)};
@@ -413,8 +415,8 @@ InkedCells inkedCells(const devices::ScreenImage& image) {
             }
             // Each cell's OR to 1 or 0 in its own lane, then the eight lanes to
             // eight bits, still two cells to a vector.
-            const TwoRows bits = inkedLanes(any0) | inkedLanes(any1) << 2 |
-                                 inkedLanes(any2) << 4 | inkedLanes(any3) << 6;
+            const TwoRows bits = inkedLanes(any0) | inkedLanes(any1) << 2 | inkedLanes(any2) << 4 |
+                                 inkedLanes(any3) << 6;
             inked.rows[row][first / 64] |= (bits[0] | bits[1] << 1) << (first % 64);
         }
     }
@@ -494,9 +496,8 @@ void viewOfPair(const devices::ScreenImage& image, const InkedCells& inked, int 
     const std::array<std::uint8_t, 2> colours = plainGlyphColours(image, index, firsts);
     for (int side = 0; side < 2; ++side) {
         const std::uint8_t code = image.cells[index + side];
-        view[index + side] = colours[side] != 0
-                                 ? TerminalCell{font::kUnicode[code], colours[side]}
-                                 : viewOfInk(image, inked, index + side, true);
+        view[index + side] = colours[side] != 0 ? TerminalCell{font::kUnicode[code], colours[side]}
+                                                : viewOfInk(image, inked, index + side, true);
     }
 }
 
