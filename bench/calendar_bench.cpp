@@ -6,12 +6,12 @@
 
 #include "calendar/dates.hpp"
 #include "calendar/elapsed.hpp"
-#include "screen/number_text.hpp"
+#include "screens/number_text.hpp"
 
 namespace {
 
 namespace cal = daywell::calendar;
-namespace scr = daywell::screen;
+namespace scr = daywell::screens;
 
 // The walk over the years grows with the span: a typical one and the longest.
 void computeElapsedSpan(benchmark::State& state, cal::DateParts sobriety, cal::DateParts today) {

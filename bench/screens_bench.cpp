@@ -8,19 +8,19 @@
 #include <memory>
 
 #include "calendar/elapsed.hpp"
-#include "testing/memory_devices.hpp"
-#include "platform/terminal/cell_view.hpp"
+#include "frontends/terminal/cell_view.hpp"
 #include "program/driver.hpp"
-#include "screen/graphics_text_screen.hpp"
-#include "screen/results_screen.hpp"
-#include "screen/title_screen.hpp"
+#include "screens/results_screen.hpp"
+#include "screens/title_screen.hpp"
+#include "surface/graphics_text_screen.hpp"
+#include "testing/memory_devices.hpp"
 
 namespace {
 
-namespace pf = daywell::platform;
+namespace pf = daywell::frontends;
 namespace dev = daywell::devices;
 namespace mem = daywell::testing;
-namespace scr = daywell::screen;
+namespace scr = daywell::screens;
 
 constexpr daywell::calendar::DateParts kToday{1998, 6, 15};
 constexpr daywell::calendar::ElapsedSpan kSpan{7, 2, 27, 2645};
@@ -29,7 +29,7 @@ constexpr daywell::calendar::ElapsedSpan kSpan{7, 2, 27, 2645};
 struct Bench {
     mem::MemoryDisplay display;
     mem::RecordingSpeaker speaker;
-    scr::GraphicsTextScreen screen{display, speaker};
+    daywell::surface::GraphicsTextScreen screen{display, speaker};
 
     Bench() { screen.selectGraphicsMode(); }
 };

@@ -24,9 +24,9 @@ int main(void) {
     if (scale < 1) {
         scale = 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Daywell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          640 * scale, 480 * scale,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow("Daywell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                         480 * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == NULL || SDL_GetWindowSurface(window) == NULL) {
         fprintf(stderr, "window_first_frame: %s\n", SDL_GetError());
         return 1;

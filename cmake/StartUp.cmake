@@ -1,4 +1,4 @@
-# How the daywell program and its terminal module are linked, for a short
+# How the daywell program and its modules are linked, for a short
 # start. Most of a start of `daywell --print` is the dynamic loader's: finding,
 # mapping and relocating shared libraries before main. So, in builds that are
 # not sanitized:
@@ -9,7 +9,7 @@
 #  - the program links no library but the C library: the terminal front end,
 #    the one user of ncurses' terminfo library (libtinfo), is the module
 #    daywell-terminal.so, loaded only when the terminal opens, as the window
-#    is (devices/front_end.hpp). libtinfo stays a shared library, linked by
+#    is (frontends/front_end.hpp). libtinfo stays a shared library, linked by
 #    the module, since Debian's policy (and lintian) wants no copy of a
 #    library embedded in a program;
 #  - the linker drops every shared library nothing uses (--as-needed),
@@ -30,30 +30,14 @@
 # printf's code lies spread over the C library, and reading it in was a good
 # part of so short a run.
 #
-# The terminal module is linked the same way, with its own private copy of the
-# C++ runtime, so that a terminal run does not load the shared libstdc++
-# either. Its symbols, the runtime's included, are hidden (hidden visibility,
-# --exclude-libs, as every module's: daywell_module in src/platform): it
-# exports its entry point alone, and binds its own C++ calls to its own copy.
-# Two copies of the runtime in one process are sound here because nothing of
-# the runtime's crosses the seam: only a C struct, a char buffer and a
-# FrontEnd whose virtual destructor, and so its operator delete, runs in the
-# module; no exception leaves it (its front end is guarded,
-# platform/guarded_front_end.hpp); each copy allocates with the C library's
-# malloc. It is also linked with -z defs, so that a call into the program's
-# side, which exports nothing, fails the build rather than the load.
-#
-# The window module (daywell-window.so) still links SDL2 and the shared C++
-# runtime in the ordinary way, as does the PNG module: the program's own copy
-# of the runtime exports nothing, so their C++ calls all bind to the shared
-# libstdc++ they load themselves. The window's front end is guarded as the
-# terminal's is, since that runtime is not the program's either.
+# Every module is linked the same way, with its own private copy of the C++
+# runtime (cmake/Modules.cmake).
 #
 # Sanitized builds (the asan and fuzz presets) keep the ordinary linking: the
 # sanitizers' runtimes replace operator new and the allocator, and want the
 # shared C++ runtime beside them.
 option(DAYWELL_STATIC_RUNTIME
-       "Link the C++ runtime into the daywell program and its terminal module, for a shorter start" ON)
+       "Link the C++ runtime into the daywell program and its modules, for a shorter start" ON)
 
 set(daywell_startup_sanitized FALSE)
 if("${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize=")
@@ -65,30 +49,18 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 endif()
 
 
-# Applied once every target exists: the link options of the program and of
-# the terminal module.
-function(daywell_startup_link_settings)
+# The link options of a short start, for the program and each module.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" daywell_packed_relocations)
+function(daywell_short_start_link target)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     return()
   endif()
-  include(CheckLinkerFlag)
-  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" daywell_packed_relocations)
-  foreach(target IN ITEMS daywell daywell-terminal)
-    if(NOT TARGET ${target})
-      continue()
-    endif()
-    target_link_options(${target} PRIVATE -Wl,--as-needed,-O1,--gc-sections)
-    if(daywell_packed_relocations)
-      target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
-    endif()
-    if(DAYWELL_STATIC_RUNTIME AND NOT daywell_startup_sanitized)
-      target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
-    endif()
-  endforeach()
-  if(TARGET daywell-terminal)
-    if(NOT daywell_startup_sanitized)  # the sanitizers' symbols are the program's
-      target_link_options(daywell-terminal PRIVATE -Wl,-z,defs)
-    endif()
+  target_link_options(${target} PRIVATE -Wl,--as-needed,-O1,--gc-sections)
+  if(daywell_packed_relocations)
+    target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
+  if(DAYWELL_STATIC_RUNTIME AND NOT daywell_startup_sanitized)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
 endfunction()
-cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL daywell_startup_link_settings)

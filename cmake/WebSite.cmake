@@ -5,10 +5,10 @@
 #   DIR/site/daywell.js   its one script: the module in base64 (so that the page
 #                         also works opened straight from disk, file://), then
 #                         the runtime (canvas, keys, beep, date)
-set(DAYWELL_WEB_SOURCE_DIR "${PROJECT_SOURCE_DIR}/src/platform/web")
+set(DAYWELL_WEB_SOURCE_DIR "${PROJECT_SOURCE_DIR}/src/frontends/web")
 set(DAYWELL_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 
-add_executable(daywell-web "${PROJECT_SOURCE_DIR}/src/app/web_main.cpp")
+add_executable(daywell-web "${DAYWELL_WEB_SOURCE_DIR}/web_main.cpp")
 # Nothing in the program prints a floating-point number: wasi-libc's printf
 # without them (the date's digits go through snprintf) is some 7 KB smaller.
 target_link_libraries(daywell-web PRIVATE daywell_web daywell_warnings c-printscan-no-floating-point)

@@ -171,10 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int dayNumber =
                 static_cast<unsigned char>(rest[0]) | (static_cast<unsigned char>(rest[1]) << 8);
             const year_month_day date{sys_days{1900y / January / 1} + days{dayNumber}};
-            const std::string todayText =
-                daywell::entry::formatDate(daywell::calendar::DateParts{
-                    static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
-                    static_cast<int>(unsigned{date.day()})});
+            const std::string todayText = daywell::entry::formatDate(daywell::calendar::DateParts{
+                static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
+                static_cast<int>(unsigned{date.day()})});
             const std::string_view sobriety = rest.substr(2, 10);
             checkPair(checkedSplit(todayText, input), checkedSplit(sobriety, input), sobriety,
                       input);

@@ -47,7 +47,7 @@
 
 #include "devices/keys.hpp"
 #include "program/driver.hpp"
-#include "screen/pc_font.hpp"
+#include "surface/pc_font.hpp"
 #include "testing/date_oracles.hpp"
 #include "testing/memory_devices.hpp"
 #include "testing/screen_reader.hpp"
@@ -101,7 +101,7 @@ std::string keyName(int key) {
 DateParts dateOfDay(int dayNumber) {
     const year_month_day date{sys_days{1980y / January / 1} + days{dayNumber}};
     return DateParts{static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
-                        static_cast<int>(unsigned{date.day()})};
+                     static_cast<int>(unsigned{date.day()})};
 }
 
 std::optional<sys_days> realDate(int y, int m, int d) {
@@ -240,7 +240,8 @@ const std::array<std::uint64_t, 256> kSpread = [] {
     for (int b = 0; b < 256; ++b) {
         for (int x = 0; x < kCellWidth; ++x) {
             if ((b & (0x80 >> x)) != 0) {
-                const int byte = std::endian::native == std::endian::little ? x : kCellWidth - 1 - x;
+                const int byte =
+                    std::endian::native == std::endian::little ? x : kCellWidth - 1 - x;
                 spread[b] |= std::uint64_t{1} << (8 * byte);
             }
         }
@@ -352,7 +353,8 @@ void reportSpecialCell(const std::uint8_t* pixels, int code, int left, int top) 
 PIXEL_CHECK constexpr std::uint64_t bytesEqual(std::uint64_t word, std::uint8_t value) {
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
     const std::uint64_t t = word ^ (0x0101010101010101ULL * value);
-    const std::uint64_t zeroHigh = ~(((t & kLow7) + kLow7) | t | kLow7);  // 0x80 where t's byte is 0
+    const std::uint64_t zeroHigh =
+        ~(((t & kLow7) + kLow7) | t | kLow7);  // 0x80 where t's byte is 0
     return (zeroHigh >> 7) * 0xFF;
 }
 
@@ -461,7 +463,7 @@ struct Wait {
     Where where = Where::answer;
     std::string text;     // the field's characters typed so far
     long long total = 0;  // results: the total of days shown
-    DateParts clock;   // the clock's date at the wait
+    DateParts clock;      // the clock's date at the wait
     int beeps = 0;
 };
 
@@ -491,9 +493,8 @@ Wait observe(const ScreenImage& image, std::uint32_t rows, ScreenImage* passed,
     const long blocks = countBlocks(image);
     if (cellsHold(image, 6, 33, "CONGRATULATIONS!")) {
         REQUIRE(blocks == 0, "a block on the results screen");
-        REQUIRE(
-            cellsHold(image, 24, 15, "Press [SPACE] for another date. Any other key to exit."),
-            "results prompt missing");
+        REQUIRE(cellsHold(image, 24, 15, "Press [SPACE] for another date. Any other key to exit."),
+                "results prompt missing");
         const std::string_view row12(reinterpret_cast<const char*>(&image.cells[11 * kTextColumns]),
                                      kTextColumns);
         const auto from = row12.find("That is a total of ");
@@ -631,8 +632,8 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
         std::uint32_t rows = display_.rowsTaken;
         const bool first = !previous_;
         const bool cellsAsBefore =
-            first || sameWords(display_.last.cells.data(), cellsAtLastWait_.data(),
-                               cellsAtLastWait_.size());
+            first ||
+            sameWords(display_.last.cells.data(), cellsAtLastWait_.data(), cellsAtLastWait_.size());
         for (int row = 0; row < kTextRows && !cellsAsBefore; ++row) {
             if (!sameWords(&display_.last.cells[row * kTextColumns],
                            &cellsAtLastWait_[row * kTextColumns], kTextColumns)) {
@@ -642,8 +643,8 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
         if (first) {
             rows = ScreenImage::kEveryRow;
         }
-        const Wait now = observe(display_.last, rows, first ? passedRows() : nullptr,
-                                 clock_.today, speaker_.beeps);
+        const Wait now = observe(display_.last, rows, first ? passedRows() : nullptr, clock_.today,
+                                 speaker_.beeps);
         cellsAtLastWait_ = display_.last.cells;
         display_.rowsTaken = 0;
         if (previous_) {
@@ -666,9 +667,8 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
     void checkStep(const Wait& before, int key, const Wait& now) {
         // What the step was, for a message: built only when a check fails.
         const auto step = [&] {
-            return std::string(whereName(before.where)) + " \"" + before.text +
-                                 "\" + key " + keyName(key) + " -> " + whereName(now.where) +
-                                 " \"" + now.text + "\"";
+            return std::string(whereName(before.where)) + " \"" + before.text + "\" + key " +
+                   keyName(key) + " -> " + whereName(now.where) + " \"" + now.text + "\"";
         };
         if (!(before.where == Where::todaysDate && fullAfter(before, key))) {
             REQUIRE(now.clock == before.clock, "the clock changed: " + step());

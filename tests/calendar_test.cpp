@@ -32,7 +32,8 @@ chr::year_month_day toChrono(const DateParts& d) {
 
 DateParts fromSysDays(chr::sys_days day) {
     const chr::year_month_day ymd{day};
-    return DateParts{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+    return DateParts{static_cast<int>(ymd.year()),
+                     static_cast<int>(static_cast<unsigned>(ymd.month())),
                      static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 

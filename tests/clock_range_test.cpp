@@ -50,9 +50,9 @@ TEST(ClockRange, AConfirmedDateOutsideTheClockYearsMustBeCorrected) {
         RecordingSpeaker speaker;
         WatchingKeyboard keyboard(display, speaker);
         SettableClock clock(c.clock);
-        keyboard.type("y");                      // refused: a beep, the question again
-        keyboard.type("y");                      // and again
-        keyboard.type("n06-15-1998");            // corrected
+        keyboard.type("y");            // refused: a beep, the question again
+        keyboard.type("y");            // and again
+        keyboard.type("n06-15-1998");  // corrected
         keyboard.type("y03-20-1991");
         keyboard.press(kEscape);
         const auto end = daywell::program::runProgram(Devices{display, keyboard, speaker, clock});

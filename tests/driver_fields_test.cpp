@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "testing/memory_devices.hpp"
 #include "program/driver.hpp"
 #include "testing/date_oracles.hpp"
+#include "testing/memory_devices.hpp"
 #include "testing/screen_reader.hpp"
 #include "testing/watching_keyboard.hpp"
 

@@ -1,5 +1,7 @@
 // Whole runs of the program on in-memory devices: scripted keys, a settable
 // clock, a speaker that counts, and the screen as it was at every key wait.
+#include "program/driver.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "screens/frame.hpp"
+#include "screens/title_screen.hpp"
+#include "surface/graphics_text_screen.hpp"
 #include "testing/memory_devices.hpp"
-#include "program/driver.hpp"
-#include "screen/graphics_text_screen.hpp"
-#include "screen/frame.hpp"
-#include "screen/title_screen.hpp"
 #include "testing/screen_reader.hpp"
 #include "testing/watching_keyboard.hpp"
 
@@ -19,15 +20,15 @@ namespace {
 
 using daywell::calendar::DateParts;
 using daywell::devices::Devices;
-using daywell::testing::MemoryDisplay;
-using daywell::testing::RecordingSpeaker;
 using daywell::devices::ScreenImage;
-using daywell::testing::SettableClock;
 using daywell::program::EndReason;
 using daywell::program::ProgramEnd;
 using daywell::testing::cellRect;
 using daywell::testing::cellText;
 using daywell::testing::countPixels;
+using daywell::testing::MemoryDisplay;
+using daywell::testing::RecordingSpeaker;
+using daywell::testing::SettableClock;
 using daywell::testing::Wait;
 using daywell::testing::WatchingKeyboard;
 constexpr char kBlock = static_cast<char>(daywell::devices::kBlockCursor);
@@ -81,7 +82,7 @@ void expectTitle(const Wait& wait, const std::string& date) {
     EXPECT_EQ(wait.row(8), blank(35) + date + blank(35));
     EXPECT_EQ(wait.row(11), blank(29) + "Is this correct [y/n]?" + blank(29));
     EXPECT_EQ(wait.row(13), blank(39) + kBlock + blank(40));
-    EXPECT_EQ(wait.text(28, 19, 44), daywell::screen::creditText);
+    EXPECT_EQ(wait.text(28, 19, 44), daywell::screens::creditText);
     for (const int row : {17, 19, 21}) {
         EXPECT_EQ(wait.row(row), blank(80)) << "row " << row;
     }
@@ -110,7 +111,7 @@ std::vector<std::string> june15ResultsRows() {
     put(17, 36, "Great Job!");
     put(21, 13, "You are definitely keeping Sobriety as your daily Priority!");
     put(24, 15, "Press [SPACE] for another date. Any other key to exit.");
-    put(28, 19, std::string(daywell::screen::creditText));
+    put(28, 19, std::string(daywell::screens::creditText));
     return rows;
 }
 
@@ -128,11 +129,11 @@ bool isJune15Results(const Wait& wait) {
 std::vector<std::pair<int, int>> circlePixels() {
     MemoryDisplay display;
     RecordingSpeaker speaker;
-    daywell::screen::GraphicsTextScreen screen(display, speaker);
+    daywell::surface::GraphicsTextScreen screen(display, speaker);
     screen.selectGraphicsMode();
     screen.setColors(3, 0);
-    screen.drawCircle(daywell::screen::circleMark.x, daywell::screen::circleMark.y,
-                      daywell::screen::circleMark.radius);
+    screen.drawCircle(daywell::screens::circleMark.x, daywell::screens::circleMark.y,
+                      daywell::screens::circleMark.radius);
     std::vector<std::pair<int, int>> pixels;
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {

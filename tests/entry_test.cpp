@@ -6,27 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "entry/field_editor.hpp"
 #include "entry/clock_text.hpp"
+#include "entry/field_editor.hpp"
+#include "surface/graphics_text_screen.hpp"
 #include "testing/memory_devices.hpp"
-#include "screen/graphics_text_screen.hpp"
 #include "testing/screen_reader.hpp"
 #include "testing/watching_keyboard.hpp"
 
 namespace {
 
-using daywell::entry::editField;
-using daywell::screen::InputField;
 using daywell::calendar::DateParts;
-using daywell::testing::MemoryDisplay;
-using daywell::testing::RecordingSpeaker;
 using daywell::devices::ScreenImage;
-using daywell::testing::SettableClock;
-using daywell::screen::GraphicsTextScreen;
-using daywell::screen::TextCursor;
+using daywell::entry::editField;
+using daywell::screens::InputField;
+using daywell::surface::GraphicsTextScreen;
+using daywell::surface::TextCursor;
 using daywell::testing::cellRect;
 using daywell::testing::cellText;
 using daywell::testing::countPixels;
+using daywell::testing::MemoryDisplay;
+using daywell::testing::RecordingSpeaker;
+using daywell::testing::SettableClock;
 using daywell::testing::WatchingKeyboard;
 constexpr char kBlock = static_cast<char>(daywell::devices::kBlockCursor);
 using daywell::devices::kBackspace;
@@ -43,7 +43,7 @@ class EditorTest : public ::testing::Test {
     }
 
     std::optional<std::string> edit(const InputField& field) {
-        daywell::screen::drawFieldBox(screen, field);
+        daywell::screens::drawFieldBox(screen, field);
         return editField(screen, keyboard, field);
     }
 
@@ -195,7 +195,7 @@ TEST_F(EditorTest, FieldBoxesAreOnePixelRectanglesAroundTheirCells) {
         const int ink = countPixels(screen.image(), 3);
         screen.setColors(5, 0);
 
-        daywell::screen::drawFieldBox(screen, c.field);
+        daywell::screens::drawFieldBox(screen, c.field);
         const ScreenImage& image = screen.image();
         const int width = c.right - c.left + 1;
         const int height = c.bottom - c.top + 1;

@@ -3,7 +3,7 @@
 // lost display: the correction undone, the display given back, the reason kept
 // for the program to report. The whole program runs against in-memory devices
 // behind a front end that throws std::bad_alloc at one chosen call.
-#include "platform/guarded_front_end.hpp"
+#include "frontends/guarded_front_end.hpp"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,10 @@ struct FailureCase {
 // that does not exist (a beep), then the sobriety date, and leave the results.
 // The failures come after the correction, but for that of takeMode. A failed
 // key read ends the run with keys still unread.
-const std::string kKeys = "n12-31-1999" "y02-30-1991" "y03-20-1991q";
+const std::string kKeys =
+    "n12-31-1999"
+    "y02-30-1991"
+    "y03-20-1991q";
 const DateParts kToday{1998, 6, 15};
 
 const FailureCase kCases[] = {
@@ -94,7 +97,7 @@ TEST(GuardedFrontEnd, EveryFailureStaysInsideAndEndsTheRunInOrder) {
         SCOPED_TRACE(c.what);
         daywell::testing::MemoryDisplay screen;
         daywell::testing::SettableClock clock(kToday);
-        const auto frontEnd = daywell::platform::guardedFrontEnd(
+        const auto frontEnd = daywell::frontends::guardedFrontEnd(
             std::make_unique<FailingFrontEnd>(c.at, c.nth, screen, kKeys));
         const daywell::devices::Devices devices{frontEnd->display(), frontEnd->keyboard(),
                                                 frontEnd->speaker(), clock};

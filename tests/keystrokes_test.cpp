@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/terminal_keys.hpp"
+#include "frontends/terminal_keys.hpp"
 #ifdef DAYWELL_KEYSTROKES_WINDOW
-#include "platform/window/window_keys.hpp"
+#include "frontends/window/window_keys.hpp"
 #endif
 
 namespace {
@@ -78,7 +78,7 @@ TEST(Keystrokes, TheTerminalGivesTheTablesCodes) {
         std::string bytes = unescape(key.terminal);
         std::vector<int> codes;
         while (!bytes.empty()) {
-            const auto decoded = daywell::platform::decodeKey(bytes, true, true);
+            const auto decoded = daywell::frontends::decodeKey(bytes, true, true);
             ASSERT_GT(decoded.length, 0U) << "line " << key.line;
             codes.push_back(decoded.code);
             bytes.erase(0, decoded.length);
@@ -96,11 +96,11 @@ std::vector<SDL_Event> windowEvents(const std::string& column, int line) {
     Uint16 mod = KMOD_NONE;
     for (std::size_t plus; (plus = keyName.rfind('+')) != std::string::npos && plus > 0;) {
         const std::string name = keyName.substr(plus + 1);
-        mod |= name == "shift" ? KMOD_LSHIFT
-             : name == "ctrl"  ? KMOD_LCTRL
-             : name == "alt"   ? KMOD_LALT
-             : name == "num"   ? KMOD_NUM
-                               : (ADD_FAILURE() << "line " << line << ": modifier " << name, 0);
+        mod |= name == "shift"  ? KMOD_LSHIFT
+               : name == "ctrl" ? KMOD_LCTRL
+               : name == "alt"  ? KMOD_LALT
+               : name == "num"  ? KMOD_NUM
+                                : (ADD_FAILURE() << "line " << line << ": modifier " << name, 0);
         keyName.erase(plus);
     }
     const SDL_Keycode sym = SDL_GetKeyFromName(unescape(keyName).c_str());
@@ -123,8 +123,8 @@ std::vector<SDL_Event> windowEvents(const std::string& column, int line) {
 }
 
 TEST(Keystrokes, TheWindowGivesTheTablesCodes) {
-    using daywell::platform::window::kNoKeystroke;
-    using daywell::platform::window::translateKeyEvent;
+    using daywell::frontends::window::kNoKeystroke;
+    using daywell::frontends::window::translateKeyEvent;
     for (const Keystroke& key : readTable()) {
         if (key.window == "absent") {
             continue;

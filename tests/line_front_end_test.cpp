@@ -4,7 +4,7 @@
 // terminal; this process types the keys, reads the lines and brings the
 // faults. The child reports how the program ended, the signal it saw and
 // whether the terminal's settings are as they were before.
-#include "platform/line/line_front_end.hpp"
+#include "frontends/line/line_front_end.hpp"
 
 #include <gtest/gtest.h>
 #include <termios.h>
@@ -21,16 +21,16 @@
 #include <vector>
 
 #include "devices/keys.hpp"
-#include "platform/line/line_text.hpp"
-#include "platform/signals.hpp"
+#include "frontends/line/line_text.hpp"
 #include "program/driver.hpp"
+#include "services/signals.hpp"
 #include "terminal_pty.hpp"
 #include "testing/memory_devices.hpp"
 
 namespace {
 
-using daywell::platform::changedLines;
-using daywell::platform::ScreenCells;
+using daywell::frontends::changedLines;
+using daywell::frontends::ScreenCells;
 
 // Cells with `text` written from (row, column) on, as the screen writes them.
 ScreenCells blank() {
@@ -123,12 +123,12 @@ bool sameSettings(const termios& a, const termios& b) {
     setenv("LC_ALL", "C.UTF-8", 1);
     termios before{};
     tcgetattr(STDIN_FILENO, &before);
-    if (!daywell::platform::installTerminationHandlers()) {
+    if (!daywell::services::installTerminationHandlers()) {
         _exit(3);
     }
     int reason = -1;
     {
-        auto frontEnd = daywell::platform::openLineFrontEnd();
+        auto frontEnd = daywell::frontends::openLineFrontEnd();
         daywell::testing::SettableClock clock({1998, 6, 15});
         const daywell::devices::Devices devices{frontEnd->display(), frontEnd->keyboard(),
                                                 frontEnd->speaker(), clock};
@@ -142,7 +142,7 @@ bool sameSettings(const termios& a, const termios& b) {
     char report[64];
     const int length =
         std::snprintf(report, sizeof report, "%d %d %s\n", reason,
-                      daywell::platform::terminationSignal(), same ? "same" : "changed");
+                      daywell::services::terminationSignal(), same ? "same" : "changed");
     [[maybe_unused]] const auto written = write(reportFd, report, static_cast<std::size_t>(length));
     _exit(0);
 }
@@ -160,18 +160,18 @@ class LineRun {
   public:
     explicit LineRun(bool outputNobodyReads = false)
         : run_(daywell::testing::PtyRun::Setup{"", 30, 80, [outputNobodyReads](int reportFd) {
-              if (outputNobodyReads) {
-                  int output[2];
-                  if (pipe(output) != 0) {
-                      _exit(4);
-                  }
-                  close(output[0]);
-                  dup2(output[1], STDOUT_FILENO);
-                  close(output[1]);
-              }
-              std::signal(SIGPIPE, SIG_DFL);
-              runChild(reportFd);
-          }}) {}
+                                                   if (outputNobodyReads) {
+                                                       int output[2];
+                                                       if (pipe(output) != 0) {
+                                                           _exit(4);
+                                                       }
+                                                       close(output[0]);
+                                                       dup2(output[1], STDOUT_FILENO);
+                                                       close(output[1]);
+                                                   }
+                                                   std::signal(SIGPIPE, SIG_DFL);
+                                                   runChild(reportFd);
+                                               }}) {}
 
     void type(const std::string& keys) { run_.type(keys); }
     bool waitFor(const std::string& text) { return run_.waitForLines(text); }

@@ -3,18 +3,18 @@
 // plus N - 1 days; N months on the day before the same day N months later, or
 // on that month's last day when it has no such day). The table names the
 // milestones expected; std::chrono gives their dates and the days left.
+#include "answer/milestones.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "program/milestones.hpp"
-
 namespace {
 
+using daywell::answer::Milestone;
 using daywell::calendar::DateParts;
-using daywell::program::Milestone;
 using namespace std::chrono;
 
 sys_days chronoDay(const DateParts& d) {
@@ -85,10 +85,10 @@ TEST(Milestones, TheNextOnesFallOnTheDatesStdChronoGives) {
         {{1900, 1, 1}, {2099, 12, 31}, {"200 years", "75,000 days"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.sobriety.year) + "-" + std::to_string(c.sobriety.month) + "-" +
-                     std::to_string(c.sobriety.day) + " on " + std::to_string(c.today.year) + "-" +
-                     std::to_string(c.today.month) + "-" + std::to_string(c.today.day));
-        const std::vector<Milestone> got = daywell::program::nextMilestones(c.sobriety, c.today);
+        SCOPED_TRACE(std::to_string(c.sobriety.year) + "-" + std::to_string(c.sobriety.month) +
+                     "-" + std::to_string(c.sobriety.day) + " on " + std::to_string(c.today.year) +
+                     "-" + std::to_string(c.today.month) + "-" + std::to_string(c.today.day));
+        const std::vector<Milestone> got = daywell::answer::nextMilestones(c.sobriety, c.today);
         ASSERT_EQ(got.size(), c.names.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
             SCOPED_TRACE(c.names[i]);
@@ -106,9 +106,9 @@ TEST(Milestones, DayNumbersCountTheDaysStdChronoCounts) {
     const sys_days first = sys_days{year{1900} / January / 1};
     for (sys_days when = first; when < sys_days{year{2300} / January / 1}; when += days{1}) {
         const DateParts date = parts(when);
-        const int number = daywell::program::dayNumber(date);
+        const int number = daywell::answer::dayNumber(date);
         ASSERT_EQ(number, (when - first).count());
-        ASSERT_EQ(daywell::program::dateOfDayNumber(number), date);
+        ASSERT_EQ(daywell::answer::dateOfDayNumber(number), date);
     }
 }
 

@@ -1,6 +1,6 @@
 // The text forms of numbers, and the totals of the results screen made from
 // them as exact 64-bit products.
-#include "screen/number_text.hpp"
+#include "screens/number_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 
 #include "calendar/elapsed.hpp"
-#include "screen/results_screen.hpp"
+#include "screens/results_screen.hpp"
 
 namespace {
 
-namespace scr = daywell::screen;
+namespace scr = daywell::screens;
 using daywell::calendar::ElapsedSpan;
 
 TEST(NumberText, FullAndGroupedFormsOfTheTotals) {

@@ -1,7 +1,7 @@
 // The embedded font is the standard PC character set, mapped to Unicode.
-#include <gtest/gtest.h>
+#include "surface/pc_font.hpp"
 
-#include "screen/pc_font.hpp"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "screens/title_screen.hpp"
+#include "surface/graphics_text_screen.hpp"
 #include "testing/memory_devices.hpp"
-#include "screen/graphics_text_screen.hpp"
-#include "screen/title_screen.hpp"
 #include "testing/screen_reader.hpp"
 #include "testing/watching_keyboard.hpp"
 
@@ -18,24 +18,23 @@ using daywell::calendar::DateParts;
 using daywell::devices::kScreenHeight;
 using daywell::devices::kScreenWidth;
 using daywell::devices::kVgaPalette;
-using daywell::testing::MemoryDisplay;
-using daywell::testing::RecordingSpeaker;
 using daywell::devices::Rgb;
 using daywell::devices::ScreenImage;
-using daywell::testing::SettableClock;
-using daywell::screen::GraphicsTextScreen;
-using daywell::screen::TextCursor;
+using daywell::surface::GraphicsTextScreen;
+using daywell::surface::TextCursor;
 using daywell::testing::cellRect;
 using daywell::testing::cellText;
 using daywell::testing::countPixels;
 using daywell::testing::kPixelsPerCell;
+using daywell::testing::MemoryDisplay;
+using daywell::testing::RecordingSpeaker;
+using daywell::testing::SettableClock;
 constexpr char kBlock = static_cast<char>(daywell::devices::kBlockCursor);
 
 void writeAt(GraphicsTextScreen& screen, int row, int column, const char* text) {
     screen.placeCursor(row, column);
     screen.writeText(text);
 }
-
 
 // A screen in the graphics mode, colours 3 on 0, on in-memory devices.
 class ScreenTest : public ::testing::Test {
@@ -79,7 +78,7 @@ TEST_F(ScreenTest, FirstSelectTakesTheModeOnceAndStartsBlank) {
 }
 
 TEST_F(ScreenTest, SelectingTheModeAgainKeepsADrawnScreenExactly) {
-    daywell::screen::drawTitleScreen(screen, "07-04-1999");
+    daywell::screens::drawTitleScreen(screen, "07-04-1999");
     screen.setColors(3, 1);  // palette index 0 blue, to see that the palette is kept too
     screen.placeCursor(17, 33);
     const ScreenImage before = image();
@@ -411,7 +410,7 @@ TEST_F(ScreenTest, SetColorsChangesNoPixelAndOnlyPaletteIndexZero) {
 }
 
 TEST(EgaColorTest, CodesOfThe64ColourSet) {
-    using daywell::screen::egaColor;
+    using daywell::surface::egaColor;
     EXPECT_EQ(egaColor(0), (Rgb{0, 0, 0}));
     EXPECT_EQ(egaColor(7), (Rgb{170, 170, 170}));
     EXPECT_EQ(egaColor(20), (Rgb{170, 85, 0}));  // brown: red and the low green bit

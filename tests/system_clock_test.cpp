@@ -3,7 +3,7 @@
 // days from the true time, and the machine's clock written with the true time
 // of day and put back at the true time, across midnight and daylight-saving
 // changes.
-#include "platform/clock/system_clock.hpp"
+#include "services/clock/system_clock.hpp"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -21,16 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/signals.hpp"
 #include "program/driver.hpp"
+#include "services/signals.hpp"
 #include "testing/memory_devices.hpp"
 
 namespace {
 
 using daywell::calendar::DateParts;
-using daywell::platform::MachineTime;
-using daywell::platform::OffsetClock;
-using daywell::platform::SystemClock;
+using daywell::services::MachineTime;
+using daywell::services::OffsetClock;
+using daywell::services::SystemClock;
 using namespace std::chrono;
 
 // Stands in for the realtime clock: true time runs only when the test lets it
@@ -384,7 +384,7 @@ class SignalledKeyboard : public daywell::devices::Keyboard {
             machine_.pass(1h);
             kill(getpid(), signal_);
         }
-        pollfd fd = {daywell::platform::terminationFd(), POLLIN, 0};
+        pollfd fd = {daywell::services::terminationFd(), POLLIN, 0};
         return poll(&fd, 1, 5000) == 1 ? kEndOfInput : 'x';
     }
 
@@ -407,7 +407,7 @@ enum Fault {
 };
 
 int runToTheSignal(int signal) {
-    if (!daywell::platform::installTerminationHandlers()) {
+    if (!daywell::services::installTerminationHandlers()) {
         return kNotInstalled;
     }
     StandInTime machine;
@@ -421,19 +421,19 @@ int runToTheSignal(int signal) {
     faults |= machine.shift == 0 ? 0 : kClockNotBack;
     faults |= machine.written.size() == 2 ? 0 : kWrites;
     faults |= display.givenBack == 1 && !display.inMode ? 0 : kDisplayKept;
-    faults |= daywell::platform::terminationSignal() == signal ? 0 : kSignalNotSeen;
+    faults |= daywell::services::terminationSignal() == signal ? 0 : kSignalNotSeen;
     return faults;
 }
 
 int ignoredAtStart(int signal) {
     std::signal(signal, SIG_IGN);
-    if (!daywell::platform::installTerminationHandlers()) {
+    if (!daywell::services::installTerminationHandlers()) {
         return kNotInstalled;
     }
     kill(getpid(), signal);
     struct sigaction now = {};
     sigaction(signal, nullptr, &now);
-    return daywell::platform::terminationSignal() == 0 && now.sa_handler == SIG_IGN
+    return daywell::services::terminationSignal() == 0 && now.sa_handler == SIG_IGN
                ? 0
                : kIgnoredSignalCaught;
 }

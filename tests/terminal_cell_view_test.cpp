@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "entry/field_editor.hpp"
-#include "platform/terminal/cell_view.hpp"
-#include "screen/graphics_text_screen.hpp"
-#include "screen/title_screen.hpp"
+#include "frontends/terminal/cell_view.hpp"
+#include "screens/title_screen.hpp"
+#include "surface/graphics_text_screen.hpp"
 #include "testing/memory_devices.hpp"
 
 namespace {
 
 using daywell::calendar::DateParts;
-using daywell::platform::cellAt;
-using daywell::platform::CellView;
-using daywell::platform::cellView;
-using daywell::screen::GraphicsTextScreen;
+using daywell::frontends::cellAt;
+using daywell::frontends::CellView;
+using daywell::frontends::cellView;
+using daywell::surface::GraphicsTextScreen;
 using daywell::testing::MemoryDisplay;
 using daywell::testing::RecordingSpeaker;
 using daywell::testing::SettableClock;
@@ -67,7 +67,7 @@ class CellViewTest : public ::testing::Test {
 };
 
 TEST_F(CellViewTest, TitleScreenShowsTheFrameTheBoxesAndTheTextsInTheirColours) {
-    daywell::screen::drawTitleScreen(screen, "06-15-2026");
+    daywell::screens::drawTitleScreen(screen, "06-15-2026");
     const CellView cells = view();
 
     // The frame: lines 8 pixels inside the picture's edges, so in the middle
@@ -106,7 +106,7 @@ TEST_F(CellViewTest, TitleScreenShowsTheFrameTheBoxesAndTheTextsInTheirColours) 
 TEST_F(CellViewTest, FieldBoxUnderABlockCursorKeepsItsBottomLine) {
     // The box's bottom line lies on the first pixel row of row 22, right under
     // the full block of the cursor in row 21: the block is text, not a line.
-    daywell::screen::drawFieldBox(screen, daywell::screen::InputField{21, 36, 10});
+    daywell::screens::drawFieldBox(screen, daywell::screens::InputField{21, 36, 10});
     write(21, 36, "03-\xDB");
     const CellView cells = view();
     EXPECT_EQ(rowText(cells, 20, 35, 46), U"\u250C" + repeat(U'\u2500', 10) + U"\u2510");
@@ -172,7 +172,7 @@ TEST_F(CellViewTest, TextAndLinesInTheSameCells) {
     write(5, 13, "\xDB");
     EXPECT_EQ(cellAt(view(), 5, 13).character, U'\u2588');
     write(5, 13, " ");
-    EXPECT_EQ(cellAt(view(), 5, 13), (daywell::platform::TerminalCell{U' ', 0}));
+    EXPECT_EQ(cellAt(view(), 5, 13), (daywell::frontends::TerminalCell{U' ', 0}));
 }
 
 TEST_F(CellViewTest, AMarkAroundALetterShowsAsTheSignItMakes) {
@@ -256,7 +256,7 @@ TEST_F(CellViewTest, EachCellShowsTheColourMostOfItsInkHas) {
     for (const Shown& s : shown) {
         EXPECT_EQ(
             cellAt(cells, s.row, s.column),
-            (daywell::platform::TerminalCell{s.character, static_cast<std::uint32_t>(s.colour)}))
+            (daywell::frontends::TerminalCell{s.character, static_cast<std::uint32_t>(s.colour)}))
             << "row " << s.row << ", column " << s.column;
     }
 }

@@ -1,17 +1,17 @@
 // The terminal colours that show the palette: exact where the terminal can
 // take or define them, the nearest standard colour otherwise.
-#include "platform/terminal/terminal_colours.hpp"
+#include "frontends/terminal/terminal_colours.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using daywell::platform::channelPermille;
 using daywell::devices::kVgaPalette;
-using daywell::platform::nearestStandardColour;
-using daywell::platform::planColours;
 using daywell::devices::Rgb;
-using daywell::platform::TerminalColours;
+using daywell::frontends::channelPermille;
+using daywell::frontends::nearestStandardColour;
+using daywell::frontends::planColours;
+using daywell::frontends::TerminalColours;
 
 constexpr int kGreen = 2;
 constexpr int kCyan = 3;

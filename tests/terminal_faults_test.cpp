@@ -31,10 +31,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock/system_clock.hpp"
-#include "platform/signals.hpp"
-#include "platform/terminal/terminal_front_end.hpp"
+#include "frontends/terminal/terminal_front_end.hpp"
 #include "program/driver.hpp"
+#include "services/clock/system_clock.hpp"
+#include "services/signals.hpp"
 #include "terminal_pty.hpp"
 
 namespace {
@@ -49,7 +49,7 @@ constexpr long kTimeOfDay = 10 * 3600;
 const std::string kBlockCursor = "\u2588";
 
 // The machine's clock, kept in memory; writes are recorded.
-class StandInMachine : public daywell::platform::MachineTime {
+class StandInMachine : public daywell::services::MachineTime {
   public:
     timespec now() override { return now_; }
     int set(const timespec& time) override {
@@ -127,17 +127,17 @@ ProgramSetup sizeless(std::string lines, std::string columns) {
     }
     termios before{};
     tcgetattr(STDIN_FILENO, &before);
-    if (!daywell::platform::installTerminationHandlers()) {
+    if (!daywell::services::installTerminationHandlers()) {
         _exit(3);
     }
     std::string reason;
-    auto frontEnd = daywell::platform::openTerminalFrontEnd(
-        daywell::devices::FrontEndContext{daywell::platform::terminationFd()}, reason);
+    auto frontEnd = daywell::frontends::openTerminalFrontEnd(
+        daywell::devices::FrontEndContext{daywell::services::terminationFd()}, reason);
     if (!frontEnd) {
         _exit(4);
     }
     StandInMachine machine;
-    daywell::platform::SystemClock clock(machine);
+    daywell::services::SystemClock clock(machine);
     CountingSpeaker speaker(frontEnd->speaker());
     const daywell::devices::Devices devices{frontEnd->display(), frontEnd->keyboard(), speaker,
                                             clock};
@@ -147,11 +147,11 @@ ProgramSetup sizeless(std::string lines, std::string columns) {
     const char* settings = tcgetattr(STDIN_FILENO, &after) != 0 ? "gone"
                            : sameSettings(before, after)        ? "same"
                                                                 : "changed";
-    const DateParts today = daywell::platform::localDateAt(machine.now_.tv_sec);
+    const DateParts today = daywell::services::localDateAt(machine.now_.tv_sec);
     char report[256];
     const int length = std::snprintf(
         report, sizeof report, "%d %d %04d-%02d-%02d %ld %d %s %d\n", static_cast<int>(end.reason),
-        daywell::platform::terminationSignal(), today.year, today.month, today.day,
+        daywell::services::terminationSignal(), today.year, today.month, today.day,
         static_cast<long>(machine.now_.tv_sec % 86400), machine.writes, settings, speaker.beeps);
     [[maybe_unused]] const auto written = write(reportFd, report, static_cast<std::size_t>(length));
     _exit(0);

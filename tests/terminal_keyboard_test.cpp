@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "devices/keys.hpp"
-#include "platform/signals.hpp"
-#include "platform/terminal/terminal_front_end.hpp"
+#include "frontends/terminal/terminal_front_end.hpp"
+#include "services/signals.hpp"
 #include "terminal_pty.hpp"
 
 namespace {
@@ -35,11 +35,11 @@ void readKeys(int reportFd, const char* escapeDelay) {
         unsetenv("ESCDELAY");
     }
     std::string reason;
-    if (!daywell::platform::installTerminationHandlers()) {
+    if (!daywell::services::installTerminationHandlers()) {
         _exit(3);
     }
-    auto frontEnd = daywell::platform::openTerminalFrontEnd(
-        daywell::devices::FrontEndContext{daywell::platform::terminationFd()}, reason);
+    auto frontEnd = daywell::frontends::openTerminalFrontEnd(
+        daywell::devices::FrontEndContext{daywell::services::terminationFd()}, reason);
     if (!frontEnd || !frontEnd->display().takeMode()) {
         _exit(4);
     }

@@ -1,5 +1,5 @@
 // Keystrokes decoded from the bytes a terminal sends.
-#include "platform/terminal/terminal_keys.hpp"
+#include "frontends/terminal_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using daywell::platform::decodeKey;
+using daywell::frontends::decodeKey;
 
 // Every keystroke of `bytes`, taken as the input stands (the moment of
 // waiting for more has passed).

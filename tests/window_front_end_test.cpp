@@ -1,6 +1,6 @@
 // The window front end itself, on SDL's offscreen video driver and its silent
 // audio driver: what a window shows, and keys arriving as real SDL events.
-#include "platform/window/window_front_end.hpp"
+#include "frontends/window/window_front_end.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "devices/devices.hpp"
-#include "devices/front_end.hpp"
 #include "devices/keys.hpp"
+#include "frontends/front_end.hpp"
 
 namespace {
 
 using namespace daywell::devices;
-using daywell::platform::openWindow;
+using daywell::frontends::openWindow;
 
 class WindowFrontEndTest : public ::testing::Test {
   protected:

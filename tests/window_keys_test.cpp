@@ -1,6 +1,6 @@
 // The window's key events as keystrokes: each physical key press gives one
 // code, whether or not text follows it.
-#include "platform/window/window_keys.hpp"
+#include "frontends/window/window_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using daywell::platform::window::kNoKeystroke;
-using daywell::platform::window::translateKeyEvent;
+using daywell::frontends::window::kNoKeystroke;
+using daywell::frontends::window::translateKeyEvent;
 
 SDL_Event keyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
     SDL_Event event = {};

@@ -1,6 +1,6 @@
 // The picture in the window: the scale that fits, centred on black, each
 // picture pixel an exact square in the image's own colours.
-#include "platform/window/window_picture.hpp"
+#include "frontends/window/window_picture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace daywell::platform;
+using namespace daywell::frontends;
 using namespace daywell::devices;
 
 TEST(WindowPicture, ScaleIsTheLargestWholeNumberThatFits) {

@@ -2,8 +2,8 @@
 """Fails when an include in src/ breaks the layering.
 
 Each folder of src/ is a layer and may include its own headers and those of
-the layers below it, never those above. The core (calendar to program) may in
-addition include only headers of the C++ standard library, so that it builds
+the layers below it, never those above. The core (calendar to the driver and the
+answer) may in addition include only headers of the C++ standard library, so that it builds
 for any target that has one, WebAssembly included.
 
 Usage: check_layers.py SRC_DIR
@@ -13,17 +13,23 @@ import pathlib
 import re
 import sys
 
-# Each layer and the layers it may include, its own included.
-CORE = ["calendar", "devices", "screen", "entry", "program"]
+# Each layer and the layers it may include, its own included, bottom to top.
+# The driver and the --print answer stand side by side on the field editor;
+# the services (clock, signals, PNG, module loading) sit below the front ends.
+CORE = ["calendar", "devices", "surface", "screens", "entry", "program", "answer"]
+BELOW_DRIVER = {"calendar", "devices", "surface", "screens", "entry"}
 ALLOWED = {
     "calendar": {"calendar"},
     "devices": {"calendar", "devices"},
-    "screen": {"calendar", "devices", "screen"},
-    "entry": {"calendar", "devices", "screen", "entry"},
-    "program": set(CORE),
-    "platform": set(CORE) | {"platform"},
+    "surface": {"calendar", "devices", "surface"},
+    "screens": {"calendar", "devices", "surface", "screens"},
+    "entry": BELOW_DRIVER,
+    "program": BELOW_DRIVER | {"program"},
+    "answer": BELOW_DRIVER | {"answer"},
+    "services": set(CORE) | {"services"},
+    "frontends": set(CORE) | {"services", "frontends"},
+    "app": set(CORE) | {"services", "frontends", "app"},
     "testing": set(CORE) | {"testing"},
-    "app": set(CORE) | {"platform", "app"},
 }
 
 # The headers of the C++20 standard library, those of C's that it carries as

@@ -23,8 +23,8 @@
 #include "devices/keys.hpp"
 #include "entry/clock_text.hpp"
 #include "entry/field_editor.hpp"
-#include "platform/png/png_image.hpp"
 #include "program/driver.hpp"
+#include "services/png/png_image.hpp"
 #include "testing/memory_devices.hpp"
 #include "testing/screen_reader.hpp"
 
@@ -71,7 +71,7 @@ std::optional<std::vector<int>> parseKeys(const std::string& keys, std::string& 
 
 bool writePng(const std::filesystem::path& path, const ScreenImage& image) {
     std::string error;
-    const auto bytes = daywell::platform::encodePng(image, 1, error);
+    const auto bytes = daywell::services::encodePng(image, 1, error);
     if (!bytes) {
         return false;
     }

@@ -24,7 +24,7 @@ def main() -> int:
     text = base64.b64encode(module).decode("ascii")
     pathlib.Path(sys.argv[3]).write_text(
         "// Daywell in the browser: the WebAssembly module (generated at build time from\n"
-        "// the core and src/platform/web), then the page's runtime, src/platform/web/daywell.js.\n"
+        "// the core and src/frontends/web), then the page's runtime, src/frontends/web/daywell.js.\n"
         f'var daywellWasm = "{text}";\n'
         + runtime)
     return 0

@@ -6,19 +6,19 @@
 #include <string>
 
 #include "app/output.hpp"
-#include "app/terminal_module.hpp"
-#include "app/window_module.hpp"
-#include "devices/front_end.hpp"
 #include "entry/clock_text.hpp"
-#include "platform/clock/system_clock.hpp"
-#include "platform/line/line_front_end.hpp"
-#include "platform/signals.hpp"
+#include "frontends/front_end.hpp"
+#include "frontends/line/line_front_end.hpp"
+#include "frontends/terminal/open_terminal.hpp"
+#include "frontends/window/open_window.hpp"
 #include "program/driver.hpp"
+#include "services/clock/system_clock.hpp"
+#include "services/signals.hpp"
 
 namespace daywell::app {
 
-using platform::OffsetClock;
-using platform::SystemClock;
+using services::OffsetClock;
+using services::SystemClock;
 
 namespace {
 
@@ -32,18 +32,18 @@ constexpr int kSignalStatusBase = 128;
 // the window was asked for). Nothing when none opens; `reasons` then says why.
 std::unique_ptr<devices::FrontEnd> openFrontEnd(FrontEndChoice choice, std::string& reasons) {
     if (choice == FrontEndChoice::line) {
-        return platform::openLineFrontEnd();
+        return frontends::openLineFrontEnd();
     }
     std::unique_ptr<devices::FrontEnd> frontEnd;
     std::string reason;
     if (choice != FrontEndChoice::terminal) {
-        frontEnd = openWindowFrontEnd(reason);
+        frontEnd = frontends::openWindowFrontEnd(reason);
         if (!frontEnd) {
             reasons += "daywell: no window: " + reason + '\n';
         }
     }
     if (!frontEnd && choice != FrontEndChoice::window) {
-        frontEnd = openTerminalFrontEnd(reason);
+        frontEnd = frontends::openTerminalFrontEnd(reason);
         if (!frontEnd) {
             reasons += "daywell: no terminal: " + reason + '\n';
         }
@@ -54,12 +54,13 @@ std::unique_ptr<devices::FrontEnd> openFrontEnd(FrontEndChoice choice, std::stri
 }  // namespace
 
 int runInteractive(const InteractiveOptions& options) {
-    if (options.setSystemClock && !platform::clockPrivilegeHeld()) {
-        reportError("--set-system-clock needs the CAP_SYS_TIME privilege to write the "
-                    "machine's clock, and this process does not have it");
+    if (options.setSystemClock && !services::clockPrivilegeHeld()) {
+        reportError(
+            "--set-system-clock needs the CAP_SYS_TIME privilege to write the "
+            "machine's clock, and this process does not have it");
         return kClockNotWritable;
     }
-    if (!platform::installTerminationHandlers()) {
+    if (!services::installTerminationHandlers()) {
         reportError(std::string("cannot prepare for signals: ") + std::strerror(errno));
         return kNoScreen;
     }
@@ -71,11 +72,12 @@ int runInteractive(const InteractiveOptions& options) {
         return kNoScreen;
     }
 
-    OffsetClock offsetClock(platform::machineRealtime());
-    SystemClock systemClock(platform::machineRealtime());
+    OffsetClock offsetClock(services::machineRealtime());
+    SystemClock systemClock(services::machineRealtime());
     devices::Clock& clock =
         options.setSystemClock ? static_cast<devices::Clock&>(systemClock) : offsetClock;
-    const devices::Devices devices{frontEnd->display(), frontEnd->keyboard(), frontEnd->speaker(), clock};
+    const devices::Devices devices{frontEnd->display(), frontEnd->keyboard(), frontEnd->speaker(),
+                                   clock};
     // Ends with the correction undone (except after a display failure) and the
     // display given back, whichever way it ends.
     const program::ProgramEnd end = program::runProgram(devices);
@@ -94,7 +96,7 @@ int runInteractive(const InteractiveOptions& options) {
                     std::strerror(systemClock.restoreError()));
         return kClockNotWritable;
     }
-    if (const int signal = platform::terminationSignal(); signal != 0) {
+    if (const int signal = services::terminationSignal(); signal != 0) {
         return kSignalStatusBase + signal;
     }
     return 0;

@@ -10,16 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "answer/print_answer.hpp"
+#include "answer/results_image.hpp"
 #include "app/build_config.hpp"
 #include "app/interactive.hpp"
 #include "app/options.hpp"
 #include "app/output.hpp"
-#include "app/png_module.hpp"
 #include "app/remembered_date.hpp"
-#include "platform/clock/local_date.hpp"
-#include "platform/png/png_image.hpp"
-#include "program/print_answer.hpp"
-#include "program/results_image.hpp"
+#include "services/clock/local_date.hpp"
+#include "services/png/png_image.hpp"
+#include "services/png/png_writer.hpp"
 
 namespace {
 
@@ -87,11 +87,11 @@ int usageError(const std::string& message) {
 
 // The message for an answer that cannot be given.
 std::string failureText(const Options& options, std::string_view sobrietyText,
-                        const daywell::program::PrintAnswer& answer) {
+                        const daywell::answer::PrintAnswer& answer) {
     switch (answer.failure) {
-        case daywell::program::PrintFailure::sobriety:
+        case daywell::answer::PrintFailure::sobriety:
             return daywell::app::quoted(sobrietyText) + ' ' + answer.error;
-        case daywell::program::PrintFailure::today:
+        case daywell::answer::PrintFailure::today:
             return answer.error + (options.today ? " (--today)"
                                                  : ": set the machine's clock right, or give "
                                                    "--today DATE");
@@ -103,10 +103,10 @@ std::string failureText(const Options& options, std::string_view sobrietyText,
 // Today's date: --today's, or the machine's local date.
 bool todayOf(const Options& options, daywell::calendar::DateParts& today) {
     if (!options.today) {
-        today = daywell::platform::localToday();
+        today = daywell::services::localToday();
         return true;
     }
-    const auto given = daywell::program::readDateArgument(*options.today);
+    const auto given = daywell::answer::readDateArgument(*options.today);
     if (!given) {
         reportError("invalid date " + daywell::app::quoted(*options.today) +
                     " for '--today': " + std::string(kDateForms));
@@ -136,7 +136,7 @@ int writeAnswer(const Options& options, std::string_view bytes) {
     }
     std::string error;
     const auto png =
-        daywell::app::encodePng(daywell::program::resultsImage(span), options.scale, error);
+        daywell::services::encodePng(daywell::answer::resultsImage(span), options.scale, error);
     if (!png) {
         reportError("cannot make the picture: " + error);
         return kFileError;
@@ -164,22 +164,22 @@ int printMode(const Options& options) {
                 "with daywell --remember YYYY-MM-DD");
             return kUsageError;
         }
-        sobrietyText = daywell::program::isoDate(*recalled.date);
+        sobrietyText = daywell::answer::isoDate(*recalled.date);
     }
-    const auto answer = daywell::program::printAnswer(sobrietyText, today);
+    const auto answer = daywell::answer::printAnswer(sobrietyText, today);
     if (!answer.ok) {
         reportError(failureText(options, sobrietyText, answer));
         return kUsageError;
     }
     switch (options.format) {
         case PrintFormat::text:
-            return writeAnswer(options, daywell::program::textForm(answer));
+            return writeAnswer(options, daywell::answer::textForm(answer));
         case PrintFormat::line:
-            return writeAnswer(options, daywell::program::lineForm(answer));
+            return writeAnswer(options, daywell::answer::lineForm(answer));
         case PrintFormat::days:
-            return writeAnswer(options, daywell::program::daysForm(answer));
+            return writeAnswer(options, daywell::answer::daysForm(answer));
         case PrintFormat::json:
-            return writeAnswer(options, daywell::program::jsonForm(answer));
+            return writeAnswer(options, daywell::answer::jsonForm(answer));
         case PrintFormat::png:
             break;
     }
@@ -192,7 +192,7 @@ int rememberMode(const Options& options) {
         return kUsageError;
     }
     // The date must be one --print can use today.
-    const auto answer = daywell::program::printAnswer(*options.date, today);
+    const auto answer = daywell::answer::printAnswer(*options.date, today);
     if (!answer.ok) {
         reportError(failureText(options, *options.date, answer));
         return kUsageError;

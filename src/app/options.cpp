@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/output.hpp"
-#include "platform/png/png_image.hpp"
+#include "services/png/png_image.hpp"
 
 namespace daywell::app {
 
@@ -118,7 +118,7 @@ std::string refusal(std::string_view argument, int code) {
 }
 
 struct Given {
-    std::string frontEnd;  // the front-end option given, if any
+    std::string frontEnd;     // the front-end option given, if any
     std::string interactive;  // the first option of the interactive program given
     std::string mode;         // the option that chose a mode other than the screens
     std::string printOnly;    // the first option that goes with --print only, --today aside
@@ -233,7 +233,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
                 if (!single && !ten) {
                     error = "invalid argument " + quoted(text) +
                             " for '--scale': a whole number from 1 to " +
-                            std::to_string(platform::kLargestPngScale);
+                            std::to_string(services::kLargestPngScale);
                     return parsed;
                 }
                 options.scale = ten ? 10 : text[0] - '0';

@@ -23,9 +23,9 @@ enum class PrintFormat { text, line, days, json, png };
 
 struct Options {
     Mode mode = Mode::interactive;
-    InteractiveOptions interactive;     // the front end and the clock
-    std::optional<std::string> date;    // --print's (when given) or --remember's date
-    std::optional<std::string> today;   // --today
+    InteractiveOptions interactive;    // the front end and the clock
+    std::optional<std::string> date;   // --print's (when given) or --remember's date
+    std::optional<std::string> today;  // --today
     PrintFormat format = PrintFormat::text;
     std::optional<std::string> output;  // --output FILE
     int scale = 1;                      // --scale N

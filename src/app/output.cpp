@@ -138,9 +138,13 @@ std::string quoted(std::string_view text) {
         } else {
             close();
             const auto byte = static_cast<unsigned char>(text[at]);
-            const char escaped[] = {'$', '\'', '\\', static_cast<char>('0' + (byte >> 6)),
+            const char escaped[] = {'$',
+                                    '\'',
+                                    '\\',
+                                    static_cast<char>('0' + (byte >> 6)),
                                     static_cast<char>('0' + ((byte >> 3) & 7)),
-                                    static_cast<char>('0' + (byte & 7)), '\''};
+                                    static_cast<char>('0' + (byte & 7)),
+                                    '\''};
             out.append(escaped, sizeof escaped);
             ++at;
         }

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "answer/print_answer.hpp"
 #include "app/output.hpp"
-#include "program/print_answer.hpp"
 
 namespace daywell::app {
 
@@ -30,8 +30,9 @@ std::optional<std::string> configHome(std::string& error) {
     }
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') {
-        error = "cannot find the folder to remember the date in: neither XDG_CONFIG_HOME nor HOME "
-                "is set to an absolute path";
+        error =
+            "cannot find the folder to remember the date in: neither XDG_CONFIG_HOME nor HOME "
+            "is set to an absolute path";
         return std::nullopt;
     }
     return std::string(home) + "/.config";
@@ -112,8 +113,7 @@ bool readFile(const Folder& folder, bool& exists, std::optional<calendar::DatePa
     if (readable) {
         char buffer[kLargestFile + 1];
         ssize_t got = 0;
-        while (content.size() <= kLargestFile &&
-               (got = ::read(fd, buffer, sizeof buffer)) != 0) {
+        while (content.size() <= kLargestFile && (got = ::read(fd, buffer, sizeof buffer)) != 0) {
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -129,11 +129,11 @@ bool readFile(const Folder& folder, bool& exists, std::optional<calendar::DatePa
     ::close(fd);
     // The header, an ISO date and a line feed, and nothing else.
     const std::string_view text = content;
-    if (readable && text.size() == kHeader.size() + 11 && text.substr(0, kHeader.size()) == kHeader &&
-        text.back() == '\n') {
+    if (readable && text.size() == kHeader.size() + 11 &&
+        text.substr(0, kHeader.size()) == kHeader && text.back() == '\n') {
         const std::string_view iso = text.substr(kHeader.size(), 10);
         if (iso.size() == 10 && iso[4] == '-') {
-            date = program::readDateArgument(iso);
+            date = answer::readDateArgument(iso);
         }
     }
     if (!date) {
@@ -209,7 +209,7 @@ std::string rememberDate(const calendar::DateParts& date) {
         return error;
     }
     std::string text(kHeader);
-    text += program::isoDate(date);
+    text += answer::isoDate(date);
     text += '\n';
     replaceFile(folder, text, error);
     return error;

@@ -18,7 +18,7 @@
 namespace daywell::app {
 
 struct Recalled {
-    bool ok = false;                         // false: `error` says why
+    bool ok = false;                          // false: `error` says why
     std::optional<calendar::DateParts> date;  // none when nothing is remembered
     std::string error;
 };

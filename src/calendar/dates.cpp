@@ -58,15 +58,16 @@ DateParts splitDate(std::string_view text) {
     return DateParts{leadingNumber(year), leadingNumber(month), leadingNumber(day)};
 }
 
-bool validateDates(const DateParts& today, const DateParts& sobriety, std::string_view sobrietyText) {
+bool validateDates(const DateParts& today, const DateParts& sobriety,
+                   std::string_view sobrietyText) {
     return sobrietyText.size() == kDateTextLength  // 1
            && sobriety.year <= today.year          // 2
            && sobriety.year >= kFirstYear          // 3
            && today.year >= kFirstYear             // 4
            && monthInRange(today.month)            // 5
            && monthInRange(sobriety.month)         // 6
-           && dayInMonth(sobriety)          // 7
-           && dayInMonth(today);            // 8
+           && dayInMonth(sobriety)                 // 7
+           && dayInMonth(today);                   // 8
 }
 
 }  // namespace daywell::calendar

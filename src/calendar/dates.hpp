@@ -62,6 +62,7 @@ DateParts splitDate(std::string_view text);
 //     29 February of a leap year is allowed for either date.
 // Across the two dates only years are compared: a sobriety date later in
 // today's year passes here, and computeElapsed answers that it is negative.
-bool validateDates(const DateParts& today, const DateParts& sobriety, std::string_view sobrietyText);
+bool validateDates(const DateParts& today, const DateParts& sobriety,
+                   std::string_view sobrietyText);
 
 }  // namespace daywell::calendar

@@ -10,14 +10,14 @@ namespace daywell::entry {
 
 namespace {
 
-void prepare(screen::GraphicsTextScreen& screen) {
+void prepare(surface::GraphicsTextScreen& screen) {
     screen.selectGraphicsMode();
     screen.setColors(devices::kCyan, devices::kBlack);
 }
 
 // Writes one character into a cell: place, write, end the line.
-void writeCell(screen::GraphicsTextScreen& screen, int row, int column, char c) {
-    screen::writeLine(screen, row, column, std::string_view(&c, 1));
+void writeCell(surface::GraphicsTextScreen& screen, int row, int column, char c) {
+    surface::writeLine(screen, row, column, std::string_view(&c, 1));
 }
 
 }  // namespace
@@ -39,13 +39,14 @@ bool isFieldText(std::string_view text, int length) {
     return true;
 }
 
-int readKey(screen::GraphicsTextScreen& screen, devices::Keyboard& keyboard) {
+int readKey(surface::GraphicsTextScreen& screen, devices::Keyboard& keyboard) {
     screen.present();
     return keyboard.readKey();
 }
 
-std::optional<std::string> editField(screen::GraphicsTextScreen& screen,
-                                     devices::Keyboard& keyboard, const screen::InputField& field) {
+std::optional<std::string> editField(surface::GraphicsTextScreen& screen,
+                                     devices::Keyboard& keyboard,
+                                     const screens::InputField& field) {
     assert(field.length >= 1 && field.column + field.length - 1 <= devices::kTextColumns);
     prepare(screen);
     std::string text;

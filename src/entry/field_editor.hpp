@@ -1,4 +1,4 @@
-// The field editor: a boxed input field (screen/fields.hpp), filled one
+// The field editor: a boxed input field (screens/fields.hpp), filled one
 // keystroke at a time. The editor shows a block where the next character goes, takes only the
 // accepted characters, honours backspace, and is finished the moment its last
 // character is typed: there is no Enter.
@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "devices/devices.hpp"
-#include "screen/fields.hpp"
-#include "screen/graphics_text_screen.hpp"
+#include "screens/fields.hpp"
+#include "surface/graphics_text_screen.hpp"
 
 namespace daywell::entry {
 
@@ -22,12 +22,12 @@ bool isAcceptedCharacter(int code);
 bool isFieldText(std::string_view text, int length);
 
 // Shows the picture, then waits for one keystroke (see devices::Keyboard).
-int readKey(screen::GraphicsTextScreen& screen, devices::Keyboard& keyboard);
+int readKey(surface::GraphicsTextScreen& screen, devices::Keyboard& keyboard);
 
 // Runs the editor: returns the field's text, exactly `length` accepted
 // characters as typed, once the last one is typed. Returns nothing when the
 // keyboard ends (devices::kEndOfInput); the field is left as it stands.
-std::optional<std::string> editField(screen::GraphicsTextScreen& screen,
-                                     devices::Keyboard& keyboard, const screen::InputField& field);
+std::optional<std::string> editField(surface::GraphicsTextScreen& screen,
+                                     devices::Keyboard& keyboard, const screens::InputField& field);
 
 }  // namespace daywell::entry

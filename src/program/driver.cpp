@@ -6,10 +6,10 @@
 #include "devices/keys.hpp"
 #include "entry/clock_text.hpp"
 #include "entry/field_editor.hpp"
-#include "screen/fields.hpp"
-#include "screen/graphics_text_screen.hpp"
-#include "screen/results_screen.hpp"
-#include "screen/title_screen.hpp"
+#include "screens/fields.hpp"
+#include "screens/results_screen.hpp"
+#include "screens/title_screen.hpp"
+#include "surface/graphics_text_screen.hpp"
 
 namespace daywell::program {
 
@@ -21,7 +21,7 @@ constexpr int kDisplayErrorNumber = 5;
 // the run ended.
 struct ProgramDriver {
     const devices::Devices& devices;
-    screen::GraphicsTextScreen screen;
+    surface::GraphicsTextScreen screen;
     ProgramEnd end;
 };
 
@@ -49,8 +49,9 @@ enum class Answer {
 // to the clock; a date the clock refuses sounds a beep and changes nothing.
 // False when the keyboard ended instead.
 bool enterTodaysDate(ProgramDriver& run) {
-    screen::drawTodaysDateRequest(run.screen);
-    const auto typed = entry::editField(run.screen, run.devices.keyboard, screen::kTodaysDateField);
+    screens::drawTodaysDateRequest(run.screen);
+    const auto typed =
+        entry::editField(run.screen, run.devices.keyboard, screens::kTodaysDateField);
     if (!typed) {
         return false;
     }
@@ -81,7 +82,7 @@ Answer checkAnswer(ProgramDriver& run, const std::string& answer) {
 // One pass of the steps, from the re-entry point `from` on; gives where the
 // next pass continues.
 ReEntry runSteps(ProgramDriver& run, ReEntry from) {
-    screen::GraphicsTextScreen& screen = run.screen;
+    surface::GraphicsTextScreen& screen = run.screen;
     const devices::Devices& devices = run.devices;
 
     if (from == ReEntry::startOver) {  // 1
@@ -92,10 +93,10 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
         }
         screen.setColors(devices::kCyan, devices::kBlack);
     }
-    screen.clearScreen();                                          // 3
-    screen::drawTitleScreen(screen, entry::readDate(devices.clock));  // 5
+    screen.clearScreen();                                              // 3
+    screens::drawTitleScreen(screen, entry::readDate(devices.clock));  // 5
 
-    const auto answer = entry::editField(screen, devices.keyboard, screen::kAnswerField);  // 6
+    const auto answer = entry::editField(screen, devices.keyboard, screens::kAnswerField);  // 6
     if (!answer) {
         return finish(run, EndReason::keyboardEnded);
     }
@@ -108,8 +109,8 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
             break;
     }
 
-    screen::drawSobrietyPrompt(screen);  // 8-10
-    const auto sobrietyText = entry::editField(screen, devices.keyboard, screen::kSobrietyField);
+    screens::drawSobrietyPrompt(screen);  // 8-10
+    const auto sobrietyText = entry::editField(screen, devices.keyboard, screens::kSobrietyField);
     if (!sobrietyText) {
         return finish(run, EndReason::keyboardEnded);
     }
@@ -126,7 +127,7 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
         return ReEntry::startOver;
     }
 
-    screen::drawResultsScreen(screen, *span);                  // 14
+    screens::drawResultsScreen(screen, *span);                 // 14
     const int key = entry::readKey(screen, devices.keyboard);  // 15
     if (key == devices::kSpace) {
         return ReEntry::startOver;
@@ -138,7 +139,7 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
 }  // namespace
 
 ProgramEnd runProgram(const devices::Devices& devices) {
-    ProgramDriver run{devices, screen::GraphicsTextScreen(devices.display, devices.speaker), {}};
+    ProgramDriver run{devices, surface::GraphicsTextScreen(devices.display, devices.speaker), {}};
     ReEntry next = ReEntry::startOver;
 #if defined(__cpp_exceptions)
     try {

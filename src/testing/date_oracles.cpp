@@ -68,9 +68,9 @@ std::optional<calendar::DateParts> expectedClockDate(std::string_view text) {
         return std::nullopt;
     }
     const unsigned long long fullYear = *year < 256 ? *year + 1900 : *year;
-    if (fullYear < 1980 || fullYear > 2099 || !isRealDate(static_cast<long long>(fullYear),
-                                                           static_cast<long long>(*month),
-                                                           static_cast<long long>(*day))) {
+    if (fullYear < 1980 || fullYear > 2099 ||
+        !isRealDate(static_cast<long long>(fullYear), static_cast<long long>(*month),
+                    static_cast<long long>(*day))) {
         return std::nullopt;
     }
     return calendar::DateParts{static_cast<int>(fullYear), static_cast<int>(*month),

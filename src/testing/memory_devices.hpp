@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <vector>
-
-#include <optional>
 
 #include "devices/devices.hpp"
 #include "devices/keys.hpp"
@@ -20,7 +19,6 @@ using devices::Display;
 using devices::Keyboard;
 using devices::ScreenImage;
 using devices::Speaker;
-
 
 // Keeps the last image presented, and counts what happened to it. Of an image
 // it was shown before, it takes again only the pixels of the rows the image

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "screen/pc_font.hpp"
+#include "surface/pc_font.hpp"
 
 namespace daywell::testing {
 

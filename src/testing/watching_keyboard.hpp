@@ -41,8 +41,7 @@ struct Wait {
 // presented image at every read (the cells always; whole images on request).
 class WatchingKeyboard : public devices::Keyboard {
   public:
-    WatchingKeyboard(const MemoryDisplay& display,
-                     const RecordingSpeaker& speaker)
+    WatchingKeyboard(const MemoryDisplay& display, const RecordingSpeaker& speaker)
         : display_(display), speaker_(speaker) {}
 
     void type(std::string_view keys) {

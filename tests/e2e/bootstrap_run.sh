@@ -53,11 +53,12 @@ grep -q -E '^\[ *[0-9]+%\] Built target daywell-terminal$' <<<"$progress" ||
 mapfile -t built < <(sed -n 's/^\[ *[0-9]*%\] Built target //p' <<<"$progress" | sort -u)
 for target in "${built[@]}"; do
     case $target in
-        daywell | daywell-window | daywell_window | daywell-png | daywell_png | \
-            daywell-terminal | daywell_terminal | daywell_terminal_keys | daywell_guard | \
+        daywell | daywell-window | daywell_window | daywell_window_open | daywell-png | daywell_png | \
+            daywell-terminal | daywell_terminal | daywell_terminal_open | daywell_frontends | \
+            daywell_module_front_end | daywell_line | daywell_services | \
             daywell_layer_check | daywell_embed_font | \
-            daywell_calendar | daywell_devices | daywell_screen | daywell_entry | daywell_program | \
-            daywell_core | daywell_platform) ;;
+            daywell_calendar | daywell_devices | daywell_surface | daywell_screens | daywell_entry | \
+            daywell_program | daywell_answer | daywell_core) ;;
         *) fail "the first run built $target, which running does not need" ;;
     esac
 done

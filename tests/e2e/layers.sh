@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layers as built: the include check catches an upward include and a
-# platform header in the core; the daywell binary names no SDL function and
+# services or front-end header in the core; the daywell binary names no SDL function and
 # links no terminfo; --print starts without loading SDL, libpng or terminfo,
 # which only the window, PNG and terminal modules link; --line and --help load
 # neither SDL nor terminfo; and the terminal loads its module, terminfo's
@@ -29,11 +29,13 @@ plant() {
         fail "$name: the refusal does not name src/$file: $(cat "$work/$name.err")"
     fi
 }
-plant upward calendar/dates.cpp '#include "screen/fields.hpp"'
-plant platform_in_core screen/fields.cpp '#include "platform/signals.hpp"'
+plant upward calendar/dates.cpp '#include "screens/fields.hpp"'
+plant services_in_core screens/fields.cpp '#include "services/signals.hpp"'
 plant posix_in_core entry/clock_text.cpp '#include <unistd.h>'
 plant ncurses_in_core program/driver.cpp '#include <curses.h>'
-plant app_in_platform platform/signals.cpp '#include "app/interactive.hpp"'
+plant app_in_services services/signals.cpp '#include "app/interactive.hpp"'
+plant frontend_in_services services/modules.cpp '#include "frontends/front_end.hpp"'
+plant answer_in_driver program/driver.cpp '#include "answer/milestones.hpp"'
 
 if nm -D --undefined-only "$DAYWELL" | grep -q ' SDL_'; then
     fail "daywell names SDL functions: $(nm -D --undefined-only "$DAYWELL" | grep ' SDL_' | head -3 | tr '\n' ' ')"
@@ -50,7 +52,7 @@ if nm -D --undefined-only "$DAYWELL" | grep -qwE 'setupterm|tigetstr|tputs|tipar
     fail "daywell names terminfo functions"
 fi
 # The module keeps no copy of the program's signal state, which it would find
-# empty (devices/front_end.hpp): the termination pipe is handed to it.
+# empty (frontends/front_end.hpp): the termination pipe is handed to it.
 terminal_module=$(dirname "$DAYWELL")/daywell-terminal.so
 [[ -e $terminal_module ]] || fail "no terminal module beside $DAYWELL"
 if nm -C "$terminal_module" 2>/dev/null | grep -qE 'installTerminationHandlers|terminationSignal'; then

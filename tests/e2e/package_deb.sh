@@ -74,9 +74,9 @@ fi
 # once.
 depends=$(field Depends)
 mapfile -t names < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/ //g' | grep .)
-# (libstdc++6 is the modules': the program links the C++ runtime into itself,
-# see cmake/StartUp.cmake.)
-for needed in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libtinfo6; do
+# (No libstdc++6: the program and each module link the C++ runtime into
+# themselves, see cmake/Modules.cmake.)
+for needed in libc6 libsdl2-2.0-0 libpng16-16 libtinfo6; do
     printf '%s\n' "${names[@]}" | grep -qx "$needed" || fail "Depends lacks $needed: $depends"
 done
 repeated=$(printf '%s\n' "${names[@]}" | sort | uniq -d)
@@ -85,7 +85,7 @@ for name in "${names[@]}"; do
     case $name in
         *-dev | zlib1g | libgtest* | libbenchmark* | console-data | cmake | librsvg*)
             fail "Depends names $name, a package of the build: $depends" ;;
-        libc6 | libstdc++6 | libgcc-s1 | libsdl2-2.0-0 | libpng16-16 | libtinfo6) ;;
+        libc6 | libsdl2-2.0-0 | libpng16-16 | libtinfo6) ;;
         *) fail "Depends names $name, which the program does not link: $depends" ;;
     esac
 done

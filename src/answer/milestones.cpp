@@ -1,0 +1,128 @@
+#include "answer/milestones.hpp"
+
+#include <algorithm>
+
+#include "screens/number_text.hpp"
+
+namespace daywell::answer {
+
+namespace {
+
+constexpr int kDaysInEra = 146097;  // 400 Gregorian years
+// 1 January 1900 counted from 1 March of year 0, the start of the first era.
+constexpr int kFirstDayFromMarchEpoch = 693901;
+
+std::string plural(long long count, const std::string& unit) {
+    return screens::groupedNumberText(count) + ' ' + unit + (count == 1 ? "" : "s");
+}
+
+Milestone milestone(MilestoneKind kind, std::string name, const calendar::DateParts& date,
+                    int todayNumber) {
+    return Milestone{kind, std::move(name), date, dayNumber(date) - todayNumber};
+}
+
+// The day of day count `count` (the sobriety date is day 1).
+calendar::DateParts dayMark(int sobrietyNumber, int count) {
+    return dateOfDayNumber(sobrietyNumber + count - 1);
+}
+
+}  // namespace
+
+// Both directions count in eras of 400 years (146,097 days, which repeat
+// exactly), with each year taken from 1 March, so that a leap day is the last
+// day of its year and the months from March on have a fixed pattern: 153 days
+// for every five of them. Constant time, whatever the year.
+
+int dayNumber(const calendar::DateParts& date) {
+    const int year = date.year - (date.month <= 2 ? 1 : 0);  // the year from 1 March
+    const int era = year / 400;                              // year >= 1899: no negative eras
+    const int yearOfEra = year - era * 400;                  // 0 to 399
+    const int march = (date.month + 9) % 12;                 // March 0 to February 11
+    const int dayOfYear = (153 * march + 2) / 5 + date.day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * kDaysInEra + dayOfEra - kFirstDayFromMarchEpoch;
+}
+
+calendar::DateParts dateOfDayNumber(int number) {
+    const int fromEpoch = number + kFirstDayFromMarchEpoch;  // days since 1 March of year 0
+    const int era = fromEpoch / kDaysInEra;
+    const int dayOfEra = fromEpoch - era * kDaysInEra;  // 0 to 146,096
+    const int yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / (kDaysInEra - 1)) / 365;
+    const int dayOfYear = dayOfEra - (yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100);
+    const int march = (5 * dayOfYear + 2) / 153;  // March 0 to February 11
+    const int day = dayOfYear - (153 * march + 2) / 5 + 1;
+    const int month = march < 10 ? march + 3 : march - 9;
+    return calendar::DateParts{yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+calendar::DateParts monthsMark(const calendar::DateParts& sobriety, int months) {
+    const int monthIndex = sobriety.month - 1 + months;
+    const int year = sobriety.year + monthIndex / 12;
+    const int month = monthIndex % 12 + 1;
+    const int length = calendar::monthLength(month, year);
+    if (sobriety.day > length) {
+        return calendar::DateParts{year, month, length};
+    }
+    // The day before the same day of that month.
+    return dateOfDayNumber(dayNumber(calendar::DateParts{year, month, sobriety.day}) - 1);
+}
+
+std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
+                                      const calendar::DateParts& today) {
+    const int start = dayNumber(sobriety);
+    const int now = dayNumber(today);
+    const auto reached = [now](const calendar::DateParts& date) { return dayNumber(date) >= now; };
+
+    // Anniversary N is reached in the sobriety year + N or the year before, so
+    // none up to today's year - the sobriety year - 1 is reached yet: the search
+    // starts there rather than at the first.
+    int years = std::max(1, today.year - sobriety.year - 1);
+    while (!reached(monthsMark(sobriety, 12 * years))) {
+        ++years;
+    }
+    const Milestone anniversary = milestone(MilestoneKind::anniversary, plural(years, "year"),
+                                            monthsMark(sobriety, 12 * years), now);
+
+    std::vector<Milestone> found{anniversary};
+    // The early marks in order; after them the marks are the anniversaries.
+    const std::vector<Milestone> early = {
+        milestone(MilestoneKind::mark, "24 hours", dayMark(start, 1), now),
+        milestone(MilestoneKind::mark, "30 days", dayMark(start, 30), now),
+        milestone(MilestoneKind::mark, "60 days", dayMark(start, 60), now),
+        milestone(MilestoneKind::mark, "90 days", dayMark(start, 90), now),
+        milestone(MilestoneKind::mark, "6 months", monthsMark(sobriety, 6), now),
+        milestone(MilestoneKind::mark, "9 months", monthsMark(sobriety, 9), now),
+    };
+    const auto nextEarly = std::find_if(early.begin(), early.end(),
+                                        [](const Milestone& m) { return m.daysLeft >= 0; });
+    if (nextEarly != early.end()) {
+        found.push_back(*nextEarly);
+    }
+
+    int total = 1000;
+    while (dayNumber(dayMark(start, total)) < now) {
+        total = total < 5000 ? 5000 : total + 5000;
+    }
+    found.push_back(
+        milestone(MilestoneKind::total, plural(total, "day"), dayMark(start, total), now));
+
+    std::stable_sort(found.begin(), found.end(), [](const Milestone& a, const Milestone& b) {
+        return a.daysLeft < b.daysLeft;
+    });
+    return found;
+}
+
+const char* kindName(MilestoneKind kind) {
+    switch (kind) {
+        case MilestoneKind::anniversary:
+            return "anniversary";
+        case MilestoneKind::mark:
+            return "mark";
+        case MilestoneKind::total:
+            return "total";
+    }
+    return "mark";
+}
+
+}  // namespace daywell::answer

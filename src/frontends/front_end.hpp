@@ -1,0 +1,86 @@
+// A front end: what presents Daywell on one kind of machine (the terminal, a
+// window, a test's memory). It gives the display, keyboard and speaker of the
+// seam; the clock is chosen apart from it.
+//
+// The terminal and the window are each built as a module, loaded only when
+// that front end is wanted, so that starting the program never loads their
+// libraries (terminfo's, SDL's). A module has one entry point, a C function of
+// type OpenFrontEndFunction named kOpenTerminalEntryPoint or
+// kOpenWindowEntryPoint:
+//
+//   extern "C" daywell::devices::FrontEnd* daywell_open_terminal(
+//       const daywell::devices::FrontEndContext* context, char* reason,
+//       std::size_t reasonSize);
+//   extern "C" daywell::devices::FrontEnd* daywell_open_window(...the same...);
+//
+// It returns the opened front end, which the caller deletes when done (its
+// virtual destructor runs in the module), or nullptr with the reason written
+// into `reason` as a NUL-terminated line (cut to reasonSize; writeReason). The
+// module must stay loaded for as long as the front end lives.
+//
+// Nothing else crosses between the program and a module, and no exception
+// does (FrontEnd::failure, frontends/guarded_front_end.hpp): a module may carry its own copy of the
+// C++ runtime (the terminal's does, see cmake/StartUp.cmake), and has its own copy of every library
+// of the project that it links, with that library's state. So a module never asks the program's
+// platform/signals for anything: it is handed what it needs in the context, and keeps the rest
+// itself (the terminal watches its window-size changes with its own SIGWINCH pipe,
+// frontends/terminal/resize_watch.hpp).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "devices/devices.hpp"
+
+namespace daywell::devices {
+
+class FrontEnd {
+  public:
+    virtual ~FrontEnd() = default;
+    virtual Display& display() = 0;
+    virtual Keyboard& keyboard() = 0;
+    virtual Speaker& speaker() = 0;
+    // Why the front end stopped working during the run, or nullptr while it
+    // works. A front end in a module keeps its exceptions on its own side:
+    // after a failure it gives the display back, its readKey gives
+    // kEndOfInput, so that the program ends in its orderly way, and the
+    // reason is here for the program to report.
+    virtual const char* failure() const { return nullptr; }
+};
+
+// A front end that is itself its display, keyboard and speaker, as every
+// platform's is.
+class SelfContainedFrontEnd : public FrontEnd, public Display, public Keyboard, public Speaker {
+  public:
+    Display& display() final { return *this; }
+    Keyboard& keyboard() final { return *this; }
+    Speaker& speaker() final { return *this; }
+};
+
+// What the program hands a front end that it opens.
+struct FrontEndContext {
+    // A descriptor that becomes readable (and stays so) once a terminating
+    // signal has arrived: a waiting readKey or beep must then return. -1 when
+    // the program does not watch for signals. A front end only polls it, never
+    // reads it, so that it stays readable for every wait after.
+    int terminationFd = -1;
+};
+
+using OpenFrontEndFunction = FrontEnd* (*)(const FrontEndContext* context, char* reason,
+                                           std::size_t reasonSize);
+
+inline constexpr const char* kOpenTerminalEntryPoint = "daywell_open_terminal";
+inline constexpr const char* kOpenWindowEntryPoint = "daywell_open_window";
+
+// What an entry point does with the reason a front end did not open: `why`
+// into `reason` as a NUL-terminated line, cut to reasonSize.
+inline void writeReason(std::string_view why, char* reason, std::size_t reasonSize) {
+    if (reason == nullptr || reasonSize == 0) {
+        return;
+    }
+    const std::size_t length = why.size() < reasonSize ? why.size() : reasonSize - 1;
+    why.copy(reason, length);
+    reason[length] = '\0';
+}
+
+}  // namespace daywell::devices

@@ -1,0 +1,133 @@
+#include "frontends/guarded_front_end.hpp"
+
+#include <exception>
+#include <utility>
+
+#include "devices/keys.hpp"
+
+namespace daywell::frontends {
+
+namespace {
+
+class GuardedFrontEnd final : public devices::SelfContainedFrontEnd {
+  public:
+    explicit GuardedFrontEnd(std::unique_ptr<devices::FrontEnd> inner) : inner_(std::move(inner)) {}
+    // Given back here, guarded, before the wrapped front end's own destructor
+    // would try again unguarded.
+    ~GuardedFrontEnd() override { giveBack(); }
+    GuardedFrontEnd(const GuardedFrontEnd&) = delete;
+    GuardedFrontEnd& operator=(const GuardedFrontEnd&) = delete;
+
+    const char* failure() const override { return failed_ ? failure_ : nullptr; }
+
+    bool takeMode() override {
+        if (failed_) {
+            return false;
+        }
+        try {
+            return inner_->display().takeMode();
+        } catch (...) {
+            fail();
+            return false;
+        }
+    }
+
+    void present(const devices::ScreenImage& image) override {
+        if (failed_) {
+            return;
+        }
+        try {
+            inner_->display().present(image);
+        } catch (...) {
+            fail();
+        }
+    }
+
+    void giveBack() override {
+        try {
+            inner_->display().giveBack();
+        } catch (...) {
+            remember();
+        }
+    }
+
+    int readKey() override {
+        if (failed_) {
+            return devices::kEndOfInput;
+        }
+        try {
+            return inner_->keyboard().readKey();
+        } catch (...) {
+            fail();
+            return devices::kEndOfInput;
+        }
+    }
+
+    void beep() override {
+        if (failed_) {
+            return;
+        }
+        try {
+            inner_->speaker().beep();
+        } catch (...) {
+            fail();
+        }
+    }
+
+  private:
+    // Both called only inside a handler: the exception being handled is the
+    // failure.
+    void fail() {
+        remember();
+        giveBack();
+    }
+
+    void remember() {
+        if (failed_) {
+            return;
+        }
+        failed_ = true;
+        const char* what = "an unknown failure in the front end";
+        try {
+            throw;
+        } catch (const std::exception& exception) {
+            what = exception.what();
+        } catch (...) {
+            // Not a standard exception: the words above say it.
+        }
+        devices::writeReason(what, failure_, sizeof failure_);
+    }
+
+    std::unique_ptr<devices::FrontEnd> inner_;
+    bool failed_ = false;
+    char failure_[256] = {};
+};
+
+}  // namespace
+
+std::unique_ptr<devices::FrontEnd> guardedFrontEnd(std::unique_ptr<devices::FrontEnd> frontEnd) {
+    if (!frontEnd) {
+        return nullptr;
+    }
+    return std::make_unique<GuardedFrontEnd>(std::move(frontEnd));
+}
+
+devices::FrontEnd* openGuarded(OpenFunction open, const devices::FrontEndContext* context,
+                               char* reason, std::size_t reasonSize, const char* unknownFailure) {
+    try {
+        std::string why;
+        auto frontEnd =
+            guardedFrontEnd(open(context != nullptr ? *context : devices::FrontEndContext{}, why));
+        if (!frontEnd) {
+            devices::writeReason(why, reason, reasonSize);
+        }
+        return frontEnd.release();
+    } catch (const std::exception& failure) {
+        devices::writeReason(failure.what(), reason, reasonSize);
+    } catch (...) {
+        devices::writeReason(unknownFailure, reason, reasonSize);
+    }
+    return nullptr;
+}
+
+}  // namespace daywell::frontends

@@ -1,0 +1,32 @@
+// A front end that keeps every exception on its side of a module's seam. The
+// module has its own copy of the C++ runtime, so an exception thrown in it
+// (std::bad_alloc, say) must not unwind into the program, whose runtime is
+// another. What the wrapped front end throws ends the run as a lost display
+// would: the display is given back, readKey gives kEndOfInput from then on,
+// present and beep do nothing, and failure() gives the exception's message for
+// the program to report.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "frontends/front_end.hpp"
+
+namespace daywell::frontends {
+
+std::unique_ptr<devices::FrontEnd> guardedFrontEnd(std::unique_ptr<devices::FrontEnd> frontEnd);
+
+// How a module opens its front end: given the context, it returns the front
+// end, or nullptr with the reason in its string.
+using OpenFunction = std::unique_ptr<devices::FrontEnd> (*)(const devices::FrontEndContext& context,
+                                                            std::string& reason);
+
+// All a module's entry point does (frontends/front_end.hpp): opens the front end
+// with `open` and returns it guarded, or writes why not into `reason` and
+// returns nullptr. Nothing thrown leaves it: an exception's message becomes the
+// reason, and one that is no std::exception gives `unknownFailure`.
+devices::FrontEnd* openGuarded(OpenFunction open, const devices::FrontEndContext* context,
+                               char* reason, std::size_t reasonSize, const char* unknownFailure);
+
+}  // namespace daywell::frontends

@@ -1,0 +1,225 @@
+// The line front end. Waiting never uses the processor: a key read blocks in
+// poll() on standard input and the pipe of the termination signals, and the
+// beep's pause on that pipe alone; only while an escape sequence may still be
+// arriving does a key read wait a short, bounded moment for the rest, as the
+// terminal front end does.
+//
+// A write to standard output that fails for good (the reader has gone) is an
+// error: the present throws, the program undoes its correction and gives the
+// display back, and daywell says why and ends with status 1. SIGPIPE is ignored
+// while the display is held, so that such a write fails instead of ending the
+// process with the terminal's settings still changed.
+#include "frontends/line/line_front_end.hpp"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "devices/keys.hpp"
+#include "frontends/line/line_text.hpp"
+#include "frontends/terminal_keys.hpp"
+#include "services/signals.hpp"
+
+namespace daywell::frontends {
+
+namespace {
+
+// How long the rest of an escape sequence may take to arrive after its ESC
+// before the ESC counts as the Esc key (as in the terminal front end).
+constexpr int kEscapeDelayMs = 100;
+constexpr char kBell = '\a';
+
+class LineFrontEnd final : public devices::SelfContainedFrontEnd {
+  public:
+    explicit LineFrontEnd(bool utf8) : utf8_(utf8) {}
+    ~LineFrontEnd() override { giveBack(); }
+    LineFrontEnd(const LineFrontEnd&) = delete;
+    LineFrontEnd& operator=(const LineFrontEnd&) = delete;
+
+    bool takeMode() override;
+    void present(const devices::ScreenImage& image) override;
+    void giveBack() override;
+    int readKey() override;
+    void beep() override;
+
+  private:
+    void readInput();
+    int endOfInput();
+
+    const bool utf8_;
+    bool inMode_ = false;
+    std::optional<termios> keptSettings_;  // the terminal's own, while they are changed
+    struct sigaction keptPipeAction_ = {};
+    std::optional<ScreenCells> shown_;  // the cells of the last present
+    std::string pending_;               // bytes read and not yet taken as keystrokes
+    bool inputClosed_ = false;
+    bool ended_ = false;
+};
+
+// Writes all of `text` on standard output. False with errno set when it
+// cannot; true also when a terminating signal cut it short (the program ends
+// at its next key read).
+bool writeOut(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
+        if (written > 0) {
+            text.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written < 0 && errno == EINTR) {
+            if (services::terminationSignal() != 0) {
+                return true;
+            }
+        } else if (written < 0 && errno == EAGAIN) {
+            pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
+            poll(&ready, 1, -1);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LineFrontEnd::takeMode() {
+    if (inMode_) {
+        return true;
+    }
+    termios settings{};
+    if (isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &settings) == 0) {
+        termios raw = settings;
+        // One key at a time, no echo, Enter as a carriage return, every
+        // control key as its byte except those that send a signal.
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+        raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
+            keptSettings_ = settings;
+        }
+    }
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &keptPipeAction_);
+    inMode_ = true;
+    return true;
+}
+
+void LineFrontEnd::present(const devices::ScreenImage& image) {
+    if (!inMode_) {
+        return;
+    }
+    const std::string lines = changedLines(shown_ ? &*shown_ : nullptr, image.cells, utf8_);
+    shown_ = image.cells;
+    if (!writeOut(lines)) {
+        throw std::runtime_error(std::string("cannot write to standard output: ") +
+                                 std::strerror(errno));
+    }
+}
+
+void LineFrontEnd::giveBack() {
+    if (!inMode_) {
+        return;
+    }
+    if (keptSettings_) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &*keptSettings_);
+        keptSettings_.reset();
+    }
+    sigaction(SIGPIPE, &keptPipeAction_, nullptr);
+    inMode_ = false;
+}
+
+void LineFrontEnd::readInput() {
+    char bytes[256];
+    const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got > 0) {
+        pending_.append(bytes, static_cast<std::size_t>(got));
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        inputClosed_ = true;  // end of file, a hang-up, or no input at all
+    }
+}
+
+int LineFrontEnd::endOfInput() {
+    ended_ = true;
+    return devices::kEndOfInput;
+}
+
+int LineFrontEnd::readKey() {
+    for (;;) {
+        if (ended_ || services::terminationSignal() != 0) {
+            return endOfInput();
+        }
+        if (!pending_.empty()) {
+            const DecodedKey key = decodeKey(pending_, utf8_, inputClosed_);
+            if (key.length > 0) {
+                pending_.erase(0, key.length);
+                return key.code;
+            }
+        }
+        if (inputClosed_ && pending_.empty()) {
+            return endOfInput();
+        }
+        pollfd waits[2] = {
+            {services::terminationFd(), POLLIN, 0},
+            {inputClosed_ ? -1 : STDIN_FILENO, POLLIN, 0},
+        };
+        const int ready = poll(waits, 2, pending_.empty() ? -1 : kEscapeDelayMs);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return endOfInput();
+        }
+        if (ready == 0) {  // the rest did not come: take the bytes as they are
+            const DecodedKey key = decodeKey(pending_, utf8_, true);
+            pending_.erase(0, key.length);
+            return key.code;
+        }
+        if (waits[1].revents != 0) {
+            readInput();
+        }
+    }
+}
+
+void LineFrontEnd::beep() {
+    if (inMode_ && isatty(STDOUT_FILENO) == 1) {
+        writeOut(std::string_view(&kBell, 1));
+    }
+    using SteadyClock = std::chrono::steady_clock;
+    const auto end = SteadyClock::now() + std::chrono::milliseconds(devices::kBeepPauseMs);
+    for (;;) {
+        if (services::terminationSignal() != 0) {
+            return;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now()).count();
+        if (left <= 0) {
+            return;
+        }
+        pollfd wait = {services::terminationFd(), POLLIN, 0};
+        const int ready = poll(&wait, 1, static_cast<int>(left));
+        // A timeout ends the pause whatever the clock says.
+        if (ready == 0 || (ready < 0 && errno != EINTR)) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<devices::FrontEnd> openLineFrontEnd() {
+    std::setlocale(LC_CTYPE, "");
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    return std::make_unique<LineFrontEnd>(utf8);
+}
+
+}  // namespace daywell::frontends

@@ -1,0 +1,20 @@
+// The terminal front end: Daywell's 80 x 30 text cells in the terminal on
+// standard input and output, through terminfo. The program reaches it through
+// the daywell-terminal module (terminal_module.cpp), which alone links
+// terminfo's library.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frontends/front_end.hpp"
+
+namespace daywell::frontends {
+
+// The terminal on standard input and output. Returns nullptr, with the reason
+// in `reason`, when there is no usable terminal (not a terminal, TERM unusable).
+// Nothing on the terminal changes until the display's takeMode.
+std::unique_ptr<devices::FrontEnd> openTerminalFrontEnd(const devices::FrontEndContext& context,
+                                                        std::string& reason);
+
+}  // namespace daywell::frontends

@@ -1,0 +1,19 @@
+// The daywell-terminal module's one entry point (frontends/front_end.hpp). The
+// module carries its own copy of the C++ runtime (cmake/StartUp.cmake), so no
+// exception leaves it: not from here, nor from the front end it returns
+// (guarded_front_end.hpp).
+#include <type_traits>
+
+#include "frontends/guarded_front_end.hpp"
+#include "frontends/terminal/terminal_front_end.hpp"
+
+extern "C" __attribute__((visibility("default"))) daywell::devices::FrontEnd* daywell_open_terminal(
+    const daywell::devices::FrontEndContext* context, char* reason, std::size_t reasonSize) {
+    return daywell::frontends::openGuarded(daywell::frontends::openTerminalFrontEnd, context,
+                                           reason, reasonSize,
+                                           "an unknown failure in the terminal front end");
+}
+
+// The entry point's type is the one the program looks it up as.
+static_assert(
+    std::is_same_v<decltype(&daywell_open_terminal), daywell::devices::OpenFrontEndFunction>);

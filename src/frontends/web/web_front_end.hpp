@@ -1,0 +1,62 @@
+// The browser front end: the devices seam over a few functions that the page's
+// script (daywell.js) gives the WebAssembly module. The display is a 640 x 480
+// canvas, the keyboard the page's key and text events, the speaker WebAudio,
+// and the clock the browser's local date with a correction kept in this module
+// (nothing is stored: reloading the page forgets it).
+//
+// The page's key and beep functions return later, on browser events: the
+// module is built with binaryen's asyncify, which unwinds the program's stack
+// while the page waits and winds it up again when the event has come.
+#pragma once
+
+#include "devices/devices.hpp"
+#include "frontends/front_end.hpp"
+
+namespace daywell::frontends::web {
+
+// Shows the image on the canvas, each palette index in its palette colour.
+class WebDisplay : public devices::Display {
+  public:
+    bool takeMode() override { return true; }
+    void present(const devices::ScreenImage& image) override;
+    void giveBack() override {}
+};
+
+// The page's keystrokes, in the order they came, already as the codes of
+// devices/keys.hpp. The page never ends its input: a run ends by its last key.
+class WebKeyboard : public devices::Keyboard {
+  public:
+    int readKey() override;
+};
+
+// The tone and its pause through WebAudio; keys typed meanwhile are kept.
+class WebSpeaker : public devices::Speaker {
+  public:
+    void beep() override;
+};
+
+// The browser's local date plus a correction in whole days, which moves on at
+// midnight as the browser's date does. Every date is accepted.
+class WebClock : public devices::Clock {
+  public:
+    calendar::DateParts readDate() override;
+    bool setDate(const calendar::DateParts& date) override;
+    void restoreDate() override { offsetDays_ = 0; }
+
+  private:
+    int offsetDays_ = 0;
+};
+
+class WebFrontEnd : public devices::FrontEnd {
+  public:
+    devices::Display& display() override { return display_; }
+    devices::Keyboard& keyboard() override { return keyboard_; }
+    devices::Speaker& speaker() override { return speaker_; }
+
+  private:
+    WebDisplay display_;
+    WebKeyboard keyboard_;
+    WebSpeaker speaker_;
+};
+
+}  // namespace daywell::frontends::web

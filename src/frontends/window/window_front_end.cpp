@@ -1,0 +1,605 @@
+// The window front end: Daywell's picture in a window (SDL2), its keys and its
+// tone. Everything runs on the program's thread. On X11 a wait is a poll() on
+// the X connection and the termination pipe together; elsewhere SDL waits, and
+// one small watcher thread wakes it when a terminating signal arrives.
+//
+// A presented image is drawn when the window would otherwise wait: before a
+// key wait that blocks and before every beep. Keys already waiting are taken
+// first, so that keys typed ahead never wait behind frames that nobody would
+// see; the screen is complete whenever the program waits.
+#include "frontends/window/window_front_end.hpp"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "devices/keys.hpp"
+#include "frontends/window/window_keys.hpp"
+#include "frontends/window/window_picture.hpp"
+
+namespace daywell::frontends {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kToneRate = 48000;
+constexpr int kToneFrequency = devices::kBeepFrequencyHz;
+constexpr int kToneSamples = kToneRate * devices::kBeepToneMs / 1000;
+constexpr Sint16 kToneLevel = 6000;
+// Eight ticks of the PC's 18.2 Hz clock after the tone began.
+constexpr auto kBeepPause = std::chrono::milliseconds(devices::kBeepPauseMs);
+
+// One period of a square wave at 48 kHz is 60 samples: 30 high, 30 low.
+std::vector<Sint16> toneSamples() {
+    std::vector<Sint16> samples(kToneSamples);
+    constexpr int kHalfPeriod = kToneRate / kToneFrequency / 2;
+    for (int i = 0; i < kToneSamples; ++i) {
+        samples[i] = (i / kHalfPeriod) % 2 == 0 ? kToneLevel : static_cast<Sint16>(-kToneLevel);
+    }
+    return samples;
+}
+
+// Waits until a terminating signal makes the signal pipe readable (without
+// reading it, so every other waiter sees it too), then wakes the event wait.
+void watchTermination(int terminationFd, int stopFd, Uint32 wakeEvent) {
+    pollfd fds[2] = {{terminationFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+    while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+        SDL_Event event = {};
+        event.type = wakeEvent;
+        SDL_PushEvent(&event);
+    }
+}
+
+// ALSA writes its own lines on standard error when it finds no sound card
+// (SDL tries it for sound). Its messages go to a handler that says nothing;
+// the library stays loaded so that the handler stays in place, and SDL loads
+// the same library.
+void ignoreSoundLibraryMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void quietenSoundLibrary() {
+    void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) {
+        return;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    const auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) {
+        setHandler(ignoreSoundLibraryMessage);
+    }
+}
+
+// What ended the window from outside the program: another client destroyed
+// it, or the connection to the X server was lost. Set by the X error handlers
+// below, which run inside SDL's calls on the program's thread.
+std::atomic<bool> windowLost{false};
+std::atomic<bool> connectionLost{false};
+
+// Whether the first complete frame ends the run (DAYWELL_EXIT_AFTER_FIRST_FRAME
+// set and not empty): for timing the window's start.
+bool exitAfterFirstFrame() {
+    const char* value = std::getenv("DAYWELL_EXIT_AFTER_FIRST_FRAME");
+    return value != nullptr && value[0] != '\0';
+}
+
+class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
+  public:
+    WindowFrontEnd(SDL_Window* window, int terminationFd)
+        : window_(window),
+          exitAfterFirstFrame_(exitAfterFirstFrame()),
+          terminationFd_(terminationFd) {
+        windowLost = false;
+        connectionLost = false;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+            x11Window_ = info.info.x11.window;
+            x11Fd_ = ConnectionNumber(info.info.x11.display);
+            // X's own events, to learn of the window's destruction by another
+            // client, which SDL does not report.
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        }
+        wakeEvent_ = SDL_RegisterEvents(1);
+        if (x11Fd_ < 0 && terminationFd_ >= 0 && wakeEvent_ != static_cast<Uint32>(-1) &&
+            pipe2(stopPipe_, O_CLOEXEC) == 0) {
+            watcher_ = std::thread(watchTermination, terminationFd_, stopPipe_[0], wakeEvent_);
+        }
+    }
+
+    ~WindowFrontEnd() override {
+        giveBack();
+        if (watcher_.joinable()) {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = write(stopPipe_[1], &byte, 1);
+            watcher_.join();
+        }
+        for (const int fd : stopPipe_) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        // Without its X connection, SDL could not close it: the process ends
+        // soon and takes it along.
+        if (!connectionLost) {
+            SDL_Quit();
+        }
+    }
+
+    bool takeMode() override {
+        if (window_ == nullptr) {
+            return false;
+        }
+        SDL_ShowWindow(window_);
+        SDL_StartTextInput();
+        return true;
+    }
+
+    // Keeps the image; it is drawn when the window next waits.
+    void present(const devices::ScreenImage& image) override {
+        image_ = image;
+        hasImage_ = true;
+        stale_ = true;
+    }
+
+    void giveBack() override {
+        if (staging_ != nullptr) {
+            SDL_FreeSurface(staging_);
+            staging_ = nullptr;
+        }
+        if (window_ != nullptr) {
+            if (!connectionLost) {
+                SDL_StopTextInput();
+                SDL_DestroyWindow(window_);
+            }
+            window_ = nullptr;
+        }
+    }
+
+    int readKey() override {
+        for (;;) {
+            if (ending()) {
+                return devices::kEndOfInput;
+            }
+            // Every event already waiting first: keys typed ahead are queued
+            // and taken without a frame drawn for each.
+            takeWaitingEvents();
+            if (ending()) {
+                continue;
+            }
+            if (!keys_.empty()) {
+                const int code = keys_.front();
+                keys_.pop_front();
+                return code;
+            }
+            // Nothing waits: the screen complete (drawing may bring events:
+            // they are taken first), then the wait.
+            if (stale_) {
+                drawIfStale();
+                continue;
+            }
+            waitForEvents(-1);
+        }
+    }
+
+    void beep() override {
+        drawIfStale();
+        if (ending()) {
+            return;
+        }
+        const SDL_AudioDeviceID device = startTone();
+        const auto deadline = SteadyClock::now() + kBeepPause;
+        while (!ending()) {
+            takeWaitingEvents();
+            drawIfStale();  // an exposed window is drawn again during the pause
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
+            if (ending() || left.count() <= 0) {
+                break;
+            }
+            waitForEvents(static_cast<int>(left.count()));
+        }
+        if (device != 0 && !connectionLost) {
+            SDL_CloseAudioDevice(device);
+        }
+    }
+
+  private:
+    // The one line said when there is no sound; the beep's pause stays.
+    void saySilent() {
+        if (!silenceSaid_) {
+            silenceSaid_ = true;
+            std::fprintf(stderr, "daywell: no sound, the beep is silent: %s\n", SDL_GetError());
+        }
+    }
+
+    // Whether the run must end: the window closed, destroyed or cut off from
+    // its display, or a terminating signal arrived. Said once on standard
+    // error when the window was lost from outside.
+    bool ending() {
+        if (!ended_ && (windowLost || connectionLost)) {
+            std::fputs(connectionLost ? "daywell: the connection to the display was lost\n"
+                                      : "daywell: the window was destroyed\n",
+                       stderr);
+            ended_ = true;
+        }
+        if (!ended_ && terminated()) {
+            ended_ = true;
+        }
+        return ended_;
+    }
+
+    void takeWaitingEvents() {
+        SDL_Event event;
+        while (!ending() && SDL_PollEvent(&event) != 0) {
+            handleEvent(event);
+        }
+    }
+
+    // Waits until an event may have come, a terminating signal arrived or
+    // `timeoutMs` passed (-1: no limit). On X11 the wait is on the connection
+    // itself, where a lost connection wakes it too; the events are then taken
+    // by takeWaitingEvents. (SDL's own wait would turn for ever on a lost
+    // connection.) Elsewhere SDL waits, and the watcher wakes it for a signal.
+    void waitForEvents(int timeoutMs) {
+        if (x11Fd_ >= 0) {
+            pollfd fds[2] = {{x11Fd_, POLLIN, 0}, {terminationFd_, POLLIN, 0}};
+            poll(fds, terminationFd_ >= 0 ? 2 : 1, timeoutMs);
+            return;
+        }
+        SDL_Event event;
+        const int got =
+            timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+        if (got != 0) {
+            handleEvent(event);
+        } else if (timeoutMs < 0) {
+            ended_ = true;  // SDL can wait no more
+        }
+    }
+
+    void drawIfStale() {
+        if (!stale_ || ending()) {
+            return;
+        }
+        redraw();
+        stale_ = false;
+        if (exitAfterFirstFrame_) {
+            ended_ = true;
+        }
+    }
+
+    // Whether a terminating signal has arrived: the program's pipe is readable.
+    bool terminated() const {
+        if (terminationFd_ < 0) {
+            return false;
+        }
+        pollfd fd = {terminationFd_, POLLIN, 0};
+        return poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
+    }
+
+    void redraw() {
+        if (window_ == nullptr || !hasImage_) {
+            return;
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface == nullptr) {
+            return;
+        }
+        if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
+            SDL_FreeSurface(staging_);
+            staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
+                                                      SDL_PIXELFORMAT_RGB888);
+            if (staging_ == nullptr) {
+                return;
+            }
+        }
+        window::drawWindowContent(image_, window::placePicture(surface->w, surface->h),
+                                  static_cast<std::uint32_t*>(staging_->pixels), staging_->w,
+                                  staging_->h, staging_->pitch / 4);
+        SDL_BlitSurface(staging_, nullptr, surface, nullptr);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    void switchFullScreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        stale_ = hasImage_;
+    }
+
+    // Without a window manager nothing holds the window to its minimum size:
+    // a window made smaller than the picture is made as large as it again.
+    void keepMinimumSize(int width, int height) {
+        if (window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0 ||
+            (width >= devices::kScreenWidth && height >= devices::kScreenHeight)) {
+            return;
+        }
+        SDL_SetWindowSize(window_, std::max(width, devices::kScreenWidth),
+                          std::max(height, devices::kScreenHeight));
+    }
+
+    void handleEvent(const SDL_Event& event) {
+        if (event.type == wakeEvent_ || event.type == SDL_QUIT) {
+            ended_ = true;
+            return;
+        }
+        if (event.type == SDL_SYSWMEVENT) {
+            const SDL_SysWMmsg* message = event.syswm.msg;
+            if (message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
+                message->msg.x11.event.type == DestroyNotify &&
+                message->msg.x11.event.xdestroywindow.window == x11Window_) {
+                windowLost = true;
+            }
+            return;
+        }
+        if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    ended_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    keepMinimumSize(event.window.data1, event.window.data2);
+                    stale_ = hasImage_;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    stale_ = hasImage_;
+                    break;
+                default:
+                    break;
+            }
+            return;
+        }
+        if (event.type != SDL_KEYDOWN && event.type != SDL_TEXTINPUT) {
+            return;
+        }
+        SDL_Event next;
+        const bool hasNext =
+            SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+        const window::KeyOutcome outcome =
+            window::translateKeyEvent(event, hasNext ? &next : nullptr);
+        if (outcome.takesNext) {
+            SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
+        if (outcome.switchFullScreen && window_ != nullptr) {
+            switchFullScreen();
+        }
+        if (outcome.code != window::kNoKeystroke) {
+            keys_.push_back(outcome.code);
+        }
+    }
+
+    // Starts the tone; 0 when there is no sound to be had (the pause stays).
+    SDL_AudioDeviceID startTone() {
+        if (!audioTried_) {
+            audioTried_ = true;
+            quietenSoundLibrary();
+            audioReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            if (!audioReady_) {
+                saySilent();
+            }
+        }
+        if (!audioReady_) {
+            return 0;
+        }
+        SDL_AudioSpec wanted = {};
+        wanted.freq = kToneRate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 1;
+        wanted.samples = 1024;
+        SDL_AudioSpec obtained;
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (device == 0) {
+            saySilent();
+            return 0;
+        }
+        static const std::vector<Sint16> kTone = toneSamples();
+        if (SDL_QueueAudio(device, kTone.data(),
+                           static_cast<Uint32>(kTone.size() * sizeof(Sint16))) != 0) {
+            SDL_CloseAudioDevice(device);
+            return 0;
+        }
+        SDL_PauseAudioDevice(device, 0);
+        return device;
+    }
+
+    SDL_Window* window_ = nullptr;
+    Window x11Window_ = 0;
+    int x11Fd_ = -1;  // the X connection's descriptor, on X11
+    SDL_Surface* staging_ = nullptr;
+    devices::ScreenImage image_;
+    bool hasImage_ = false;
+    bool stale_ = false;  // the window does not show image_ yet
+    bool exitAfterFirstFrame_ = false;
+    std::deque<int> keys_;
+    bool ended_ = false;
+    bool audioTried_ = false;
+    bool audioReady_ = false;
+    bool silenceSaid_ = false;
+    int terminationFd_ = -1;
+    Uint32 wakeEvent_ = static_cast<Uint32>(-1);
+    int stopPipe_[2] = {-1, -1};
+    std::thread watcher_;
+};
+
+std::string sdlFailure(std::string_view what) {
+    return std::string(what) + ": " + SDL_GetError();
+}
+
+// While SDL waits for events it wakes itself, for every event it queues, by
+// sending a message to the window over a second X connection. When the window
+// is destroyed just then (the last key, a closed window), the server can take
+// that message after the window is gone; the error is read when SDL closes the
+// connection, and Xlib's default answer is to end the process with status 1.
+// Such a late message is harmless, so this error alone is let pass; every
+// other error goes to the handler that was in place.
+//
+// The handler is put in place before SDL starts: SDL keeps the handler it
+// finds, chains to it, and sets it back when it quits, which is when the late
+// error arrives.
+//
+// A window destroyed by another client gives errors about it (a window or a
+// drawable that no longer exists) on the next request that names it: the
+// window is lost, and the run ends in its orderly way.
+//
+// A lost connection (the server gone, or the client killed by another) goes to
+// Xlib's I/O error handler, after which Xlib ends the process with status 1
+// unless an exit handler of the connection's returns: then Xlib marks the
+// connection dead and makes every later request on it return at once. Here
+// the handler notes the loss, and the run ends in its orderly way.
+XErrorHandler previousErrorHandler = nullptr;
+
+using IOErrorExitHandler = void (*)(::Display*, void*);
+using SetIOErrorExitHandler = void (*)(::Display*, IOErrorExitHandler, void*);
+SetIOErrorExitHandler setIOErrorExitHandler = nullptr;
+
+int onXError(::Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
+        return 0;
+    }
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        windowLost = true;
+        return 0;
+    }
+    return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
+
+void onXConnectionLostExit(::Display*, void*) {
+    connectionLost = true;
+}
+
+int onXConnectionLost(::Display* display) {
+    connectionLost = true;
+    if (setIOErrorExitHandler != nullptr) {
+        setIOErrorExitHandler(display, onXConnectionLostExit, nullptr);
+    }
+    return 0;
+}
+
+void installXErrorHandlers() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    // The library SDL's X11 driver uses; daywell does not link it, and it stays
+    // loaded for as long as the handlers may be called.
+    void* const x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11 == nullptr) {
+        return;
+    }
+    using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+    using SetIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
+    const auto setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"));
+    const auto setIOErrorHandler =
+        reinterpret_cast<SetIOErrorHandler>(dlsym(x11, "XSetIOErrorHandler"));
+    setIOErrorExitHandler =
+        reinterpret_cast<SetIOErrorExitHandler>(dlsym(x11, "XSetIOErrorExitHandler"));
+    if (setErrorHandler != nullptr) {
+        previousErrorHandler = setErrorHandler(onXError);
+    }
+    // Without exit handlers (an Xlib before 1.7) a lost connection still ends
+    // the process in Xlib.
+    if (setIOErrorHandler != nullptr && setIOErrorExitHandler != nullptr) {
+        setIOErrorHandler(onXConnectionLost);
+    }
+}
+
+// The connection the window was made on: its exit handler is in place before
+// any loss.
+void watchConnectionOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (setIOErrorExitHandler != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_X11) {
+        setIOErrorExitHandler(info.info.x11.display, onXConnectionLostExit, nullptr);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<devices::FrontEnd> openWindow(const devices::FrontEndContext& context,
+                                              std::string& reason) {
+    // A driver named in SDL_VIDEODRIVER is the user's own choice and is tried
+    // as it stands; otherwise only a real display will do.
+    const char* namedDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverNamed = namedDriver != nullptr && namedDriver[0] != '\0';
+    // The program's own handlers end it in order; SDL must not install its own.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    const char* x11Display = std::getenv("DISPLAY");
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    const bool x11Named = x11Display != nullptr && x11Display[0] != '\0';
+    const bool waylandNamed = waylandDisplay != nullptr && waylandDisplay[0] != '\0';
+    if (x11Named) {
+        installXErrorHandlers();
+    }
+    // Only the display the environment names is tried: SDL would otherwise
+    // go on to the others, and their libraries write their own lines about
+    // displays nobody asked for. (SDL_VIDEODRIVER, set, still decides.)
+    if (x11Named && !waylandNamed) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        reason = sdlFailure("no window can open");
+        return nullptr;
+    }
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
+        reason = "no window can open: SDL found only its '" + std::string(driver) + "' driver";
+        SDL_Quit();
+        return nullptr;
+    }
+    if (driver == "x11") {
+        // X11 takes the picture as plain pixels: no graphics library is loaded
+        // just to find out whether it would be faster. (Other drivers show
+        // pixels only through one.)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    // The picture's scale fits the desktop's usable area (without panels and
+    // docks). A window manager's frame is not counted: on X11 it is known only
+    // some time after the window shows, and it is a few pixels at most.
+    SDL_Rect usable = {0, 0, devices::kScreenWidth, devices::kScreenHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        usable = {0, 0, devices::kScreenWidth, devices::kScreenHeight};
+    }
+    const int scale = window::fittingScale(usable.w, usable.h);
+    SDL_Window* window = SDL_CreateWindow(
+        "Daywell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, devices::kScreenWidth * scale,
+        devices::kScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        reason = sdlFailure("the window cannot open");
+        SDL_Quit();
+        return nullptr;
+    }
+    // A window that cannot take pixels would stay blank: better the terminal.
+    if (SDL_GetWindowSurface(window) == nullptr) {
+        reason = sdlFailure("the window cannot show a picture");
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, devices::kScreenWidth, devices::kScreenHeight);
+    watchConnectionOf(window);
+    return std::make_unique<WindowFrontEnd>(window, context.terminationFd);
+}
+
+}  // namespace daywell::frontends

@@ -1,0 +1,21 @@
+// The window front end: Daywell's picture in a window of its own, through SDL2.
+// Built into the daywell-window module (window_module.cpp), which the program
+// loads only when a window is wanted.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frontends/front_end.hpp"
+
+namespace daywell::frontends {
+
+// Opens the window, hidden until the first present. Returns nullptr, with the
+// reason in `reason`, when no window can open: SDL cannot start, finds only a
+// driver that shows nothing (unless SDL_VIDEODRIVER names it), or the window
+// cannot take a picture. Whether a display is reachable at all is decided
+// before, by graphicalDisplayReachable (display_reachable.hpp).
+std::unique_ptr<devices::FrontEnd> openWindow(const devices::FrontEndContext& context,
+                                              std::string& reason);
+
+}  // namespace daywell::frontends

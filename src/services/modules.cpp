@@ -1,0 +1,101 @@
+#include "services/modules.hpp"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "services/module_directory.hpp"
+
+namespace daywell::services {
+
+namespace {
+
+// Written with POSIX calls rather than std::filesystem: the program links its
+// C++ runtime in, and std::filesystem's paths bring the runtime's whole locale
+// machinery with them, a larger program to map and relocate at every start.
+
+// An absolute path with "." and "dir/.." taken out, as the path it names.
+std::string normalPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string normal;
+    for (const std::string_view part : parts) {
+        normal += '/';
+        normal += part;
+    }
+    return normal.empty() ? "/" : normal;
+}
+
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? path.substr(0, slash == 0 ? 1 : 0)
+                                                    : path.substr(0, slash);
+}
+
+std::vector<std::string> candidates(const char* fileName) {
+    char program[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof program)) {
+        return {};
+    }
+    const std::string directory = parentOf(std::string(program, static_cast<std::size_t>(length)));
+    return {directory + "/" + fileName,
+            normalPath(directory + "/" + kModuleDirectory + "/" + fileName)};
+}
+
+bool exists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
+
+}  // namespace
+
+void* moduleEntryPoint(const char* fileName, const char* entryPoint, std::string& reason) {
+    const std::vector<std::string> places = candidates(fileName);
+    std::string found;
+    for (const std::string& place : places) {
+        if (exists(place)) {
+            found = place;
+            break;
+        }
+    }
+    if (found.empty()) {
+        reason = std::string("the module ") + fileName + " cannot be found";
+        if (places.size() == 2) {
+            reason += " (looked beside the program and in " + parentOf(places[1]) + ")";
+        }
+        return nullptr;
+    }
+    void* const module = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        const char* why = dlerror();
+        reason = "cannot load " + found + (why != nullptr ? std::string(": ") + why : "");
+        return nullptr;
+    }
+    void* const entry = dlsym(module, entryPoint);
+    if (entry == nullptr) {
+        reason = found + " is not a Daywell module (it has no " + entryPoint + ")";
+    }
+    return entry;
+}
+
+}  // namespace daywell::services

@@ -1,0 +1,17 @@
+// Daywell's own modules (the terminal, the window, the PNG writer): found beside the program
+// (a build tree), then in the install's library directory, found from the
+// program's own place so that an install moved elsewhere still finds them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace daywell::services {
+
+// Loads module `fileName` (e.g. "daywell-window.so") and gives the address of
+// its `entryPoint`. The module stays loaded for the rest of the process. On
+// failure, nullptr with the reason in `reason`: not installed, not loadable
+// (a library it needs is missing), or not one of Daywell's.
+void* moduleEntryPoint(const char* fileName, const char* entryPoint, std::string& reason);
+
+}  // namespace daywell::services

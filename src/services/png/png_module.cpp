@@ -1,0 +1,36 @@
+// The daywell-png module's one entry point (png_module.hpp).
+#include "services/png/png_module.hpp"
+
+#include <algorithm>
+#include <string>
+#include <type_traits>
+
+#include "services/png/png_image.hpp"
+
+namespace {
+
+// The last PNG made, held for the caller until the next call.
+std::string lastPng;
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const unsigned char* daywell_encode_png(
+    const daywell::devices::ScreenImage* image, int scale, std::size_t* size, char* reason,
+    std::size_t reasonSize) {
+    std::string why = "no image";
+    if (image != nullptr && size != nullptr) {
+        if (auto png = daywell::services::encodePng(*image, scale, why)) {
+            lastPng = std::move(*png);
+            *size = lastPng.size();
+            return reinterpret_cast<const unsigned char*>(lastPng.data());
+        }
+    }
+    if (reason != nullptr && reasonSize > 0) {
+        const std::size_t length = std::min(why.size(), reasonSize - 1);
+        why.copy(reason, length);
+        reason[length] = '\0';
+    }
+    return nullptr;
+}
+
+static_assert(std::is_same_v<decltype(&daywell_encode_png), daywell::services::EncodePngFunction>);

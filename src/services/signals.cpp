@@ -1,0 +1,72 @@
+#include "services/signals.hpp"
+
+#include <atomic>
+#include <csignal>
+#include <vector>
+
+#include "services/notify_pipe.hpp"
+
+namespace daywell::services {
+
+namespace {
+
+std::atomic<int> caughtSignal{0};
+NotifyPipe terminationPipe;
+
+extern "C" void onTerminationSignal(int signal) {
+    int expected = 0;
+    caughtSignal.compare_exchange_strong(expected, signal);
+    terminationPipe.notify();
+}
+
+}  // namespace
+
+bool installTerminationHandlers() {
+    if (terminationPipe.fds[0] != -1) {
+        return true;
+    }
+    if (!terminationPipe.open()) {
+        return false;
+    }
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocking read returns with EINTR
+    for (const int signal : terminatingSignals()) {
+        // A signal ignored at start (a hangup under nohup) stays ignored.
+        struct sigaction previous = {};
+        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+            continue;
+        }
+        sigaction(signal, &action, nullptr);
+    }
+    return true;
+}
+
+const std::vector<int>& terminatingSignals() {
+    static const std::vector<int> signals = [] {
+        std::vector<int> list = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SIGTERM, SIGUSR1,
+                                 SIGUSR2, SIGPOLL, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ};
+#ifdef SIGSTKFLT
+        list.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+        list.push_back(SIGPWR);
+#endif
+        for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+            list.push_back(signal);
+        }
+        return list;
+    }();
+    return signals;
+}
+
+int terminationFd() {
+    return terminationPipe.fds[0];
+}
+
+int terminationSignal() {
+    return caughtSignal.load();
+}
+
+}  // namespace daywell::services

@@ -1,0 +1,107 @@
+// The one display surface: a 640 x 480 picture in 16 colours, addressed as
+// pixels for lines and circles and as 80 x 30 text cells of 8 x 16 pixels.
+//
+// The picture lives in memory (a ScreenImage); the Display device presents it
+// and the Speaker sounds the beep. Rows and columns are 1-based, pixels are
+// (0, 0) at the top left. Everything drawn can be read back pixel by pixel.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "devices/devices.hpp"
+
+namespace daywell::surface {
+
+struct TextCursor {
+    int row = 1;     // 1 to 30
+    int column = 1;  // 1 to 80
+
+    friend bool operator==(const TextCursor&, const TextCursor&) = default;
+};
+
+class GraphicsTextScreen {
+  public:
+    GraphicsTextScreen(devices::Display& display, devices::Speaker& speaker);
+
+    // Switches to the 640 x 480 16-colour mode unless it is on: then every pixel
+    // becomes 0, the palette the standard one and the cursor (1, 1). A screen in
+    // the mode keeps its picture, palette and cursor. foregroundColor becomes 15
+    // either way. The display is asked for the mode only the first time; returns
+    // false when it cannot provide it (nothing is drawn then).
+    bool selectGraphicsMode();
+    // foregroundColor becomes `foreground` (low four bits); palette index 0
+    // shows `background`, a code of the 64-colour EGA set (0 is black), and
+    // indices 1 to 15 the standard palette. Nothing drawn changes its indices.
+    void setColors(int foreground, int background);
+    // Every pixel to 0, every cell blank, the cursor to (1, 1).
+    void clearScreen();
+    // Moves the cursor; draws nothing. Precondition: row 1-30, column 1-80
+    // (asserted).
+    void placeCursor(int row, int column);
+    // Draws each character's glyph into the whole cell at the cursor (glyph in
+    // foregroundColor, the rest of the cell 0), advancing one column, and on
+    // past column 80 to the next row. A text that does not fit on the rest of
+    // the row (and is at most 80 long) starts on the next row. No character is
+    // a control: every code is drawn as its glyph.
+    void writeText(std::string_view text);
+    // Column 1 of the next row; on rows 29 and 30 the screen scrolls instead:
+    // rows 1-29 move up one text row, row 29 becomes blank, row 30 stays, and
+    // the cursor goes to (29, 1).
+    void endLine();
+    // The straight line between two pixels, both ends included, in `colour`
+    // (low four bits); one pixel per step along the longer axis. Pixels outside
+    // the screen are skipped.
+    void drawLine(int x1, int y1, int x2, int y2, int colour);
+    // The one-pixel outline of the circle of `radius` around (x, y), in
+    // foregroundColor; the inside is untouched. Clipped like drawLine.
+    void drawCircle(int x, int y, int radius);
+    // Shows the picture, then sounds the speaker's 800 Hz tone and its pause.
+    void beep();
+    // The standard palette again, and the display given back as it was at start.
+    void restoreDisplay();
+
+    // Shows the picture as it is now; called before every keyboard wait. The
+    // image's changedRows (devices/devices.hpp) tells the display which rows
+    // were drawn since it last showed it.
+    void present();
+
+    const devices::ScreenImage& image() const { return image_; }
+    TextCursor textCursor() const { return cursor_; }
+    int foregroundColor() const { return foreground_; }
+    bool inGraphicsMode() const { return inMode_; }
+
+  private:
+    // Marks the text rows that hold pixel rows `top` to `bottom` (on the
+    // screen) as changed since the last present.
+    void markChanged(int top, int bottom);
+    // Marks `rows` (bit r - 1 for row r) as drawn into: changed since the last
+    // present, and no longer blank.
+    void touch(std::uint32_t rows);
+    // Every pixel 0 and every cell blank; only the rows not blank already are
+    // written (and so marked as changed).
+    void clearRows();
+    void setPixel(int x, int y, int colour);
+    void drawCell(std::uint8_t code);
+    void scrollUp();
+
+    devices::Display& display_;
+    devices::Speaker& speaker_;
+    devices::ScreenImage image_;
+    TextCursor cursor_;
+    // The rows whose pixels are all 0 and whose cells are all blank, as they
+    // are after a clear and before anything is drawn there.
+    std::uint32_t blankRows_ = devices::ScreenImage::kEveryRow;
+    int foreground_ = 15;
+    bool inMode_ = false;
+    bool modeRefused_ = false;
+};
+
+// Writes one row of text the one way text is written: place the cursor, write
+// the text, end the line.
+void writeLine(GraphicsTextScreen& screen, int row, int column, std::string_view text);
+
+// The colour EGA code `code` (0 to 63, low six bits used) stands for.
+devices::Rgb egaColor(int code);
+
+}  // namespace daywell::surface
