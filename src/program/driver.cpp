@@ -61,7 +61,7 @@ bool enterTodaysDate(ProgramDriver& run) {
     return true;
 }
 
-// Step 7: judges the one-character answer; "N" or "n" first runs
+// Judges the one-character answer; "N" or "n" first runs
 // enterTodaysDate. "Y" or "y" confirms the clock's date only when it is one a
 // correction could have set (entry::isClockDate); any other is refused with a
 // beep, as a typed one would be: the user must correct it.
@@ -85,7 +85,7 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
     surface::GraphicsTextScreen& screen = run.screen;
     const devices::Devices& devices = run.devices;
 
-    if (from == ReEntry::startOver) {  // 1
+    if (from == ReEntry::startOver) {
         if (!screen.selectGraphicsMode()) {
             run.end = ProgramEnd{EndReason::displayFailed, kModeStep};
             screen.restoreDisplay();
@@ -93,14 +93,14 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
         }
         screen.setColors(devices::kCyan, devices::kBlack);
     }
-    screen.clearScreen();                                              // 3
-    screens::drawTitleScreen(screen, entry::readDate(devices.clock));  // 5
+    screen.clearScreen();
+    screens::drawTitleScreen(screen, entry::readDate(devices.clock));
 
-    const auto answer = entry::editField(screen, devices.keyboard, screens::kAnswerField);  // 6
+    const auto answer = entry::editField(screen, devices.keyboard, screens::kAnswerField);
     if (!answer) {
         return finish(run, EndReason::keyboardEnded);
     }
-    switch (checkAnswer(run, *answer)) {  // 7
+    switch (checkAnswer(run, *answer)) {
         case Answer::keyboardEnded:
             return finish(run, EndReason::keyboardEnded);
         case Answer::askAgain:
@@ -109,31 +109,31 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
             break;
     }
 
-    screens::drawSobrietyPrompt(screen);  // 8-10
+    screens::drawSobrietyPrompt(screen);
     const auto sobrietyText = entry::editField(screen, devices.keyboard, screens::kSobrietyField);
     if (!sobrietyText) {
         return finish(run, EndReason::keyboardEnded);
     }
 
-    const calendar::DateParts sobriety = calendar::splitDate(*sobrietyText);  // 12
+    const calendar::DateParts sobriety = calendar::splitDate(*sobrietyText);
     const calendar::DateParts today = calendar::splitDate(entry::readDate(devices.clock));
     if (!entry::isClockDate(today) || !calendar::validateDates(today, sobriety, *sobrietyText)) {
         screen.beep();
-        return ReEntry::resetState;
+        return ReEntry::askAgain;
     }
 
-    const auto span = calendar::computeElapsed(today, sobriety);  // 13
+    const auto span = calendar::computeElapsed(today, sobriety);
     if (!span) {
         return ReEntry::startOver;
     }
 
-    screens::drawResultsScreen(screen, *span);                 // 14
-    const int key = entry::readKey(screen, devices.keyboard);  // 15
+    screens::drawResultsScreen(screen, *span);
+    const int key = entry::readKey(screen, devices.keyboard);
     if (key == devices::kSpace) {
         return ReEntry::startOver;
     }
-    return finish(run, key == devices::kEndOfInput ? EndReason::keyboardEnded  // 16
-                                                   : EndReason::userLeft);
+    return finish(run,
+                  key == devices::kEndOfInput ? EndReason::keyboardEnded : EndReason::userLeft);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The program driver: the one thread of control. It runs the steps of a pass in
 // their fixed order (title screen, answer, sobriety date, checks, results, one
-// key) and sends the pass back to one of three re-entry points when a step asks
+// key) and sends the pass back to one of its re-entry points when a step asks
 // for it. Going back is a turn of the driver's loop, never a nested call.
 #pragma once
 
@@ -10,34 +10,29 @@
 
 namespace daywell::program {
 
-// The steps of a pass, in order (the numbers mark them in driver.cpp):
-//   1 select the graphics mode and the colours        <- startOver
-//   2 a fresh pass: nothing is carried over            <- resetState
-//   3 clear the screen                                 <- askAgain
-//   4 (the month lengths are the calendar's constant)
-//   5 draw the title screen with the clock's date
-//   6 the answer field
-//   7 judge the answer ("n" first takes today's date); unless "y" on a clock
-//     date from 1980 to 2099, back to 3 (a beep for a date outside those years)
-//   8-10 the sobriety date's prompt and field
-//  11 (the span is worked out afresh at 13)
-//  12 today's date read again; both dates split and checked (today's within
-//     1980 to 2099); rejected: beep, 2
-//  13 the span computed; a sobriety date after today: back to 1
-//  14 the results screen
-//  15 one key: SPACE back to 1
-//  16 any other key: the correction undone, the display given back, the end
+// A pass, in order: select the graphics mode and the colours; clear the
+// screen and draw the title screen with the clock's date; take the answer
+// ("n" first takes today's date and writes it to the clock); unless "y" on a
+// clock date from 1980 to 2099, ask again (a beep for a date outside those
+// years); the sobriety date's prompt and field; today's date read again and
+// both dates checked (a rejected pair beeps and asks again); the span, which
+// for a sobriety date after today starts over; the results screen; one key:
+// SPACE starts over, any other ends the program, the correction undone and
+// the display given back.
 //
 // Every value a step works with lives for the rest of its pass only: the
 // answer, the two dates and the span. The one thing that outlives a pass, the
-// clock's correction, is the clock's own (devices::Clock::restoreDate).
+// clock's correction, is the clock's own (devices::Clock::restoreDate). So a
+// fresh pass needs nothing reset, and a rejected date asks again just as a
+// refused answer does.
 
 // Where a pass continues.
 enum class ReEntry {
-    startOver,   // step 1: after SPACE on the results screen, and after a negative span
-    resetState,  // step 2: after a rejected date, which sounds a beep first
-    askAgain,    // step 3: after an answer other than "Y" or "y"
-    finished,    // the program ends
+    startOver,  // the graphics mode and colours selected again: after SPACE on the
+                // results screen, and after a negative span
+    askAgain,   // the title screen again: after an answer other than "Y" or "y",
+                // and after a rejected date, which sounds a beep first
+    finished,   // the program ends
 };
 
 enum class EndReason {
@@ -51,7 +46,8 @@ struct ProgramEnd {
     int failingStep = 0;  // the step of a displayFailed end
 };
 
-// The step that selects the graphics mode, named in the error report.
+// The step that selects the graphics mode, the first of a pass, as the error
+// report numbers it.
 inline constexpr int kModeStep = 1;
 
 // Runs the program on the devices until the user leaves or the keyboard ends.
