@@ -2,7 +2,8 @@
 """Fails when an include in src/ breaks the layering.
 
 Each folder of src/ is a layer and may include its own headers and those of
-the layers below it, never those above. The core (calendar to the driver and the
+the layers below it, never those above; and no header comes back to itself
+through the headers it includes. The core (calendar to the driver and the
 answer) may in addition include only headers of the C++ standard library, so that it builds
 for any target that has one, WebAssembly included.
 
@@ -49,8 +50,32 @@ utility valarray variant vector version
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
+def include_loops(src: pathlib.Path, includes: dict) -> list:
+    """The loops among the project's own includes, each as the files it runs
+    through: a header that comes back to itself by way of others."""
+    problems = []
+    state = {}  # 1 while a file's includes are being followed, 2 once done
+
+    def follow(name, path):
+        state[name] = 1
+        for header in includes.get(name, ()):
+            if state.get(header) == 1:
+                loop = path[path.index(header):] + [header]
+                problems.append("src/" + loop[0] + ": includes itself by way of " +
+                                " -> ".join(loop[1:]))
+            elif header not in state and header in includes:
+                follow(header, path + [header])
+        state[name] = 2
+
+    for name in sorted(includes):
+        if name not in state:
+            follow(name, [name])
+    return problems
+
+
 def check(src: pathlib.Path) -> list:
     problems = []
+    includes = {}  # each file, as its include names it, and the project headers it includes
     for path in sorted(src.rglob("*")):
         if path.suffix not in {".hpp", ".cpp", ".in"} or not path.is_file():
             continue
@@ -58,6 +83,7 @@ def check(src: pathlib.Path) -> list:
         if layer not in ALLOWED:
             problems.append(f"{path}: src/{layer} is not a layer this check knows")
             continue
+        own = includes.setdefault(path.relative_to(src).as_posix(), [])
         for number, line in enumerate(path.read_text().splitlines(), 1):
             match = INCLUDE.match(line)
             if not match:
@@ -65,13 +91,14 @@ def check(src: pathlib.Path) -> list:
             kind, header = match.groups()
             where = f"{path.relative_to(src.parent)}:{number}"
             if kind == '"':
+                own.append(header)
                 target = header.split("/")[0]
                 if target not in ALLOWED[layer]:
                     problems.append(f"{where}: src/{layer} may not include \"{header}\"")
             elif layer in CORE and header not in STANDARD:
                 problems.append(f"{where}: the core may include only the C++ standard "
                                 f"library, not <{header}>")
-    return problems
+    return problems + include_loops(src, includes)
 
 
 def main() -> int:

@@ -36,6 +36,7 @@ plant ncurses_in_core program/driver.cpp '#include <curses.h>'
 plant app_in_services services/signals.cpp '#include "app/interactive.hpp"'
 plant frontend_in_services services/modules.cpp '#include "frontends/front_end.hpp"'
 plant answer_in_driver program/driver.cpp '#include "answer/milestones.hpp"'
+plant include_loop answer/milestones.hpp '#include "answer/print_answer.hpp"'
 
 if nm -D --undefined-only "$DAYWELL" | grep -q ' SDL_'; then
     fail "daywell names SDL functions: $(nm -D --undefined-only "$DAYWELL" | grep ' SDL_' | head -3 | tr '\n' ' ')"
