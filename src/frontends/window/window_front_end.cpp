@@ -536,8 +536,8 @@ void watchConnectionOf(SDL_Window* window) {
 
 }  // namespace
 
-std::unique_ptr<devices::FrontEnd> openWindow(const devices::FrontEndContext& context,
-                                              std::string& reason) {
+services::Result<std::unique_ptr<devices::FrontEnd>> openWindow(
+    const devices::FrontEndContext& context) {
     // A driver named in SDL_VIDEODRIVER is the user's own choice and is tried
     // as it stands; otherwise only a real display will do.
     const char* namedDriver = std::getenv("SDL_VIDEODRIVER");
@@ -559,14 +559,13 @@ std::unique_ptr<devices::FrontEnd> openWindow(const devices::FrontEndContext& co
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        reason = sdlFailure("no window can open");
-        return nullptr;
+        return services::Failure{sdlFailure("no window can open")};
     }
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
-        reason = "no window can open: SDL found only its '" + std::string(driver) + "' driver";
         SDL_Quit();
-        return nullptr;
+        return services::Failure{"no window can open: SDL found only its '" + std::string(driver) +
+                                 "' driver"};
     }
     if (driver == "x11") {
         // X11 takes the picture as plain pixels: no graphics library is loaded
@@ -586,16 +585,16 @@ std::unique_ptr<devices::FrontEnd> openWindow(const devices::FrontEndContext& co
         "Daywell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, devices::kScreenWidth * scale,
         devices::kScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
-        reason = sdlFailure("the window cannot open");
+        const std::string reason = sdlFailure("the window cannot open");
         SDL_Quit();
-        return nullptr;
+        return services::Failure{reason};
     }
     // A window that cannot take pixels would stay blank: better the terminal.
     if (SDL_GetWindowSurface(window) == nullptr) {
-        reason = sdlFailure("the window cannot show a picture");
+        const std::string reason = sdlFailure("the window cannot show a picture");
         SDL_DestroyWindow(window);
         SDL_Quit();
-        return nullptr;
+        return services::Failure{reason};
     }
     SDL_SetWindowMinimumSize(window, devices::kScreenWidth, devices::kScreenHeight);
     watchConnectionOf(window);
