@@ -10,16 +10,10 @@
 #include "frontends/window/window_front_end.hpp"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +27,7 @@
 #include "devices/keys.hpp"
 #include "frontends/window/window_keys.hpp"
 #include "frontends/window/window_picture.hpp"
+#include "frontends/window/window_workarounds.hpp"
 
 namespace daywell::frontends {
 
@@ -70,31 +65,6 @@ void watchTermination(int terminationFd, int stopFd, Uint32 wakeEvent) {
     }
 }
 
-// ALSA writes its own lines on standard error when it finds no sound card
-// (SDL tries it for sound). Its messages go to a handler that says nothing;
-// the library stays loaded so that the handler stays in place, and SDL loads
-// the same library.
-void ignoreSoundLibraryMessage(const char*, int, const char*, int, const char*, ...) {}
-
-void quietenSoundLibrary() {
-    void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (alsa == nullptr) {
-        return;
-    }
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    using SetHandler = int (*)(Handler);
-    const auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (setHandler != nullptr) {
-        setHandler(ignoreSoundLibraryMessage);
-    }
-}
-
-// What ended the window from outside the program: another client destroyed
-// it, or the connection to the X server was lost. Set by the X error handlers
-// below, which run inside SDL's calls on the program's thread.
-std::atomic<bool> windowLost{false};
-std::atomic<bool> connectionLost{false};
-
 // Whether the first complete frame ends the run (DAYWELL_EXIT_AFTER_FIRST_FRAME
 // set and not empty): for timing the window's start.
 bool exitAfterFirstFrame() {
@@ -106,19 +76,9 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
   public:
     WindowFrontEnd(SDL_Window* window, int terminationFd)
         : window_(window),
+          x11Fd_(window::x11ConnectionFd(window_)),
           exitAfterFirstFrame_(exitAfterFirstFrame()),
           terminationFd_(terminationFd) {
-        windowLost = false;
-        connectionLost = false;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-            x11Window_ = info.info.x11.window;
-            x11Fd_ = ConnectionNumber(info.info.x11.display);
-            // X's own events, to learn of the window's destruction by another
-            // client, which SDL does not report.
-            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-        }
         wakeEvent_ = SDL_RegisterEvents(1);
         if (x11Fd_ < 0 && terminationFd_ >= 0 && wakeEvent_ != static_cast<Uint32>(-1) &&
             pipe2(stopPipe_, O_CLOEXEC) == 0) {
@@ -140,7 +100,7 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
         }
         // Without its X connection, SDL could not close it: the process ends
         // soon and takes it along.
-        if (!connectionLost) {
+        if (!window::connectionLost()) {
             SDL_Quit();
         }
     }
@@ -167,7 +127,7 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
             staging_ = nullptr;
         }
         if (window_ != nullptr) {
-            if (!connectionLost) {
+            if (!window::connectionLost()) {
                 SDL_StopTextInput();
                 SDL_DestroyWindow(window_);
             }
@@ -218,7 +178,7 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
             }
             waitForEvents(static_cast<int>(left.count()));
         }
-        if (device != 0 && !connectionLost) {
+        if (device != 0 && !window::connectionLost()) {
             SDL_CloseAudioDevice(device);
         }
     }
@@ -236,9 +196,10 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
     // its display, or a terminating signal arrived. Said once on standard
     // error when the window was lost from outside.
     bool ending() {
-        if (!ended_ && (windowLost || connectionLost)) {
-            std::fputs(connectionLost ? "daywell: the connection to the display was lost\n"
-                                      : "daywell: the window was destroyed\n",
+        if (!ended_ && (window::windowLost() || window::connectionLost())) {
+            std::fputs(window::connectionLost()
+                           ? "daywell: the connection to the display was lost\n"
+                           : "daywell: the window was destroyed\n",
                        stderr);
             ended_ = true;
         }
@@ -259,7 +220,8 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
     // `timeoutMs` passed (-1: no limit). On X11 the wait is on the connection
     // itself, where a lost connection wakes it too; the events are then taken
     // by takeWaitingEvents. (SDL's own wait would turn for ever on a lost
-    // connection.) Elsewhere SDL waits, and the watcher wakes it for a signal.
+    // connection: window_workarounds.cpp.) Elsewhere SDL waits, and the
+    // watcher wakes it for a signal.
     void waitForEvents(int timeoutMs) {
         if (x11Fd_ >= 0) {
             pollfd fds[2] = {{x11Fd_, POLLIN, 0}, {terminationFd_, POLLIN, 0}};
@@ -325,29 +287,13 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
         stale_ = hasImage_;
     }
 
-    // Without a window manager nothing holds the window to its minimum size:
-    // a window made smaller than the picture is made as large as it again.
-    void keepMinimumSize(int width, int height) {
-        if (window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0 ||
-            (width >= devices::kScreenWidth && height >= devices::kScreenHeight)) {
-            return;
-        }
-        SDL_SetWindowSize(window_, std::max(width, devices::kScreenWidth),
-                          std::max(height, devices::kScreenHeight));
-    }
-
     void handleEvent(const SDL_Event& event) {
         if (event.type == wakeEvent_ || event.type == SDL_QUIT) {
             ended_ = true;
             return;
         }
         if (event.type == SDL_SYSWMEVENT) {
-            const SDL_SysWMmsg* message = event.syswm.msg;
-            if (message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
-                message->msg.x11.event.type == DestroyNotify &&
-                message->msg.x11.event.xdestroywindow.window == x11Window_) {
-                windowLost = true;
-            }
+            window::followSystemEvent(event);
             return;
         }
         if (event.type == SDL_WINDOWEVENT) {
@@ -356,7 +302,7 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
                     ended_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    keepMinimumSize(event.window.data1, event.window.data2);
+                    window::keepMinimumSize(window_, event.window.data1, event.window.data2);
                     stale_ = hasImage_;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -391,7 +337,7 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
     SDL_AudioDeviceID startTone() {
         if (!audioTried_) {
             audioTried_ = true;
-            quietenSoundLibrary();
+            window::prepareSound();
             audioReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
             if (!audioReady_) {
                 saySilent();
@@ -422,7 +368,6 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
     }
 
     SDL_Window* window_ = nullptr;
-    Window x11Window_ = 0;
     int x11Fd_ = -1;  // the X connection's descriptor, on X11
     SDL_Surface* staging_ = nullptr;
     devices::ScreenImage image_;
@@ -444,96 +389,6 @@ std::string sdlFailure(std::string_view what) {
     return std::string(what) + ": " + SDL_GetError();
 }
 
-// While SDL waits for events it wakes itself, for every event it queues, by
-// sending a message to the window over a second X connection. When the window
-// is destroyed just then (the last key, a closed window), the server can take
-// that message after the window is gone; the error is read when SDL closes the
-// connection, and Xlib's default answer is to end the process with status 1.
-// Such a late message is harmless, so this error alone is let pass; every
-// other error goes to the handler that was in place.
-//
-// The handler is put in place before SDL starts: SDL keeps the handler it
-// finds, chains to it, and sets it back when it quits, which is when the late
-// error arrives.
-//
-// A window destroyed by another client gives errors about it (a window or a
-// drawable that no longer exists) on the next request that names it: the
-// window is lost, and the run ends in its orderly way.
-//
-// A lost connection (the server gone, or the client killed by another) goes to
-// Xlib's I/O error handler, after which Xlib ends the process with status 1
-// unless an exit handler of the connection's returns: then Xlib marks the
-// connection dead and makes every later request on it return at once. Here
-// the handler notes the loss, and the run ends in its orderly way.
-XErrorHandler previousErrorHandler = nullptr;
-
-using IOErrorExitHandler = void (*)(::Display*, void*);
-using SetIOErrorExitHandler = void (*)(::Display*, IOErrorExitHandler, void*);
-SetIOErrorExitHandler setIOErrorExitHandler = nullptr;
-
-int onXError(::Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
-        return 0;
-    }
-    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
-        windowLost = true;
-        return 0;
-    }
-    return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
-}
-
-void onXConnectionLostExit(::Display*, void*) {
-    connectionLost = true;
-}
-
-int onXConnectionLost(::Display* display) {
-    connectionLost = true;
-    if (setIOErrorExitHandler != nullptr) {
-        setIOErrorExitHandler(display, onXConnectionLostExit, nullptr);
-    }
-    return 0;
-}
-
-void installXErrorHandlers() {
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    done = true;
-    // The library SDL's X11 driver uses; daywell does not link it, and it stays
-    // loaded for as long as the handlers may be called.
-    void* const x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (x11 == nullptr) {
-        return;
-    }
-    using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
-    using SetIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
-    const auto setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"));
-    const auto setIOErrorHandler =
-        reinterpret_cast<SetIOErrorHandler>(dlsym(x11, "XSetIOErrorHandler"));
-    setIOErrorExitHandler =
-        reinterpret_cast<SetIOErrorExitHandler>(dlsym(x11, "XSetIOErrorExitHandler"));
-    if (setErrorHandler != nullptr) {
-        previousErrorHandler = setErrorHandler(onXError);
-    }
-    // Without exit handlers (an Xlib before 1.7) a lost connection still ends
-    // the process in Xlib.
-    if (setIOErrorHandler != nullptr && setIOErrorExitHandler != nullptr) {
-        setIOErrorHandler(onXConnectionLost);
-    }
-}
-
-// The connection the window was made on: its exit handler is in place before
-// any loss.
-void watchConnectionOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (setIOErrorExitHandler != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
-        info.subsystem == SDL_SYSWM_X11) {
-        setIOErrorExitHandler(info.info.x11.display, onXConnectionLostExit, nullptr);
-    }
-}
-
 }  // namespace
 
 services::Result<std::unique_ptr<devices::FrontEnd>> openWindow(
@@ -542,22 +397,7 @@ services::Result<std::unique_ptr<devices::FrontEnd>> openWindow(
     // as it stands; otherwise only a real display will do.
     const char* namedDriver = std::getenv("SDL_VIDEODRIVER");
     const bool driverNamed = namedDriver != nullptr && namedDriver[0] != '\0';
-    // The program's own handlers end it in order; SDL must not install its own.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    const char* x11Display = std::getenv("DISPLAY");
-    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-    const bool x11Named = x11Display != nullptr && x11Display[0] != '\0';
-    const bool waylandNamed = waylandDisplay != nullptr && waylandDisplay[0] != '\0';
-    if (x11Named) {
-        installXErrorHandlers();
-    }
-    // Only the display the environment names is tried: SDL would otherwise
-    // go on to the others, and their libraries write their own lines about
-    // displays nobody asked for. (SDL_VIDEODRIVER, set, still decides.)
-    if (x11Named && !waylandNamed) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    }
+    window::prepareVideo();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return services::Failure{sdlFailure("no window can open")};
     }
@@ -567,12 +407,7 @@ services::Result<std::unique_ptr<devices::FrontEnd>> openWindow(
         return services::Failure{"no window can open: SDL found only its '" + std::string(driver) +
                                  "' driver"};
     }
-    if (driver == "x11") {
-        // X11 takes the picture as plain pixels: no graphics library is loaded
-        // just to find out whether it would be faster. (Other drivers show
-        // pixels only through one.)
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
+    window::videoStarted(driver);
     // The picture's scale fits the desktop's usable area (without panels and
     // docks). A window manager's frame is not counted: on X11 it is known only
     // some time after the window shows, and it is a few pixels at most.
@@ -597,7 +432,7 @@ services::Result<std::unique_ptr<devices::FrontEnd>> openWindow(
         return services::Failure{reason};
     }
     SDL_SetWindowMinimumSize(window, devices::kScreenWidth, devices::kScreenHeight);
-    watchConnectionOf(window);
+    window::windowMade(window);
     return std::make_unique<WindowFrontEnd>(window, context.terminationFd);
 }
 
