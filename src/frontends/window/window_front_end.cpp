@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -65,6 +66,59 @@ void watchTermination(int terminationFd, int stopFd, Uint32 wakeEvent) {
     }
 }
 
+// What SDL gives, each owned by one object that gives it back. Without its X
+// connection SDL could close nothing on it (window_workarounds.hpp): the
+// process ends soon and takes it all along.
+
+// SDL itself, started for video: quit when its owner goes.
+class StartedSdl {
+  public:
+    StartedSdl() = default;
+    ~StartedSdl() {
+        if (!window::connectionLost()) {
+            SDL_Quit();
+        }
+    }
+    StartedSdl(const StartedSdl&) = delete;
+    StartedSdl& operator=(const StartedSdl&) = delete;
+};
+
+struct DestroyWindow {
+    void operator()(SDL_Window* window) const {
+        if (!window::connectionLost()) {
+            SDL_DestroyWindow(window);
+        }
+    }
+};
+using OwnedWindow = std::unique_ptr<SDL_Window, DestroyWindow>;
+
+struct FreeSurface {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using OwnedSurface = std::unique_ptr<SDL_Surface, FreeSurface>;
+
+// An open sound device, closed when its owner goes.
+class OpenAudioDevice {
+  public:
+    explicit OpenAudioDevice(SDL_AudioDeviceID device = 0) : device_(device) {}
+    ~OpenAudioDevice() {
+        if (device_ != 0 && !window::connectionLost()) {
+            SDL_CloseAudioDevice(device_);
+        }
+    }
+    OpenAudioDevice(const OpenAudioDevice&) = delete;
+    OpenAudioDevice& operator=(const OpenAudioDevice&) = delete;
+    OpenAudioDevice(OpenAudioDevice&& other) noexcept : device_(other.device_) {
+        other.device_ = 0;
+    }
+    OpenAudioDevice& operator=(OpenAudioDevice&&) = delete;
+
+    SDL_AudioDeviceID id() const { return device_; }
+
+  private:
+    SDL_AudioDeviceID device_;
+};
+
 // Whether the first complete frame ends the run (DAYWELL_EXIT_AFTER_FIRST_FRAME
 // set and not empty): for timing the window's start.
 bool exitAfterFirstFrame() {
@@ -74,9 +128,10 @@ bool exitAfterFirstFrame() {
 
 class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
   public:
-    WindowFrontEnd(SDL_Window* window, int terminationFd)
-        : window_(window),
-          x11Fd_(window::x11ConnectionFd(window_)),
+    WindowFrontEnd(std::unique_ptr<StartedSdl> sdl, OwnedWindow window, int terminationFd)
+        : sdl_(std::move(sdl)),
+          window_(std::move(window)),
+          x11Fd_(window::x11ConnectionFd(window_.get())),
           exitAfterFirstFrame_(exitAfterFirstFrame()),
           terminationFd_(terminationFd) {
         wakeEvent_ = SDL_RegisterEvents(1);
@@ -98,18 +153,14 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
                 close(fd);
             }
         }
-        // Without its X connection, SDL could not close it: the process ends
-        // soon and takes it along.
-        if (!window::connectionLost()) {
-            SDL_Quit();
-        }
+        // SDL quits as sdl_ goes, after everything else.
     }
 
     bool takeMode() override {
         if (window_ == nullptr) {
             return false;
         }
-        SDL_ShowWindow(window_);
+        SDL_ShowWindow(window_.get());
         SDL_StartTextInput();
         return true;
     }
@@ -122,16 +173,12 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
     }
 
     void giveBack() override {
-        if (staging_ != nullptr) {
-            SDL_FreeSurface(staging_);
-            staging_ = nullptr;
-        }
+        staging_.reset();
         if (window_ != nullptr) {
             if (!window::connectionLost()) {
                 SDL_StopTextInput();
-                SDL_DestroyWindow(window_);
             }
-            window_ = nullptr;
+            window_.reset();
         }
     }
 
@@ -166,7 +213,7 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
         if (ending()) {
             return;
         }
-        const SDL_AudioDeviceID device = startTone();
+        const OpenAudioDevice tone = startTone();
         const auto deadline = SteadyClock::now() + kBeepPause;
         while (!ending()) {
             takeWaitingEvents();
@@ -177,9 +224,6 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
                 break;
             }
             waitForEvents(static_cast<int>(left.count()));
-        }
-        if (device != 0 && !window::connectionLost()) {
-            SDL_CloseAudioDevice(device);
         }
     }
 
@@ -262,14 +306,13 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
         if (window_ == nullptr || !hasImage_) {
             return;
         }
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
         if (surface == nullptr) {
             return;
         }
         if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
-            SDL_FreeSurface(staging_);
-            staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
-                                                      SDL_PIXELFORMAT_RGB888);
+            staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
+                                                          SDL_PIXELFORMAT_RGB888));
             if (staging_ == nullptr) {
                 return;
             }
@@ -277,13 +320,13 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
         window::drawWindowContent(image_, window::placePicture(surface->w, surface->h),
                                   static_cast<std::uint32_t*>(staging_->pixels), staging_->w,
                                   staging_->h, staging_->pitch / 4);
-        SDL_BlitSurface(staging_, nullptr, surface, nullptr);
-        SDL_UpdateWindowSurface(window_);
+        SDL_BlitSurface(staging_.get(), nullptr, surface, nullptr);
+        SDL_UpdateWindowSurface(window_.get());
     }
 
     void switchFullScreen() {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         stale_ = hasImage_;
     }
 
@@ -302,7 +345,7 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
                     ended_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    window::keepMinimumSize(window_, event.window.data1, event.window.data2);
+                    window::keepMinimumSize(window_.get(), event.window.data1, event.window.data2);
                     stale_ = hasImage_;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -333,8 +376,9 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
         }
     }
 
-    // Starts the tone; 0 when there is no sound to be had (the pause stays).
-    SDL_AudioDeviceID startTone() {
+    // Starts the tone on a device of its own; none when there is no sound to be
+    // had (the pause stays).
+    OpenAudioDevice startTone() {
         if (!audioTried_) {
             audioTried_ = true;
             window::prepareSound();
@@ -344,7 +388,7 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
             }
         }
         if (!audioReady_) {
-            return 0;
+            return OpenAudioDevice();
         }
         SDL_AudioSpec wanted = {};
         wanted.freq = kToneRate;
@@ -352,24 +396,25 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
         wanted.channels = 1;
         wanted.samples = 1024;
         SDL_AudioSpec obtained;
-        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (device == 0) {
+        OpenAudioDevice device(SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0));
+        if (device.id() == 0) {
             saySilent();
-            return 0;
+            return device;
         }
         static const std::vector<Sint16> kTone = toneSamples();
-        if (SDL_QueueAudio(device, kTone.data(),
+        if (SDL_QueueAudio(device.id(), kTone.data(),
                            static_cast<Uint32>(kTone.size() * sizeof(Sint16))) != 0) {
-            SDL_CloseAudioDevice(device);
-            return 0;
+            return OpenAudioDevice();  // `device` closes as it goes
         }
-        SDL_PauseAudioDevice(device, 0);
+        SDL_PauseAudioDevice(device.id(), 0);
         return device;
     }
 
-    SDL_Window* window_ = nullptr;
+    // Declared first, so that SDL quits after everything else has gone.
+    std::unique_ptr<StartedSdl> sdl_;
+    OwnedWindow window_;
     int x11Fd_ = -1;  // the X connection's descriptor, on X11
-    SDL_Surface* staging_ = nullptr;
+    OwnedSurface staging_;
     devices::ScreenImage image_;
     bool hasImage_ = false;
     bool stale_ = false;  // the window does not show image_ yet
@@ -401,9 +446,10 @@ services::Result<std::unique_ptr<devices::FrontEnd>> openWindow(
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return services::Failure{sdlFailure("no window can open")};
     }
+    // Each failure below is worded before what was made goes, SDL last.
+    auto sdl = std::make_unique<StartedSdl>();
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
-        SDL_Quit();
         return services::Failure{"no window can open: SDL found only its '" + std::string(driver) +
                                  "' driver"};
     }
@@ -416,24 +462,20 @@ services::Result<std::unique_ptr<devices::FrontEnd>> openWindow(
         usable = {0, 0, devices::kScreenWidth, devices::kScreenHeight};
     }
     const int scale = window::fittingScale(usable.w, usable.h);
-    SDL_Window* window = SDL_CreateWindow(
+    OwnedWindow window(SDL_CreateWindow(
         "Daywell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, devices::kScreenWidth * scale,
-        devices::kScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        devices::kScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
     if (window == nullptr) {
-        const std::string reason = sdlFailure("the window cannot open");
-        SDL_Quit();
-        return services::Failure{reason};
+        return services::Failure{sdlFailure("the window cannot open")};
     }
     // A window that cannot take pixels would stay blank: better the terminal.
-    if (SDL_GetWindowSurface(window) == nullptr) {
-        const std::string reason = sdlFailure("the window cannot show a picture");
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return services::Failure{reason};
+    if (SDL_GetWindowSurface(window.get()) == nullptr) {
+        return services::Failure{sdlFailure("the window cannot show a picture")};
     }
-    SDL_SetWindowMinimumSize(window, devices::kScreenWidth, devices::kScreenHeight);
-    window::windowMade(window);
-    return std::make_unique<WindowFrontEnd>(window, context.terminationFd);
+    SDL_SetWindowMinimumSize(window.get(), devices::kScreenWidth, devices::kScreenHeight);
+    window::windowMade(window.get());
+    return std::make_unique<WindowFrontEnd>(std::move(sdl), std::move(window),
+                                            context.terminationFd);
 }
 
 }  // namespace daywell::frontends
