@@ -19,7 +19,6 @@
 #include "app/output.hpp"
 #include "app/remembered_date.hpp"
 #include "services/clock/local_date.hpp"
-#include "services/png/png_image.hpp"
 #include "services/png/png_writer.hpp"
 #include "services/result.hpp"
 

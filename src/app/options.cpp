@@ -223,7 +223,8 @@ Result<Options> parseOptions(int argc, char** argv) {
                 }
                 break;
             case kScale: {
-                const std::string_view text = optarg;
+                // getopt_long gives --scale its argument, or refuses it (':').
+                const std::string_view text = optarg != nullptr ? optarg : "";
                 const bool single = text.size() == 1 && text[0] >= '1' && text[0] <= '9';
                 const bool ten = text == "10";
                 if (!single && !ten) {

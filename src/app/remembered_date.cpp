@@ -191,7 +191,7 @@ Result<std::optional<calendar::DateParts>> recallDate() {
 Result<void> rememberDate(const calendar::DateParts& date) {
     Folder folder;
     if (const auto opened = openFolder(folder, true); !opened) {
-        return opened;
+        return opened.failure();
     }
     // Only Daywell's own file, or none, is replaced.
     if (const auto old = readFile(folder); !old) {
@@ -205,8 +205,11 @@ Result<void> rememberDate(const calendar::DateParts& date) {
 
 Result<void> forgetDate() {
     Folder folder;
-    if (const auto opened = openFolder(folder, false); !opened || folder.fd < 0) {
-        return opened;
+    if (const auto opened = openFolder(folder, false); !opened) {
+        return opened.failure();
+    }
+    if (folder.fd < 0) {
+        return {};  // no folder, so nothing remembered
     }
     if (::unlinkat(folder.fd, kFileName, 0) != 0 && errno != ENOENT) {
         return Failure{"cannot forget the remembered date: " + problem(folder.file(), errno)};

@@ -36,7 +36,7 @@ concept ValueFor = std::convertible_to<U, T> && !std::same_as<std::remove_cvref_
 template <typename T>
 class [[nodiscard]] Result {
   public:
-    template <ValueFor<T> U = T>
+    template <typename U = T, typename = std::enable_if_t<ValueFor<U, T>>>
     Result(U&& value) : value_(std::in_place, std::forward<U>(value)) {}
     Result(Failure failure) : error_(std::move(failure.text)) {}
 
