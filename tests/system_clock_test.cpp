@@ -43,14 +43,14 @@ class StandInTime : public MachineTime {
         shown.tv_sec += shift;
         return shown;
     }
-    int set(const timespec& to) override {
+    daywell::services::Result<void> set(const timespec& to) override {
         if (refusal != 0) {
-            return refusal;
+            return daywell::services::Failure{std::strerror(refusal)};
         }
         written.push_back(to);
         EXPECT_EQ(to.tv_nsec, time.tv_nsec) << "the clock was set off by a fraction of a second";
         shift = to.tv_sec - time.tv_sec;
-        return 0;
+        return {};
     }
     void pass(seconds s) { time.tv_sec += s.count(); }
 
@@ -154,7 +154,7 @@ TEST_F(ClockTest, MachinesClockGetsTheDateAndKeepsItsTimeOfDay) {
     clock.restoreDate();
     ASSERT_EQ(machine.written.size(), 2U);
     EXPECT_EQ(machine.written[1].tv_sec, utc(2026y / June / 15d, 12h + 30min + 15s).tv_sec);
-    EXPECT_FALSE(clock.restoreFailed());
+    EXPECT_TRUE(clock.restored());
 }
 
 TEST_F(ClockTest, TimeOfDayIsKeptInLocalTimeAcrossDaylightSavingTime) {
@@ -175,7 +175,7 @@ TEST_F(ClockTest, RefusedWriteLeavesTheClockAsItWas) {
     EXPECT_EQ(clock.readDate(), (DateParts{2026, 6, 15}));
     // Nothing was corrected, so there is nothing to put back.
     clock.restoreDate();
-    EXPECT_FALSE(clock.restoreFailed());
+    EXPECT_TRUE(clock.restored());
     EXPECT_TRUE(machine.written.empty());
 }
 
@@ -187,8 +187,8 @@ TEST_F(ClockTest, RefusedWriteBackIsReportedWithTheTrueDate) {
     machine.pass(2min);
     machine.refusal = EPERM;
     clock.restoreDate();
-    EXPECT_TRUE(clock.restoreFailed());
-    EXPECT_EQ(clock.restoreError(), EPERM);
+    ASSERT_FALSE(clock.restored());
+    EXPECT_EQ(clock.restored().error(), std::strerror(EPERM));
     EXPECT_EQ(clock.restoreTarget(), (DateParts{2026, 6, 16}));
     EXPECT_EQ(machine.written.size(), 2U);
 }
@@ -298,7 +298,7 @@ TEST_F(ClockTest, MachinesClockEndsAtTheTrueTime) {
         clock.restoreDate();
         EXPECT_EQ(machine.shift, 0) << run.name << ": the clock is left off the true time";
         EXPECT_EQ(machine.written.size(), 2U) << run.name;
-        EXPECT_FALSE(clock.restoreFailed()) << run.name;
+        EXPECT_TRUE(clock.restored()) << run.name;
         EXPECT_EQ(clock.restoreTarget(), run.trueThen) << run.name;
         EXPECT_EQ(clock.readDate(), run.trueThen) << run.name;
         // Undone once: a second end writes nothing.

@@ -29,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "frontends/terminal/terminal_front_end.hpp"
@@ -52,10 +53,10 @@ const std::string kBlockCursor = "\u2588";
 class StandInMachine : public daywell::services::MachineTime {
   public:
     timespec now() override { return now_; }
-    int set(const timespec& time) override {
+    daywell::services::Result<void> set(const timespec& time) override {
         now_ = time;
         ++writes;
-        return 0;
+        return {};
     }
     timespec now_{kStart, 0};
     int writes = 0;
@@ -130,12 +131,12 @@ ProgramSetup sizeless(std::string lines, std::string columns) {
     if (!daywell::services::installTerminationHandlers()) {
         _exit(3);
     }
-    std::string reason;
-    auto frontEnd = daywell::frontends::openTerminalFrontEnd(
-        daywell::devices::FrontEndContext{daywell::services::terminationFd()}, reason);
-    if (!frontEnd) {
+    auto opened = daywell::frontends::openTerminalFrontEnd(
+        daywell::devices::FrontEndContext{daywell::services::terminationFd()});
+    if (!opened) {
         _exit(4);
     }
+    std::unique_ptr<daywell::devices::FrontEnd> frontEnd = std::move(*opened);
     StandInMachine machine;
     daywell::services::SystemClock clock(machine);
     CountingSpeaker speaker(frontEnd->speaker());

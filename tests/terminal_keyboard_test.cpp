@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "devices/keys.hpp"
@@ -34,15 +36,15 @@ void readKeys(int reportFd, const char* escapeDelay) {
     } else {
         unsetenv("ESCDELAY");
     }
-    std::string reason;
     if (!daywell::services::installTerminationHandlers()) {
         _exit(3);
     }
-    auto frontEnd = daywell::frontends::openTerminalFrontEnd(
-        daywell::devices::FrontEndContext{daywell::services::terminationFd()}, reason);
-    if (!frontEnd || !frontEnd->display().takeMode()) {
+    auto opened = daywell::frontends::openTerminalFrontEnd(
+        daywell::devices::FrontEndContext{daywell::services::terminationFd()});
+    if (!opened || !(*opened)->display().takeMode()) {
         _exit(4);
     }
+    std::unique_ptr<daywell::devices::FrontEnd> frontEnd = std::move(*opened);
     auto say = [reportFd](const std::string& line) {
         [[maybe_unused]] const auto written = write(reportFd, line.data(), line.size());
     };

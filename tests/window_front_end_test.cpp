@@ -27,9 +27,9 @@ class WindowFrontEndTest : public ::testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::string reason;
-        frontEnd = openWindow(FrontEndContext{}, reason);
-        ASSERT_NE(frontEnd, nullptr) << reason;
+        auto opened = openWindow(FrontEndContext{});
+        ASSERT_TRUE(opened) << opened.error();
+        frontEnd = std::move(*opened);
         ASSERT_TRUE(frontEnd->display().takeMode());
     }
     void TearDown() override {

@@ -70,8 +70,7 @@ std::optional<std::vector<int>> parseKeys(const std::string& keys, std::string& 
 }
 
 bool writePng(const std::filesystem::path& path, const ScreenImage& image) {
-    std::string error;
-    const auto bytes = daywell::services::encodePng(image, 1, error);
+    const auto bytes = daywell::services::encodePng(image, 1);
     if (!bytes) {
         return false;
     }

@@ -1,9 +1,8 @@
 #include "app/interactive.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/output.hpp"
 #include "entry/clock_text.hpp"
@@ -13,11 +12,14 @@
 #include "frontends/window/open_window.hpp"
 #include "program/driver.hpp"
 #include "services/clock/system_clock.hpp"
+#include "services/result.hpp"
 #include "services/signals.hpp"
 
 namespace daywell::app {
 
+using services::Failure;
 using services::OffsetClock;
+using services::Result;
 using services::SystemClock;
 
 namespace {
@@ -29,26 +31,28 @@ constexpr int kSignalStatusBase = 128;
 // The front end the options ask for: the lines for --line (they open on any
 // input and output); else the window where wanted and possible (it opens only
 // where a graphical display is reachable), the terminal otherwise (unless only
-// the window was asked for). Nothing when none opens; `reasons` then says why.
-std::unique_ptr<devices::FrontEnd> openFrontEnd(FrontEndChoice choice, std::string& reasons) {
+// the window was asked for). When none opens, the error is why, a line for
+// each front end tried, each line ended.
+Result<std::unique_ptr<devices::FrontEnd>> openFrontEnd(FrontEndChoice choice) {
     if (choice == FrontEndChoice::line) {
         return frontends::openLineFrontEnd();
     }
-    std::unique_ptr<devices::FrontEnd> frontEnd;
-    std::string reason;
+    std::string reasons;
     if (choice != FrontEndChoice::terminal) {
-        frontEnd = frontends::openWindowFrontEnd(reason);
-        if (!frontEnd) {
-            reasons += "daywell: no window: " + reason + '\n';
+        auto window = frontends::openWindowFrontEnd();
+        if (window) {
+            return window;
         }
+        reasons += "daywell: no window: " + window.error() + '\n';
     }
-    if (!frontEnd && choice != FrontEndChoice::window) {
-        frontEnd = frontends::openTerminalFrontEnd(reason);
-        if (!frontEnd) {
-            reasons += "daywell: no terminal: " + reason + '\n';
+    if (choice != FrontEndChoice::window) {
+        auto terminal = frontends::openTerminalFrontEnd();
+        if (terminal) {
+            return terminal;
         }
+        reasons += "daywell: no terminal: " + terminal.error() + '\n';
     }
-    return frontEnd;
+    return Failure{reasons};
 }
 
 }  // namespace
@@ -60,17 +64,18 @@ int runInteractive(const InteractiveOptions& options) {
             "machine's clock, and this process does not have it");
         return kClockNotWritable;
     }
-    if (!services::installTerminationHandlers()) {
-        reportError(std::string("cannot prepare for signals: ") + std::strerror(errno));
+    if (const auto prepared = services::installTerminationHandlers(); !prepared) {
+        reportError(prepared.error());
         return kNoScreen;
     }
-    std::string reasons;
-    const std::unique_ptr<devices::FrontEnd> frontEnd = openFrontEnd(options.frontEnd, reasons);
-    if (!frontEnd) {
-        writeAll(2, program::errorReport(program::kModeStep) + '\n' + reasons +
-                        "daywell: --line shows Daywell as plain lines on any input and output\n");
+    auto opened = openFrontEnd(options.frontEnd);
+    if (!opened) {
+        static_cast<void>(writeAll(
+            2, program::errorReport(program::kModeStep) + '\n' + opened.error() +
+                   "daywell: --line shows Daywell as plain lines on any input and output\n"));
         return kNoScreen;
     }
+    const std::unique_ptr<devices::FrontEnd> frontEnd = std::move(*opened);
 
     OffsetClock offsetClock(services::machineRealtime());
     SystemClock systemClock(services::machineRealtime());
@@ -87,13 +92,13 @@ int runInteractive(const InteractiveOptions& options) {
         return kNoScreen;
     }
     if (end.reason == program::EndReason::displayFailed) {
-        writeAll(2, program::errorReport(end.failingStep) + '\n');
+        static_cast<void>(writeAll(2, program::errorReport(end.failingStep) + '\n'));
         return kNoScreen;
     }
-    if (options.setSystemClock && systemClock.restoreFailed()) {
+    if (options.setSystemClock && !systemClock.restored()) {
         reportError("could not put the machine's clock back to " +
                     entry::formatDate(systemClock.restoreTarget()) + ": " +
-                    std::strerror(systemClock.restoreError()));
+                    systemClock.restored().error());
         return kClockNotWritable;
     }
     if (const int signal = services::terminationSignal(); signal != 0) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,14 +19,16 @@
 #include "app/output.hpp"
 #include "app/remembered_date.hpp"
 #include "services/clock/local_date.hpp"
-#include "services/png/png_image.hpp"
 #include "services/png/png_writer.hpp"
+#include "services/result.hpp"
 
 namespace {
 
 using daywell::app::Options;
 using daywell::app::PrintFormat;
 using daywell::app::reportError;
+using daywell::services::Failure;
+using daywell::services::Result;
 
 constexpr int kUsageError = 2;
 constexpr int kFileError = 1;
@@ -101,19 +104,16 @@ std::string failureText(const Options& options, std::string_view sobrietyText,
 }
 
 // Today's date: --today's, or the machine's local date.
-bool todayOf(const Options& options, daywell::calendar::DateParts& today) {
+Result<daywell::calendar::DateParts> todayOf(const Options& options) {
     if (!options.today) {
-        today = daywell::services::localToday();
-        return true;
+        return daywell::services::localToday();
     }
     const auto given = daywell::answer::readDateArgument(*options.today);
     if (!given) {
-        reportError("invalid date " + daywell::app::quoted(*options.today) +
-                    " for '--today': " + std::string(kDateForms));
-        return false;
+        return Failure{"invalid date " + daywell::app::quoted(*options.today) +
+                       " for '--today': " + std::string(kDateForms)};
     }
-    today = *given;
-    return true;
+    return *given;
 }
 
 int writeAnswer(const Options& options, std::string_view bytes) {
@@ -134,39 +134,40 @@ int writeAnswer(const Options& options, std::string_view bytes) {
             "give --output FILE");
         return kUsageError;
     }
-    std::string error;
     const auto png =
-        daywell::services::encodePng(daywell::answer::resultsImage(span), options.scale, error);
+        daywell::services::encodePng(daywell::answer::resultsImage(span), options.scale);
     if (!png) {
-        reportError("cannot make the picture: " + error);
+        reportError("cannot make the picture: " + png.error());
         return kFileError;
     }
     return writeAnswer(options, *png);
 }
 
 int printMode(const Options& options) {
-    daywell::calendar::DateParts today;
-    if (!todayOf(options, today)) {
+    const auto today = todayOf(options);
+    if (!today) {
+        reportError(today.error());
         return kUsageError;
     }
     std::string sobrietyText;
     if (options.date) {
         sobrietyText = *options.date;
     } else {
-        const daywell::app::Recalled recalled = daywell::app::recallDate();
-        if (!recalled.ok) {
-            reportError(recalled.error);
+        const auto recalled = daywell::app::recallDate();
+        if (!recalled) {
+            reportError(recalled.error());
             return kFileError;
         }
-        if (!recalled.date) {
+        const std::optional<daywell::calendar::DateParts>& remembered = *recalled;
+        if (!remembered) {
             reportError(
                 "no sobriety date: give one (daywell --print YYYY-MM-DD), or remember it once "
                 "with daywell --remember YYYY-MM-DD");
             return kUsageError;
         }
-        sobrietyText = daywell::answer::isoDate(*recalled.date);
+        sobrietyText = daywell::answer::isoDate(*remembered);
     }
-    const auto answer = daywell::answer::printAnswer(sobrietyText, today);
+    const auto answer = daywell::answer::printAnswer(sobrietyText, *today);
     if (!answer.ok) {
         reportError(failureText(options, sobrietyText, answer));
         return kUsageError;
@@ -187,30 +188,30 @@ int printMode(const Options& options) {
 }
 
 int rememberMode(const Options& options) {
-    daywell::calendar::DateParts today;
-    if (!todayOf(options, today)) {
+    const auto today = todayOf(options);
+    if (!today) {
+        reportError(today.error());
         return kUsageError;
     }
     // The date must be one --print can use today.
-    const auto answer = daywell::answer::printAnswer(*options.date, today);
+    const auto answer = daywell::answer::printAnswer(*options.date, *today);
     if (!answer.ok) {
         reportError(failureText(options, *options.date, answer));
         return kUsageError;
     }
-    const std::string error = daywell::app::rememberDate(answer.sobriety);
-    if (!error.empty()) {
-        reportError(error);
+    if (const auto remembered = daywell::app::rememberDate(answer.sobriety); !remembered) {
+        reportError(remembered.error());
         return kFileError;
     }
     return 0;
 }
 
 int run(int argc, char** argv) {
-    const daywell::app::ParsedOptions parsed = daywell::app::parseOptions(argc, argv);
-    if (!parsed.ok) {
-        return usageError(parsed.error);
+    const auto parsed = daywell::app::parseOptions(argc, argv);
+    if (!parsed) {
+        return usageError(parsed.error());
     }
-    const Options& options = parsed.options;
+    const Options& options = *parsed;
     switch (options.mode) {
         case daywell::app::Mode::help:
             return daywell::app::writeStandardOutput(kUsage);
@@ -222,14 +223,12 @@ int run(int argc, char** argv) {
             return printMode(options);
         case daywell::app::Mode::remember:
             return rememberMode(options);
-        case daywell::app::Mode::forget: {
-            const std::string error = daywell::app::forgetDate();
-            if (!error.empty()) {
-                reportError(error);
+        case daywell::app::Mode::forget:
+            if (const auto forgotten = daywell::app::forgetDate(); !forgotten) {
+                reportError(forgotten.error());
                 return kFileError;
             }
             return 0;
-        }
         case daywell::app::Mode::interactive:
             break;
     }

@@ -12,6 +12,9 @@
 
 namespace daywell::app {
 
+using services::Failure;
+using services::Result;
+
 namespace {
 
 // getopt_long's codes for the options without a short form.
@@ -126,24 +129,20 @@ struct Given {
     bool scale = false;
 };
 
-bool setMode(Options& options, Given& given, Mode mode, const std::string& name,
-             std::string& error) {
+Result<void> setMode(Options& options, Given& given, Mode mode, const std::string& name) {
     if (!given.mode.empty() && given.mode != name) {
-        error = given.mode + " and " + name + " exclude each other";
-        return false;
+        return Failure{given.mode + " and " + name + " exclude each other"};
     }
     given.mode = name;
     options.mode = mode;
-    return true;
+    return {};
 }
 
 }  // namespace
 
-ParsedOptions parseOptions(int argc, char** argv) {
-    ParsedOptions parsed;
-    Options& options = parsed.options;
+Result<Options> parseOptions(int argc, char** argv) {
+    Options options;
     Given given;
-    std::string& error = parsed.error;
     bool printDateGiven = false;
 
     opterr = 0;
@@ -156,8 +155,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
         const std::string name = longName(code);
         if (const FrontEndOption* frontEnd = findFrontEnd(code); frontEnd != nullptr) {
             if (!given.frontEnd.empty() && given.frontEnd != name) {
-                error = given.frontEnd + " and " + name + " exclude each other";
-                return parsed;
+                return Failure{given.frontEnd + " and " + name + " exclude each other"};
             }
             given.frontEnd = name;
             options.interactive.frontEnd = frontEnd->choice;
@@ -170,8 +168,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
             case kHelp:
             case kVersion:
                 options.mode = code == kHelp ? Mode::help : Mode::version;
-                parsed.ok = true;
-                return parsed;
+                return options;
             case kSetSystemClock:
                 options.interactive.setSystemClock = true;
                 if (given.interactive.empty()) {
@@ -179,8 +176,8 @@ ParsedOptions parseOptions(int argc, char** argv) {
                 }
                 break;
             case kPrint:
-                if (!setMode(options, given, Mode::print, name, error)) {
-                    return parsed;
+                if (auto set = setMode(options, given, Mode::print, name); !set) {
+                    return set.failure();
                 }
                 if (optarg != nullptr) {
                     options.date = optarg;
@@ -188,14 +185,14 @@ ParsedOptions parseOptions(int argc, char** argv) {
                 }
                 break;
             case kRemember:
-                if (!setMode(options, given, Mode::remember, name, error)) {
-                    return parsed;
+                if (auto set = setMode(options, given, Mode::remember, name); !set) {
+                    return set.failure();
                 }
                 options.date = optarg;
                 break;
             case kForget:
-                if (!setMode(options, given, Mode::forget, name, error)) {
-                    return parsed;
+                if (auto set = setMode(options, given, Mode::forget, name); !set) {
+                    return set.failure();
                 }
                 break;
             case kToday:
@@ -211,9 +208,8 @@ ParsedOptions parseOptions(int argc, char** argv) {
                     }
                 }
                 if (!known) {
-                    error = "invalid argument " + quoted(optarg) +
-                            " for '--format': it is text, line, days, json or png";
-                    return parsed;
+                    return Failure{"invalid argument " + quoted(optarg) +
+                                   " for '--format': it is text, line, days, json or png"};
                 }
                 if (given.printOnly.empty()) {
                     given.printOnly = name;
@@ -227,14 +223,14 @@ ParsedOptions parseOptions(int argc, char** argv) {
                 }
                 break;
             case kScale: {
-                const std::string_view text = optarg;
+                // getopt_long gives --scale its argument, or refuses it (':').
+                const std::string_view text = optarg != nullptr ? optarg : "";
                 const bool single = text.size() == 1 && text[0] >= '1' && text[0] <= '9';
                 const bool ten = text == "10";
                 if (!single && !ten) {
-                    error = "invalid argument " + quoted(text) +
-                            " for '--scale': a whole number from 1 to " +
-                            std::to_string(services::kLargestPngScale);
-                    return parsed;
+                    return Failure{"invalid argument " + quoted(text) +
+                                   " for '--scale': a whole number from 1 to " +
+                                   std::to_string(services::kLargestPngScale)};
                 }
                 options.scale = ten ? 10 : text[0] - '0';
                 given.scale = true;
@@ -245,15 +241,12 @@ ParsedOptions parseOptions(int argc, char** argv) {
             }
             case ':':
                 if (optind >= 1 && std::strncmp(argv[optind - 1], "--", 2) == 0) {
-                    error = "option " + quoted(longName(optopt)) + " requires an argument";
-                } else {
-                    error = "option requires an argument -- " +
-                            quoted(std::string(1, static_cast<char>(optopt)));
+                    return Failure{"option " + quoted(longName(optopt)) + " requires an argument"};
                 }
-                return parsed;
+                return Failure{"option requires an argument -- " +
+                               quoted(std::string(1, static_cast<char>(optopt)))};
             default:  // '?'
-                error = refusal(optind >= 1 ? argv[optind - 1] : "", optopt);
-                return parsed;
+                return Failure{refusal(optind >= 1 ? argv[optind - 1] : "", optopt)};
         }
     }
 
@@ -263,28 +256,23 @@ ParsedOptions parseOptions(int argc, char** argv) {
         options.date = argv[operand++];
     }
     if (operand < argc) {
-        error = "extra operand " + quoted(argv[operand]);
-        return parsed;
+        return Failure{"extra operand " + quoted(argv[operand])};
     }
     if (options.mode != Mode::interactive && !given.interactive.empty()) {
-        error = given.interactive + " is for the screens; it does not go with " + given.mode;
-        return parsed;
+        return Failure{given.interactive + " is for the screens; it does not go with " +
+                       given.mode};
     }
     // --today also tells --remember which dates are not after today.
     if (given.today && options.mode != Mode::print && options.mode != Mode::remember) {
-        error = "--today goes with --print or --remember";
-        return parsed;
+        return Failure{"--today goes with --print or --remember"};
     }
     if (!given.printOnly.empty() && options.mode != Mode::print) {
-        error = given.printOnly + " goes with --print";
-        return parsed;
+        return Failure{given.printOnly + " goes with --print"};
     }
     if (given.scale && options.format != PrintFormat::png) {
-        error = "--scale goes with --format=png";
-        return parsed;
+        return Failure{"--scale goes with --format=png"};
     }
-    parsed.ok = true;
-    return parsed;
+    return options;
 }
 
 }  // namespace daywell::app

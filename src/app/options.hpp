@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/interactive.hpp"
+#include "services/result.hpp"
 
 namespace daywell::app {
 
@@ -31,12 +32,7 @@ struct Options {
     int scale = 1;                      // --scale N
 };
 
-struct ParsedOptions {
-    bool ok = false;
-    Options options;
-    std::string error;  // the usage error, without "daywell: ", when not ok
-};
-
-ParsedOptions parseOptions(int argc, char** argv);
+// The options given, or the usage error (without "daywell: ").
+services::Result<Options> parseOptions(int argc, char** argv);
 
 }  // namespace daywell::app

@@ -51,20 +51,38 @@ std::size_t printableSequence(std::string_view text, std::size_t at) {
     return length;
 }
 
-}  // namespace
+// How a write of a whole text ended, when no error stopped it: all of it
+// written, or the reader of a pipe gone before the end.
+enum class Delivery { whole, readerGone };
 
-bool writeAll(int fd, std::string_view text) {
+services::Result<Delivery> deliver(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            if (errno == EPIPE) {
+                return Delivery::readerGone;
+            }
+            return services::Failure{std::strerror(errno)};
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return Delivery::whole;
+}
+
+}  // namespace
+
+services::Result<void> writeAll(int fd, std::string_view text) {
+    const auto delivered = deliver(fd, text);
+    if (!delivered) {
+        return delivered.failure();
+    }
+    if (*delivered == Delivery::readerGone) {
+        return services::Failure{std::strerror(EPIPE)};
+    }
+    return {};
 }
 
 void reportError(std::string_view message) {
@@ -76,13 +94,13 @@ void reportError(std::string_view message) {
 }
 
 int writeStandardOutput(std::string_view text) {
-    if (writeAll(STDOUT_FILENO, text)) {
-        return 0;
+    const auto delivered = deliver(STDOUT_FILENO, text);
+    if (!delivered) {
+        reportError("write error: " + delivered.error());
+        return kWriteFailed;
     }
-    if (errno != EPIPE) {
-        reportError(std::string("write error: ") + std::strerror(errno));
-    }
-    return kWriteFailed;
+    // A reader that has gone wants no more, and is told nothing.
+    return *delivered == Delivery::whole ? 0 : kWriteFailed;
 }
 
 int writeFile(const std::string& path, std::string_view text) {
@@ -94,17 +112,15 @@ int writeFile(const std::string& path, std::string_view text) {
     struct stat status {};
     // Only a regular file is taken away again, never a device such as /dev/full.
     const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    const bool written = writeAll(fd, text);
-    int error = errno;
-    const bool closed = ::close(fd) == 0;
-    if (written && !closed) {
-        error = errno;
+    services::Result<void> written = writeAll(fd, text);
+    if (::close(fd) != 0 && written) {
+        written = services::Failure{std::strerror(errno)};
     }
-    if (!written || !closed) {
+    if (!written) {
         if (regular) {
             ::unlink(path.c_str());
         }
-        reportError("write error on " + quoted(path) + ": " + std::strerror(error));
+        reportError("write error on " + quoted(path) + ": " + written.error());
         return kWriteFailed;
     }
     return 0;

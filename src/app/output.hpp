@@ -8,13 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "services/result.hpp"
+
 namespace daywell::app {
 
 inline constexpr int kWriteFailed = 1;
 
 // Writes all of `text` to descriptor `fd`, going on after interruptions and
-// partial writes. False on failure, with errno set.
-bool writeAll(int fd, std::string_view text);
+// partial writes; the system's words for a failure ("No space left on
+// device").
+services::Result<void> writeAll(int fd, std::string_view text);
 
 // Writes `text` to standard output: 0, or kWriteFailed after reporting the
 // failure on standard error (nothing is said for a closed pipe).

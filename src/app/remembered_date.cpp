@@ -13,6 +13,9 @@
 
 namespace daywell::app {
 
+using services::Failure;
+using services::Result;
+
 namespace {
 
 constexpr const char* kFolderName = "daywell";
@@ -22,22 +25,22 @@ constexpr std::string_view kHeader = "daywell sobriety date\n";
 constexpr std::size_t kLargestFile = 256;
 constexpr int kTemporaryAttempts = 100;
 
-// The folder's path, or nothing (and `error`) without a usable home.
-std::optional<std::string> configHome(std::string& error) {
+// The configuration folder's path; an error without a usable home.
+Result<std::string> configHome() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg != nullptr && xdg[0] == '/') {
         return std::string(xdg);
     }
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') {
-        error =
+        return Failure{
             "cannot find the folder to remember the date in: neither XDG_CONFIG_HOME nor HOME "
-            "is set to an absolute path";
-        return std::nullopt;
+            "is set to an absolute path"};
     }
     return std::string(home) + "/.config";
 }
 
+// What is wrong with `path`, from the errno of the call that failed on it.
 std::string problem(const std::string& path, int error) {
     if (error == ELOOP) {
         return quoted(path) + " is a symbolic link, and Daywell uses no file through a link";
@@ -58,55 +61,48 @@ struct Folder {
 
 // Opens the folder (making it, 0700, and the configuration folder above it
 // when `create`). fd stays -1 when it does not exist and is not to be made.
-bool openFolder(Folder& folder, bool create, std::string& error) {
-    const auto home = configHome(error);
+Result<void> openFolder(Folder& folder, bool create) {
+    const auto home = configHome();
     if (!home) {
-        return false;
+        return home.failure();
     }
     folder.path = *home + '/' + kFolderName;
     if (create) {
         for (const std::string& path : {*home, folder.path}) {
             if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-                error = "cannot make the folder " + problem(path, errno);
-                return false;
+                return Failure{"cannot make the folder " + problem(path, errno)};
             }
         }
     }
     folder.fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder.fd < 0) {
         if (errno == ENOENT && !create) {
-            return true;
+            return {};
         }
         int failure = errno;
         struct stat status {};
         if (::lstat(folder.path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
             failure = ELOOP;  // O_DIRECTORY may say ENOTDIR of a link
         }
-        error = "cannot use the folder " + problem(folder.path, failure);
-        return false;
+        return Failure{"cannot use the folder " + problem(folder.path, failure)};
     }
-    return true;
+    return {};
 }
 
-// Reads what is in the file. `exists` tells whether there is anything at its
-// name; a date only when it is Daywell's file.
-bool readFile(const Folder& folder, bool& exists, std::optional<calendar::DateParts>& date,
-              std::string& error) {
-    exists = false;
+// The date in the file: none when there is nothing at its name, an error
+// when what is there is not Daywell's file.
+Result<std::optional<calendar::DateParts>> readFile(const Folder& folder) {
     if (folder.fd < 0) {
-        return true;
+        return std::nullopt;
     }
     const std::string path = folder.file();
     const int fd = ::openat(folder.fd, kFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
-            return true;
+            return std::nullopt;
         }
-        exists = true;
-        error = "cannot read the remembered date: " + problem(path, errno);
-        return false;
+        return Failure{"cannot read the remembered date: " + problem(path, errno)};
     }
-    exists = true;
     struct stat status {};
     std::string content;
     bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
@@ -120,8 +116,7 @@ bool readFile(const Folder& folder, bool& exists, std::optional<calendar::DatePa
                 }
                 const int failure = errno;
                 ::close(fd);
-                error = "cannot read the remembered date: " + problem(path, failure);
-                return false;
+                return Failure{"cannot read the remembered date: " + problem(path, failure)};
             }
             content.append(buffer, static_cast<std::size_t>(got));
         }
@@ -129,6 +124,7 @@ bool readFile(const Folder& folder, bool& exists, std::optional<calendar::DatePa
     ::close(fd);
     // The header, an ISO date and a line feed, and nothing else.
     const std::string_view text = content;
+    std::optional<calendar::DateParts> date;
     if (readable && text.size() == kHeader.size() + 11 &&
         text.substr(0, kHeader.size()) == kHeader && text.back() == '\n') {
         const std::string_view iso = text.substr(kHeader.size(), 10);
@@ -137,17 +133,16 @@ bool readFile(const Folder& folder, bool& exists, std::optional<calendar::DatePa
         }
     }
     if (!date) {
-        error = quoted(path) +
-                " does not hold a date Daywell remembered; Daywell leaves it as it is (remove it, "
-                "or run daywell --forget)";
-        return false;
+        return Failure{quoted(path) +
+                       " does not hold a date Daywell remembered; Daywell leaves it as it is "
+                       "(remove it, or run daywell --forget)"};
     }
-    return true;
+    return date;
 }
 
 // Writes the text into a new temporary file of the folder and renames it over
 // the file's name; the temporary file is removed on any failure.
-bool replaceFile(const Folder& folder, std::string_view text, std::string& error) {
+Result<void> replaceFile(const Folder& folder, std::string_view text) {
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
@@ -160,72 +155,67 @@ bool replaceFile(const Folder& folder, std::string_view text, std::string& error
         }
     }
     if (fd < 0) {
-        error = "cannot write the remembered date in " + problem(folder.path, errno);
-        return false;
+        return Failure{"cannot write the remembered date in " + problem(folder.path, errno)};
     }
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    int failure = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
+    // The first of the steps that fails says why.
+    Result<void> written = writeAll(fd, text);
+    if (written && ::fsync(fd) != 0) {
+        written = Failure{std::strerror(errno)};
     }
-    if (ok && ::renameat(folder.fd, temporary.c_str(), folder.fd, kFileName) != 0) {
-        ok = false;
-        failure = errno;
+    if (::close(fd) != 0 && written) {
+        written = Failure{std::strerror(errno)};
     }
-    if (!ok) {
+    if (written && ::renameat(folder.fd, temporary.c_str(), folder.fd, kFileName) != 0) {
+        written = Failure{std::strerror(errno)};
+    }
+    if (!written) {
         ::unlinkat(folder.fd, temporary.c_str(), 0);
-        error = "cannot write the remembered date to " + problem(folder.file(), failure) +
-                "; nothing was changed";
-        return false;
+        return Failure{"cannot write the remembered date to " + quoted(folder.file()) + ": " +
+                       written.error() + "; nothing was changed"};
     }
     // The rename itself on the disk.
     ::fsync(folder.fd);
-    return true;
+    return {};
 }
 
 }  // namespace
 
-Recalled recallDate() {
-    Recalled recalled;
+Result<std::optional<calendar::DateParts>> recallDate() {
     Folder folder;
-    bool exists = false;
-    if (openFolder(folder, false, recalled.error) &&
-        readFile(folder, exists, recalled.date, recalled.error)) {
-        recalled.ok = true;
+    if (const auto opened = openFolder(folder, false); !opened) {
+        return opened.failure();
     }
-    return recalled;
+    return readFile(folder);
 }
 
-std::string rememberDate(const calendar::DateParts& date) {
-    std::string error;
+Result<void> rememberDate(const calendar::DateParts& date) {
     Folder folder;
-    if (!openFolder(folder, true, error)) {
-        return error;
+    if (const auto opened = openFolder(folder, true); !opened) {
+        return opened.failure();
     }
-    bool exists = false;
-    std::optional<calendar::DateParts> old;
-    if (!readFile(folder, exists, old, error)) {
-        return error;
+    // Only Daywell's own file, or none, is replaced.
+    if (const auto old = readFile(folder); !old) {
+        return old.failure();
     }
     std::string text(kHeader);
     text += answer::isoDate(date);
     text += '\n';
-    replaceFile(folder, text, error);
-    return error;
+    return replaceFile(folder, text);
 }
 
-std::string forgetDate() {
-    std::string error;
+Result<void> forgetDate() {
     Folder folder;
-    if (!openFolder(folder, false, error) || folder.fd < 0) {
-        return error;
+    if (const auto opened = openFolder(folder, false); !opened) {
+        return opened.failure();
+    }
+    if (folder.fd < 0) {
+        return {};  // no folder, so nothing remembered
     }
     if (::unlinkat(folder.fd, kFileName, 0) != 0 && errno != ENOENT) {
-        return "cannot forget the remembered date: " + problem(folder.file(), errno);
+        return Failure{"cannot forget the remembered date: " + problem(folder.file(), errno)};
     }
     ::fsync(folder.fd);
-    return error;
+    return {};
 }
 
 }  // namespace daywell::app

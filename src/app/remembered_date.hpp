@@ -14,23 +14,17 @@
 #include <string>
 
 #include "calendar/dates.hpp"
+#include "services/result.hpp"
 
 namespace daywell::app {
 
-struct Recalled {
-    bool ok = false;                          // false: `error` says why
-    std::optional<calendar::DateParts> date;  // none when nothing is remembered
-    std::string error;
-};
+// The remembered date, if any: none when nothing is remembered.
+services::Result<std::optional<calendar::DateParts>> recallDate();
 
-// The remembered date, if any.
-Recalled recallDate();
+// Remembers `date` (a real date).
+services::Result<void> rememberDate(const calendar::DateParts& date);
 
-// Remembers `date` (a real date); an error message, or empty on success.
-std::string rememberDate(const calendar::DateParts& date);
-
-// Removes the remembered date (nothing to do when there is none); an error
-// message, or empty on success.
-std::string forgetDate();
+// Removes the remembered date (nothing to do when there is none).
+services::Result<void> forgetDate();
 
 }  // namespace daywell::app

@@ -115,13 +115,12 @@ std::unique_ptr<devices::FrontEnd> guardedFrontEnd(std::unique_ptr<devices::Fron
 devices::FrontEnd* openGuarded(OpenFunction open, const devices::FrontEndContext* context,
                                char* reason, std::size_t reasonSize, const char* unknownFailure) {
     try {
-        std::string why;
-        auto frontEnd =
-            guardedFrontEnd(open(context != nullptr ? *context : devices::FrontEndContext{}, why));
-        if (!frontEnd) {
-            devices::writeReason(why, reason, reasonSize);
+        auto opened = open(context != nullptr ? *context : devices::FrontEndContext{});
+        if (!opened) {
+            devices::writeReason(opened.error(), reason, reasonSize);
+            return nullptr;
         }
-        return frontEnd.release();
+        return guardedFrontEnd(std::move(*opened)).release();
     } catch (const std::exception& failure) {
         devices::writeReason(failure.what(), reason, reasonSize);
     } catch (...) {

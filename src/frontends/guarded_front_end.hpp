@@ -9,23 +9,24 @@
 
 #include <cstddef>
 #include <memory>
-#include <string>
 
 #include "frontends/front_end.hpp"
+#include "services/result.hpp"
 
 namespace daywell::frontends {
 
 std::unique_ptr<devices::FrontEnd> guardedFrontEnd(std::unique_ptr<devices::FrontEnd> frontEnd);
 
-// How a module opens its front end: given the context, it returns the front
-// end, or nullptr with the reason in its string.
-using OpenFunction = std::unique_ptr<devices::FrontEnd> (*)(const devices::FrontEndContext& context,
-                                                            std::string& reason);
+// How a module opens its front end: given the context, the front end, or why
+// it does not open.
+using OpenFunction = services::Result<std::unique_ptr<devices::FrontEnd>> (*)(
+    const devices::FrontEndContext& context);
 
-// All a module's entry point does (frontends/front_end.hpp): opens the front end
-// with `open` and returns it guarded, or writes why not into `reason` and
-// returns nullptr. Nothing thrown leaves it: an exception's message becomes the
-// reason, and one that is no std::exception gives `unknownFailure`.
+// All a module's entry point does (frontends/front_end.hpp), on the module's
+// side of its C boundary: opens the front end with `open` and returns it
+// guarded, or writes the error into `reason` and returns nullptr. Nothing
+// thrown leaves it: an exception's message becomes the reason, and one that
+// is no std::exception gives `unknownFailure`.
 devices::FrontEnd* openGuarded(OpenFunction open, const devices::FrontEndContext* context,
                                char* reason, std::size_t reasonSize, const char* unknownFailure);
 

@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <memory>
-#include <string>
 
 #include "frontends/front_end.hpp"
+#include "services/result.hpp"
 
 namespace daywell::frontends {
 
@@ -16,10 +16,11 @@ inline constexpr std::size_t kModuleReasonRoom = 512;
 
 // The front end of module `fileName`, opened through its entry point
 // `entryPoint` (frontends/front_end.hpp) with the termination signals' pipe in
-// its context. nullptr, with the reason in `reason`, when the module cannot be
-// loaded or its front end does not open; `reasonRoom` bytes are given for the
-// module's own reason.
-std::unique_ptr<devices::FrontEnd> openModuleFrontEnd(const char* fileName, const char* entryPoint,
-                                                      std::size_t reasonRoom, std::string& reason);
+// its context. It fails when the module cannot be loaded or its front end does
+// not open, with the module's reason for it, for which `reasonRoom` bytes are
+// given.
+services::Result<std::unique_ptr<devices::FrontEnd>> openModuleFrontEnd(const char* fileName,
+                                                                        const char* entryPoint,
+                                                                        std::size_t reasonRoom);
 
 }  // namespace daywell::frontends

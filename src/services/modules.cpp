@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,7 +70,7 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-void* moduleEntryPoint(const char* fileName, const char* entryPoint, std::string& reason) {
+Result<void*> moduleEntryPoint(const char* fileName, const char* entryPoint) {
     const std::vector<std::string> places = candidates(fileName);
     std::string found;
     for (const std::string& place : places) {
@@ -79,21 +80,20 @@ void* moduleEntryPoint(const char* fileName, const char* entryPoint, std::string
         }
     }
     if (found.empty()) {
-        reason = std::string("the module ") + fileName + " cannot be found";
+        std::string reason = std::string("the module ") + fileName + " cannot be found";
         if (places.size() == 2) {
             reason += " (looked beside the program and in " + parentOf(places[1]) + ")";
         }
-        return nullptr;
+        return Failure{reason};
     }
     void* const module = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* why = dlerror();
-        reason = "cannot load " + found + (why != nullptr ? std::string(": ") + why : "");
-        return nullptr;
+        return Failure{"cannot load " + found + (why != nullptr ? std::string(": ") + why : "")};
     }
     void* const entry = dlsym(module, entryPoint);
     if (entry == nullptr) {
-        reason = found + " is not a Daywell module (it has no " + entryPoint + ")";
+        return Failure{found + " is not a Daywell module (it has no " + entryPoint + ")"};
     }
     return entry;
 }

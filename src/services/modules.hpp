@@ -3,15 +3,14 @@
 // program's own place so that an install moved elsewhere still finds them.
 #pragma once
 
-#include <cstddef>
-#include <string>
+#include "services/result.hpp"
 
 namespace daywell::services {
 
 // Loads module `fileName` (e.g. "daywell-window.so") and gives the address of
-// its `entryPoint`. The module stays loaded for the rest of the process. On
-// failure, nullptr with the reason in `reason`: not installed, not loadable
-// (a library it needs is missing), or not one of Daywell's.
-void* moduleEntryPoint(const char* fileName, const char* entryPoint, std::string& reason);
+// its `entryPoint`. The module stays loaded for the rest of the process. The
+// error says why not: not installed, not loadable (a library it needs is
+// missing), or not one of Daywell's.
+Result<void*> moduleEntryPoint(const char* fileName, const char* entryPoint);
 
 }  // namespace daywell::services

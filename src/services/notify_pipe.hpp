@@ -7,13 +7,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "services/result.hpp"
 
 namespace daywell::services {
 
 struct NotifyPipe {
     int fds[2] = {-1, -1};
 
-    bool open() { return fds[0] != -1 || pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0; }
+    // Makes the pipe (once); the system's words for why it cannot.
+    Result<void> open() {
+        if (fds[0] == -1 && pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+            return Failure{std::strerror(errno)};
+        }
+        return {};
+    }
 
     // Async-signal-safe. The pipe is non-blocking: if it is full, a byte is
     // already waiting.

@@ -21,12 +21,12 @@ extern "C" void onTerminationSignal(int signal) {
 
 }  // namespace
 
-bool installTerminationHandlers() {
+Result<void> installTerminationHandlers() {
     if (terminationPipe.fds[0] != -1) {
-        return true;
+        return {};
     }
-    if (!terminationPipe.open()) {
-        return false;
+    if (const auto opened = terminationPipe.open(); !opened) {
+        return Failure{"cannot prepare for signals: " + opened.error()};
     }
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
@@ -40,7 +40,7 @@ bool installTerminationHandlers() {
         }
         sigaction(signal, &action, nullptr);
     }
-    return true;
+    return {};
 }
 
 const std::vector<int>& terminatingSignals() {

@@ -21,12 +21,14 @@
 
 #include <vector>
 
+#include "services/result.hpp"
+
 namespace daywell::services {
 
 // Installs the handlers (once; later calls do nothing). A signal that is
-// ignored when Daywell starts (a hangup under nohup) is left ignored. Returns
-// false, with errno set, when the pipe cannot be made.
-bool installTerminationHandlers();
+// ignored when Daywell starts (a hangup under nohup) is left ignored. Fails
+// when the pipe cannot be made ("cannot prepare for signals: ...").
+Result<void> installTerminationHandlers();
 
 // The signals installTerminationHandlers catches.
 const std::vector<int>& terminatingSignals();

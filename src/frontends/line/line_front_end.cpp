@@ -29,6 +29,7 @@
 #include "devices/keys.hpp"
 #include "frontends/line/line_text.hpp"
 #include "frontends/terminal_keys.hpp"
+#include "services/result.hpp"
 #include "services/signals.hpp"
 
 namespace daywell::frontends {
@@ -67,26 +68,27 @@ class LineFrontEnd final : public devices::SelfContainedFrontEnd {
     bool ended_ = false;
 };
 
-// Writes all of `text` on standard output. False with errno set when it
-// cannot; true also when a terminating signal cut it short (the program ends
-// at its next key read).
-bool writeOut(std::string_view text) {
+// Writes all of `text` on standard output; the error says why it cannot. A
+// terminating signal that cuts it short is no error: the program ends at its
+// next key read.
+services::Result<void> writeOut(std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
         if (written > 0) {
             text.remove_prefix(static_cast<std::size_t>(written));
         } else if (written < 0 && errno == EINTR) {
             if (services::terminationSignal() != 0) {
-                return true;
+                return {};
             }
         } else if (written < 0 && errno == EAGAIN) {
             pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
             poll(&ready, 1, -1);
         } else {
-            return false;
+            return services::Failure{std::string("cannot write to standard output: ") +
+                                     std::strerror(errno)};
         }
     }
-    return true;
+    return {};
 }
 
 bool LineFrontEnd::takeMode() {
@@ -120,9 +122,8 @@ void LineFrontEnd::present(const devices::ScreenImage& image) {
     }
     const std::string lines = changedLines(shown_ ? &*shown_ : nullptr, image.cells, utf8_);
     shown_ = image.cells;
-    if (!writeOut(lines)) {
-        throw std::runtime_error(std::string("cannot write to standard output: ") +
-                                 std::strerror(errno));
+    if (const auto written = writeOut(lines); !written) {
+        throw std::runtime_error(written.error());
     }
 }
 
@@ -192,7 +193,8 @@ int LineFrontEnd::readKey() {
 
 void LineFrontEnd::beep() {
     if (inMode_ && isatty(STDOUT_FILENO) == 1) {
-        writeOut(std::string_view(&kBell, 1));
+        // A bell that cannot be written is not an error: the pause still comes.
+        static_cast<void>(writeOut(std::string_view(&kBell, 1)));
     }
     using SteadyClock = std::chrono::steady_clock;
     const auto end = SteadyClock::now() + std::chrono::milliseconds(devices::kBeepPauseMs);

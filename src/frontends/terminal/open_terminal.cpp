@@ -8,16 +8,15 @@
 
 namespace daywell::frontends {
 
-std::unique_ptr<devices::FrontEnd> openTerminalFrontEnd(std::string& reason) {
-    if (!frontends::terminalReachable(reason)) {
-        return nullptr;
+services::Result<std::unique_ptr<devices::FrontEnd>> openTerminalFrontEnd() {
+    if (const auto reachable = frontends::terminalReachable(); !reachable) {
+        return reachable.failure();
     }
     // The terminal's reasons name its type, whatever TERM's length: room for
     // the words and the whole of TERM.
     const char* type = std::getenv("TERM");
     const std::size_t room = kModuleReasonRoom + (type != nullptr ? std::strlen(type) : 0);
-    return openModuleFrontEnd("daywell-terminal.so", devices::kOpenTerminalEntryPoint, room,
-                              reason);
+    return openModuleFrontEnd("daywell-terminal.so", devices::kOpenTerminalEntryPoint, room);
 }
 
 }  // namespace daywell::frontends

@@ -4,17 +4,16 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "frontends/front_end.hpp"
+#include "services/result.hpp"
 
 namespace daywell::frontends {
 
-// The terminal on standard input and output. Returns nullptr, with the reason
-// in `reason`, when it cannot open: standard output not a terminal (decided
-// before anything is loaded), the module missing or not loadable, or no usable
-// terminal (TERM unset or unknown here, a terminal that cannot place the
-// cursor).
-std::unique_ptr<devices::FrontEnd> openTerminalFrontEnd(std::string& reason);
+// The terminal on standard input and output. It fails, saying why, when it
+// cannot open: standard output not a terminal (decided before anything is
+// loaded), the module missing or not loadable, or no usable terminal (TERM
+// unset or unknown here, a terminal that cannot place the cursor).
+services::Result<std::unique_ptr<devices::FrontEnd>> openTerminalFrontEnd();
 
 }  // namespace daywell::frontends

@@ -20,12 +20,12 @@ extern "C" void onResize(int) {
 
 }  // namespace
 
-bool watchResizes() {
+services::Result<void> watchResizes() {
     if (resizeWatched) {
-        return true;
+        return {};
     }
-    if (!resizePipe.open()) {
-        return false;
+    if (auto opened = resizePipe.open(); !opened) {
+        return opened;
     }
     struct sigaction action = {};
     action.sa_handler = onResize;
@@ -33,7 +33,7 @@ bool watchResizes() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, &formerResizeAction);
     resizeWatched = true;
-    return true;
+    return {};
 }
 
 void stopWatchingResizes() {

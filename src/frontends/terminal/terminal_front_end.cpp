@@ -839,13 +839,13 @@ void Terminal::beep() {
 
 }  // namespace
 
-std::unique_ptr<devices::FrontEnd> openTerminalFrontEnd(const devices::FrontEndContext& context,
-                                                        std::string& reason) {
-    if (!terminalReachable(reason)) {
-        return nullptr;
+services::Result<std::unique_ptr<devices::FrontEnd>> openTerminalFrontEnd(
+    const devices::FrontEndContext& context) {
+    if (const auto reachable = terminalReachable(); !reachable) {
+        return reachable.failure();
     }
-    if (!loadTerminalType(reason)) {
-        return nullptr;
+    if (const auto loaded = loadTerminalType(); !loaded) {
+        return loaded.failure();
     }
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;

@@ -5,16 +5,16 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "frontends/front_end.hpp"
+#include "services/result.hpp"
 
 namespace daywell::frontends {
 
-// The terminal on standard input and output. Returns nullptr, with the reason
-// in `reason`, when there is no usable terminal (not a terminal, TERM unusable).
-// Nothing on the terminal changes until the display's takeMode.
-std::unique_ptr<devices::FrontEnd> openTerminalFrontEnd(const devices::FrontEndContext& context,
-                                                        std::string& reason);
+// The terminal on standard input and output. It fails, saying why, when there
+// is no usable terminal (not a terminal, TERM unusable). Nothing on the
+// terminal changes until the display's takeMode.
+services::Result<std::unique_ptr<devices::FrontEnd>> openTerminalFrontEnd(
+    const devices::FrontEndContext& context);
 
 }  // namespace daywell::frontends

@@ -4,18 +4,16 @@
 
 #include <unistd.h>
 
-#include <string>
+#include "services/result.hpp"
 
 namespace daywell::frontends {
 
-// True when standard output is a terminal; otherwise false, with the reason in
-// `reason`.
-inline bool terminalReachable(std::string& reason) {
+// Works when standard output is a terminal.
+inline services::Result<void> terminalReachable() {
     if (isatty(STDOUT_FILENO) == 0) {
-        reason = "standard output is not a terminal";
-        return false;
+        return services::Failure{"standard output is not a terminal"};
     }
-    return true;
+    return {};
 }
 
 }  // namespace daywell::frontends

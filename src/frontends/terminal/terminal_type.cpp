@@ -54,30 +54,28 @@ std::string colour(const char* ansi, const char* older, int number) {
 
 }  // namespace
 
-bool loadTerminalType(std::string& reason) {
+services::Result<void> loadTerminalType() {
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0') {
-        reason = "TERM is not set, so the terminal's type is unknown";
-        return false;
+        return services::Failure{"TERM is not set, so the terminal's type is unknown"};
     }
     int error = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
         const std::string named = std::string("the terminal type '") + type + "'";
         if (error == 1) {
-            reason = named + " is a hardcopy terminal, which cannot show a screen";
-        } else if (error == -1) {
-            reason = named + " is unknown: no terminal descriptions (terminfo) are installed here";
-        } else {
-            reason = named + " is unknown";
+            return services::Failure{named + " is a hardcopy terminal, which cannot show a screen"};
         }
-        return false;
+        if (error == -1) {
+            return services::Failure{
+                named + " is unknown: no terminal descriptions (terminfo) are installed here"};
+        }
+        return services::Failure{named + " is unknown"};
     }
     if (stringOf("cup") == nullptr || stringOf("clear") == nullptr) {
-        reason = std::string("the terminal type '") + type +
-                 "' cannot place the cursor or clear the screen";
-        return false;
+        return services::Failure{std::string("the terminal type '") + type +
+                                 "' cannot place the cursor or clear the screen"};
     }
-    return true;
+    return {};
 }
 
 std::string capability(const char* name) {

@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "services/result.hpp"
+
 namespace daywell::frontends {
 
-// Reads the description that TERM names. True when it can place the cursor
-// anywhere and clear the screen; otherwise false, with the reason in `reason`
-// (TERM unset, a type unknown here, a hardcopy terminal, no such abilities).
-bool loadTerminalType(std::string& reason);
+// Reads the description that TERM names. Works when it can place the cursor
+// anywhere and clear the screen; otherwise the error says why (TERM unset, a
+// type unknown here, a hardcopy terminal, no such abilities).
+services::Result<void> loadTerminalType();
 
 // What the loaded description holds (loadTerminalType succeeded first).
 // A string capability as the terminal takes it, with any padding it asks for

@@ -59,13 +59,13 @@ bool displayNamedOrConsole() {
 
 }  // namespace
 
-bool graphicalDisplayReachable(std::string& reason) {
+services::Result<void> graphicalDisplayReachable() {
     const char* namedDriver = std::getenv("SDL_VIDEODRIVER");
     if ((namedDriver != nullptr && namedDriver[0] != '\0') || displayNamedOrConsole()) {
-        return true;
+        return {};
     }
-    reason = "no graphical display is reachable (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    return false;
+    return services::Failure{
+        "no graphical display is reachable (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
 }
 
 }  // namespace daywell::frontends

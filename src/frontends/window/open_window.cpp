@@ -5,12 +5,12 @@
 
 namespace daywell::frontends {
 
-std::unique_ptr<devices::FrontEnd> openWindowFrontEnd(std::string& reason) {
-    if (!frontends::graphicalDisplayReachable(reason)) {
-        return nullptr;
+services::Result<std::unique_ptr<devices::FrontEnd>> openWindowFrontEnd() {
+    if (const auto reachable = frontends::graphicalDisplayReachable(); !reachable) {
+        return reachable.failure();
     }
     return openModuleFrontEnd("daywell-window.so", devices::kOpenWindowEntryPoint,
-                              kModuleReasonRoom, reason);
+                              kModuleReasonRoom);
 }
 
 }  // namespace daywell::frontends

@@ -4,16 +4,16 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "frontends/front_end.hpp"
+#include "services/result.hpp"
 
 namespace daywell::frontends {
 
-// A window on the graphical display. Returns nullptr, with the reason in
-// `reason`, when no window can open: no graphical display reachable (decided
-// before anything is loaded), the module missing or not loadable (without SDL,
-// say), or the window itself refused.
-std::unique_ptr<devices::FrontEnd> openWindowFrontEnd(std::string& reason);
+// A window on the graphical display. It fails, saying why, when no window can
+// open: no graphical display reachable (decided before anything is loaded),
+// the module missing or not loadable (without SDL, say), or the window itself
+// refused.
+services::Result<std::unique_ptr<devices::FrontEnd>> openWindowFrontEnd();
 
 }  // namespace daywell::frontends

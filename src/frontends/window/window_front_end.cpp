@@ -10,21 +10,16 @@
 #include "frontends/window/window_front_end.hpp"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -33,6 +28,7 @@
 #include "devices/keys.hpp"
 #include "frontends/window/window_keys.hpp"
 #include "frontends/window/window_picture.hpp"
+#include "frontends/window/window_workarounds.hpp"
 
 namespace daywell::frontends {
 
@@ -70,30 +66,58 @@ void watchTermination(int terminationFd, int stopFd, Uint32 wakeEvent) {
     }
 }
 
-// ALSA writes its own lines on standard error when it finds no sound card
-// (SDL tries it for sound). Its messages go to a handler that says nothing;
-// the library stays loaded so that the handler stays in place, and SDL loads
-// the same library.
-void ignoreSoundLibraryMessage(const char*, int, const char*, int, const char*, ...) {}
+// What SDL gives, each owned by one object that gives it back. Without its X
+// connection SDL could close nothing on it (window_workarounds.hpp): the
+// process ends soon and takes it all along.
 
-void quietenSoundLibrary() {
-    void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (alsa == nullptr) {
-        return;
+// SDL itself, started for video: quit when its owner goes.
+class StartedSdl {
+  public:
+    StartedSdl() = default;
+    ~StartedSdl() {
+        if (!window::connectionLost()) {
+            SDL_Quit();
+        }
     }
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    using SetHandler = int (*)(Handler);
-    const auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (setHandler != nullptr) {
-        setHandler(ignoreSoundLibraryMessage);
-    }
-}
+    StartedSdl(const StartedSdl&) = delete;
+    StartedSdl& operator=(const StartedSdl&) = delete;
+};
 
-// What ended the window from outside the program: another client destroyed
-// it, or the connection to the X server was lost. Set by the X error handlers
-// below, which run inside SDL's calls on the program's thread.
-std::atomic<bool> windowLost{false};
-std::atomic<bool> connectionLost{false};
+struct DestroyWindow {
+    void operator()(SDL_Window* window) const {
+        if (!window::connectionLost()) {
+            SDL_DestroyWindow(window);
+        }
+    }
+};
+using OwnedWindow = std::unique_ptr<SDL_Window, DestroyWindow>;
+
+struct FreeSurface {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using OwnedSurface = std::unique_ptr<SDL_Surface, FreeSurface>;
+
+// An open sound device, closed when its owner goes.
+class OpenAudioDevice {
+  public:
+    explicit OpenAudioDevice(SDL_AudioDeviceID device = 0) : device_(device) {}
+    ~OpenAudioDevice() {
+        if (device_ != 0 && !window::connectionLost()) {
+            SDL_CloseAudioDevice(device_);
+        }
+    }
+    OpenAudioDevice(const OpenAudioDevice&) = delete;
+    OpenAudioDevice& operator=(const OpenAudioDevice&) = delete;
+    OpenAudioDevice(OpenAudioDevice&& other) noexcept : device_(other.device_) {
+        other.device_ = 0;
+    }
+    OpenAudioDevice& operator=(OpenAudioDevice&&) = delete;
+
+    SDL_AudioDeviceID id() const { return device_; }
+
+  private:
+    SDL_AudioDeviceID device_;
+};
 
 // Whether the first complete frame ends the run (DAYWELL_EXIT_AFTER_FIRST_FRAME
 // set and not empty): for timing the window's start.
@@ -104,21 +128,12 @@ bool exitAfterFirstFrame() {
 
 class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
   public:
-    WindowFrontEnd(SDL_Window* window, int terminationFd)
-        : window_(window),
+    WindowFrontEnd(std::unique_ptr<StartedSdl> sdl, OwnedWindow window, int terminationFd)
+        : sdl_(std::move(sdl)),
+          window_(std::move(window)),
+          x11Fd_(window::x11ConnectionFd(window_.get())),
           exitAfterFirstFrame_(exitAfterFirstFrame()),
           terminationFd_(terminationFd) {
-        windowLost = false;
-        connectionLost = false;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-            x11Window_ = info.info.x11.window;
-            x11Fd_ = ConnectionNumber(info.info.x11.display);
-            // X's own events, to learn of the window's destruction by another
-            // client, which SDL does not report.
-            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-        }
         wakeEvent_ = SDL_RegisterEvents(1);
         if (x11Fd_ < 0 && terminationFd_ >= 0 && wakeEvent_ != static_cast<Uint32>(-1) &&
             pipe2(stopPipe_, O_CLOEXEC) == 0) {
@@ -138,18 +153,14 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
                 close(fd);
             }
         }
-        // Without its X connection, SDL could not close it: the process ends
-        // soon and takes it along.
-        if (!connectionLost) {
-            SDL_Quit();
-        }
+        // SDL quits as sdl_ goes, after everything else.
     }
 
     bool takeMode() override {
         if (window_ == nullptr) {
             return false;
         }
-        SDL_ShowWindow(window_);
+        SDL_ShowWindow(window_.get());
         SDL_StartTextInput();
         return true;
     }
@@ -162,16 +173,12 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
     }
 
     void giveBack() override {
-        if (staging_ != nullptr) {
-            SDL_FreeSurface(staging_);
-            staging_ = nullptr;
-        }
+        staging_.reset();
         if (window_ != nullptr) {
-            if (!connectionLost) {
+            if (!window::connectionLost()) {
                 SDL_StopTextInput();
-                SDL_DestroyWindow(window_);
             }
-            window_ = nullptr;
+            window_.reset();
         }
     }
 
@@ -206,7 +213,7 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
         if (ending()) {
             return;
         }
-        const SDL_AudioDeviceID device = startTone();
+        const OpenAudioDevice tone = startTone();
         const auto deadline = SteadyClock::now() + kBeepPause;
         while (!ending()) {
             takeWaitingEvents();
@@ -217,9 +224,6 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
                 break;
             }
             waitForEvents(static_cast<int>(left.count()));
-        }
-        if (device != 0 && !connectionLost) {
-            SDL_CloseAudioDevice(device);
         }
     }
 
@@ -236,9 +240,10 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
     // its display, or a terminating signal arrived. Said once on standard
     // error when the window was lost from outside.
     bool ending() {
-        if (!ended_ && (windowLost || connectionLost)) {
-            std::fputs(connectionLost ? "daywell: the connection to the display was lost\n"
-                                      : "daywell: the window was destroyed\n",
+        if (!ended_ && (window::windowLost() || window::connectionLost())) {
+            std::fputs(window::connectionLost()
+                           ? "daywell: the connection to the display was lost\n"
+                           : "daywell: the window was destroyed\n",
                        stderr);
             ended_ = true;
         }
@@ -259,7 +264,8 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
     // `timeoutMs` passed (-1: no limit). On X11 the wait is on the connection
     // itself, where a lost connection wakes it too; the events are then taken
     // by takeWaitingEvents. (SDL's own wait would turn for ever on a lost
-    // connection.) Elsewhere SDL waits, and the watcher wakes it for a signal.
+    // connection: window_workarounds.cpp.) Elsewhere SDL waits, and the
+    // watcher wakes it for a signal.
     void waitForEvents(int timeoutMs) {
         if (x11Fd_ >= 0) {
             pollfd fds[2] = {{x11Fd_, POLLIN, 0}, {terminationFd_, POLLIN, 0}};
@@ -300,14 +306,13 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
         if (window_ == nullptr || !hasImage_) {
             return;
         }
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
         if (surface == nullptr) {
             return;
         }
         if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
-            SDL_FreeSurface(staging_);
-            staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
-                                                      SDL_PIXELFORMAT_RGB888);
+            staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
+                                                          SDL_PIXELFORMAT_RGB888));
             if (staging_ == nullptr) {
                 return;
             }
@@ -315,25 +320,14 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
         window::drawWindowContent(image_, window::placePicture(surface->w, surface->h),
                                   static_cast<std::uint32_t*>(staging_->pixels), staging_->w,
                                   staging_->h, staging_->pitch / 4);
-        SDL_BlitSurface(staging_, nullptr, surface, nullptr);
-        SDL_UpdateWindowSurface(window_);
+        SDL_BlitSurface(staging_.get(), nullptr, surface, nullptr);
+        SDL_UpdateWindowSurface(window_.get());
     }
 
     void switchFullScreen() {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         stale_ = hasImage_;
-    }
-
-    // Without a window manager nothing holds the window to its minimum size:
-    // a window made smaller than the picture is made as large as it again.
-    void keepMinimumSize(int width, int height) {
-        if (window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0 ||
-            (width >= devices::kScreenWidth && height >= devices::kScreenHeight)) {
-            return;
-        }
-        SDL_SetWindowSize(window_, std::max(width, devices::kScreenWidth),
-                          std::max(height, devices::kScreenHeight));
     }
 
     void handleEvent(const SDL_Event& event) {
@@ -342,12 +336,7 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
             return;
         }
         if (event.type == SDL_SYSWMEVENT) {
-            const SDL_SysWMmsg* message = event.syswm.msg;
-            if (message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
-                message->msg.x11.event.type == DestroyNotify &&
-                message->msg.x11.event.xdestroywindow.window == x11Window_) {
-                windowLost = true;
-            }
+            window::followSystemEvent(event);
             return;
         }
         if (event.type == SDL_WINDOWEVENT) {
@@ -356,7 +345,7 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
                     ended_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    keepMinimumSize(event.window.data1, event.window.data2);
+                    window::keepMinimumSize(window_.get(), event.window.data1, event.window.data2);
                     stale_ = hasImage_;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -387,18 +376,19 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
         }
     }
 
-    // Starts the tone; 0 when there is no sound to be had (the pause stays).
-    SDL_AudioDeviceID startTone() {
+    // Starts the tone on a device of its own; none when there is no sound to be
+    // had (the pause stays).
+    OpenAudioDevice startTone() {
         if (!audioTried_) {
             audioTried_ = true;
-            quietenSoundLibrary();
+            window::prepareSound();
             audioReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
             if (!audioReady_) {
                 saySilent();
             }
         }
         if (!audioReady_) {
-            return 0;
+            return OpenAudioDevice();
         }
         SDL_AudioSpec wanted = {};
         wanted.freq = kToneRate;
@@ -406,25 +396,25 @@ class WindowFrontEnd final : public devices::SelfContainedFrontEnd {
         wanted.channels = 1;
         wanted.samples = 1024;
         SDL_AudioSpec obtained;
-        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (device == 0) {
+        OpenAudioDevice device(SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0));
+        if (device.id() == 0) {
             saySilent();
-            return 0;
+            return device;
         }
         static const std::vector<Sint16> kTone = toneSamples();
-        if (SDL_QueueAudio(device, kTone.data(),
+        if (SDL_QueueAudio(device.id(), kTone.data(),
                            static_cast<Uint32>(kTone.size() * sizeof(Sint16))) != 0) {
-            SDL_CloseAudioDevice(device);
-            return 0;
+            return OpenAudioDevice();  // `device` closes as it goes
         }
-        SDL_PauseAudioDevice(device, 0);
+        SDL_PauseAudioDevice(device.id(), 0);
         return device;
     }
 
-    SDL_Window* window_ = nullptr;
-    Window x11Window_ = 0;
+    // Declared first, so that SDL quits after everything else has gone.
+    std::unique_ptr<StartedSdl> sdl_;
+    OwnedWindow window_;
     int x11Fd_ = -1;  // the X connection's descriptor, on X11
-    SDL_Surface* staging_ = nullptr;
+    OwnedSurface staging_;
     devices::ScreenImage image_;
     bool hasImage_ = false;
     bool stale_ = false;  // the window does not show image_ yet
@@ -444,136 +434,26 @@ std::string sdlFailure(std::string_view what) {
     return std::string(what) + ": " + SDL_GetError();
 }
 
-// While SDL waits for events it wakes itself, for every event it queues, by
-// sending a message to the window over a second X connection. When the window
-// is destroyed just then (the last key, a closed window), the server can take
-// that message after the window is gone; the error is read when SDL closes the
-// connection, and Xlib's default answer is to end the process with status 1.
-// Such a late message is harmless, so this error alone is let pass; every
-// other error goes to the handler that was in place.
-//
-// The handler is put in place before SDL starts: SDL keeps the handler it
-// finds, chains to it, and sets it back when it quits, which is when the late
-// error arrives.
-//
-// A window destroyed by another client gives errors about it (a window or a
-// drawable that no longer exists) on the next request that names it: the
-// window is lost, and the run ends in its orderly way.
-//
-// A lost connection (the server gone, or the client killed by another) goes to
-// Xlib's I/O error handler, after which Xlib ends the process with status 1
-// unless an exit handler of the connection's returns: then Xlib marks the
-// connection dead and makes every later request on it return at once. Here
-// the handler notes the loss, and the run ends in its orderly way.
-XErrorHandler previousErrorHandler = nullptr;
-
-using IOErrorExitHandler = void (*)(::Display*, void*);
-using SetIOErrorExitHandler = void (*)(::Display*, IOErrorExitHandler, void*);
-SetIOErrorExitHandler setIOErrorExitHandler = nullptr;
-
-int onXError(::Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
-        return 0;
-    }
-    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
-        windowLost = true;
-        return 0;
-    }
-    return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
-}
-
-void onXConnectionLostExit(::Display*, void*) {
-    connectionLost = true;
-}
-
-int onXConnectionLost(::Display* display) {
-    connectionLost = true;
-    if (setIOErrorExitHandler != nullptr) {
-        setIOErrorExitHandler(display, onXConnectionLostExit, nullptr);
-    }
-    return 0;
-}
-
-void installXErrorHandlers() {
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    done = true;
-    // The library SDL's X11 driver uses; daywell does not link it, and it stays
-    // loaded for as long as the handlers may be called.
-    void* const x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (x11 == nullptr) {
-        return;
-    }
-    using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
-    using SetIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
-    const auto setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"));
-    const auto setIOErrorHandler =
-        reinterpret_cast<SetIOErrorHandler>(dlsym(x11, "XSetIOErrorHandler"));
-    setIOErrorExitHandler =
-        reinterpret_cast<SetIOErrorExitHandler>(dlsym(x11, "XSetIOErrorExitHandler"));
-    if (setErrorHandler != nullptr) {
-        previousErrorHandler = setErrorHandler(onXError);
-    }
-    // Without exit handlers (an Xlib before 1.7) a lost connection still ends
-    // the process in Xlib.
-    if (setIOErrorHandler != nullptr && setIOErrorExitHandler != nullptr) {
-        setIOErrorHandler(onXConnectionLost);
-    }
-}
-
-// The connection the window was made on: its exit handler is in place before
-// any loss.
-void watchConnectionOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (setIOErrorExitHandler != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
-        info.subsystem == SDL_SYSWM_X11) {
-        setIOErrorExitHandler(info.info.x11.display, onXConnectionLostExit, nullptr);
-    }
-}
-
 }  // namespace
 
-std::unique_ptr<devices::FrontEnd> openWindow(const devices::FrontEndContext& context,
-                                              std::string& reason) {
+services::Result<std::unique_ptr<devices::FrontEnd>> openWindow(
+    const devices::FrontEndContext& context) {
     // A driver named in SDL_VIDEODRIVER is the user's own choice and is tried
     // as it stands; otherwise only a real display will do.
     const char* namedDriver = std::getenv("SDL_VIDEODRIVER");
     const bool driverNamed = namedDriver != nullptr && namedDriver[0] != '\0';
-    // The program's own handlers end it in order; SDL must not install its own.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    const char* x11Display = std::getenv("DISPLAY");
-    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-    const bool x11Named = x11Display != nullptr && x11Display[0] != '\0';
-    const bool waylandNamed = waylandDisplay != nullptr && waylandDisplay[0] != '\0';
-    if (x11Named) {
-        installXErrorHandlers();
-    }
-    // Only the display the environment names is tried: SDL would otherwise
-    // go on to the others, and their libraries write their own lines about
-    // displays nobody asked for. (SDL_VIDEODRIVER, set, still decides.)
-    if (x11Named && !waylandNamed) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    }
+    window::prepareVideo();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        reason = sdlFailure("no window can open");
-        return nullptr;
+        return services::Failure{sdlFailure("no window can open")};
     }
+    // Each failure below is worded before what was made goes, SDL last.
+    auto sdl = std::make_unique<StartedSdl>();
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {
-        reason = "no window can open: SDL found only its '" + std::string(driver) + "' driver";
-        SDL_Quit();
-        return nullptr;
+        return services::Failure{"no window can open: SDL found only its '" + std::string(driver) +
+                                 "' driver"};
     }
-    if (driver == "x11") {
-        // X11 takes the picture as plain pixels: no graphics library is loaded
-        // just to find out whether it would be faster. (Other drivers show
-        // pixels only through one.)
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
+    window::videoStarted(driver);
     // The picture's scale fits the desktop's usable area (without panels and
     // docks). A window manager's frame is not counted: on X11 it is known only
     // some time after the window shows, and it is a few pixels at most.
@@ -582,24 +462,20 @@ std::unique_ptr<devices::FrontEnd> openWindow(const devices::FrontEndContext& co
         usable = {0, 0, devices::kScreenWidth, devices::kScreenHeight};
     }
     const int scale = window::fittingScale(usable.w, usable.h);
-    SDL_Window* window = SDL_CreateWindow(
+    OwnedWindow window(SDL_CreateWindow(
         "Daywell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, devices::kScreenWidth * scale,
-        devices::kScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        devices::kScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
     if (window == nullptr) {
-        reason = sdlFailure("the window cannot open");
-        SDL_Quit();
-        return nullptr;
+        return services::Failure{sdlFailure("the window cannot open")};
     }
     // A window that cannot take pixels would stay blank: better the terminal.
-    if (SDL_GetWindowSurface(window) == nullptr) {
-        reason = sdlFailure("the window cannot show a picture");
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return nullptr;
+    if (SDL_GetWindowSurface(window.get()) == nullptr) {
+        return services::Failure{sdlFailure("the window cannot show a picture")};
     }
-    SDL_SetWindowMinimumSize(window, devices::kScreenWidth, devices::kScreenHeight);
-    watchConnectionOf(window);
-    return std::make_unique<WindowFrontEnd>(window, context.terminationFd);
+    SDL_SetWindowMinimumSize(window.get(), devices::kScreenWidth, devices::kScreenHeight);
+    window::windowMade(window.get());
+    return std::make_unique<WindowFrontEnd>(std::move(sdl), std::move(window),
+                                            context.terminationFd);
 }
 
 }  // namespace daywell::frontends

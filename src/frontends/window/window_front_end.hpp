@@ -4,18 +4,18 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "frontends/front_end.hpp"
+#include "services/result.hpp"
 
 namespace daywell::frontends {
 
-// Opens the window, hidden until the first present. Returns nullptr, with the
-// reason in `reason`, when no window can open: SDL cannot start, finds only a
-// driver that shows nothing (unless SDL_VIDEODRIVER names it), or the window
-// cannot take a picture. Whether a display is reachable at all is decided
-// before, by graphicalDisplayReachable (display_reachable.hpp).
-std::unique_ptr<devices::FrontEnd> openWindow(const devices::FrontEndContext& context,
-                                              std::string& reason);
+// Opens the window, hidden until the first present. It fails, saying why, when
+// no window can open: SDL cannot start, finds only a driver that shows nothing
+// (unless SDL_VIDEODRIVER names it), or the window cannot take a picture.
+// Whether a display is reachable at all is decided before, by
+// graphicalDisplayReachable (display_reachable.hpp).
+services::Result<std::unique_ptr<devices::FrontEnd>> openWindow(
+    const devices::FrontEndContext& context);
 
 }  // namespace daywell::frontends

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace daywell::services {
 
@@ -18,8 +19,11 @@ class RealtimeClock : public MachineTime {
         clock_gettime(CLOCK_REALTIME, &time);
         return time;
     }
-    int set(const timespec& time) override {
-        return clock_settime(CLOCK_REALTIME, &time) == 0 ? 0 : errno;
+    Result<void> set(const timespec& time) override {
+        if (clock_settime(CLOCK_REALTIME, &time) != 0) {
+            return Failure{std::strerror(errno)};
+        }
+        return {};
     }
 };
 
@@ -84,7 +88,7 @@ bool SystemClock::setDate(const calendar::DateParts& date) {
     // The true time of day, nanoseconds kept, on the corrected date: the shift
     // is a whole number of local days.
     const auto target = sameTimeOfDayOn(truth, date);
-    if (!target || machine_.set(*target) != 0) {
+    if (!target || !machine_.set(*target)) {
         return false;
     }
     shiftSeconds_ = target->tv_sec - truth.tv_sec;
@@ -100,8 +104,8 @@ void SystemClock::restoreDate() {
     timespec truth = machine_.now();
     truth.tv_sec -= shiftSeconds_;
     restoreTarget_ = localDateAt(truth.tv_sec);
-    restoreError_ = machine_.set(truth);
-    if (restoreError_ == 0) {
+    restored_ = machine_.set(truth);
+    if (restored_) {
         shiftSeconds_ = 0;
     }
 }

@@ -16,6 +16,7 @@
 
 #include "devices/devices.hpp"
 #include "services/clock/local_date.hpp"
+#include "services/result.hpp"
 
 namespace daywell::services {
 
@@ -24,8 +25,9 @@ class MachineTime {
   public:
     virtual ~MachineTime() = default;
     virtual timespec now() = 0;
-    // Sets the realtime clock to `time`. Gives 0, or the errno of the refusal.
-    virtual int set(const timespec& time) = 0;
+    // Sets the realtime clock to `time`; the system's words for a refusal
+    // ("Operation not permitted").
+    virtual Result<void> set(const timespec& time) = 0;
 };
 
 // The real one: clock_gettime and clock_settime on CLOCK_REALTIME.
@@ -73,10 +75,9 @@ class SystemClock : public devices::Clock {
     // One write at most, whatever the number of corrections.
     void restoreDate() override;
 
-    // Whether putting the true time back at the end was refused, the errno
-    // then, and the true date it was.
-    bool restoreFailed() const { return restoreError_ != 0; }
-    int restoreError() const { return restoreError_; }
+    // A failure when putting the true time back at the end was refused (it
+    // says why), and the true date it was. Worked while nothing was refused.
+    const Result<void>& restored() const { return restored_; }
     const calendar::DateParts& restoreTarget() const { return restoreTarget_; }
 
   private:
@@ -86,7 +87,7 @@ class SystemClock : public devices::Clock {
     // days of the correction in the local calendar, give or take a
     // daylight-saving change between the two dates.
     std::time_t shiftSeconds_ = 0;
-    int restoreError_ = 0;
+    Result<void> restored_;
     calendar::DateParts restoreTarget_;
 };
 

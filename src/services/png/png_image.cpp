@@ -31,24 +31,21 @@ void onWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 }  // namespace
 
-std::optional<std::string> encodePng(const devices::ScreenImage& image, int scale,
-                                     std::string& error) {
+Result<std::string> encodePng(const devices::ScreenImage& image, int scale) {
     assert(scale >= 1 && scale <= kLargestPngScale);
     Encoding encoding;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, onError, onWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, &info);
-        error = "libpng could not start";
-        return std::nullopt;
+        return Failure{"libpng could not start"};
     }
     // Built before the jump point, so that no destructor is skipped by a jump.
     const int width = devices::kScreenWidth * scale;
     std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        error = encoding.error;
-        return std::nullopt;
+        return Failure{encoding.error};
     }
     png_set_write_fn(png, &encoding, appendBytes, noFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width),

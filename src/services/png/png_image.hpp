@@ -3,18 +3,17 @@
 // --format=png and daywell-snap write their pictures with it.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "devices/devices.hpp"
+#include "services/result.hpp"
 
 namespace daywell::services {
 
 inline constexpr int kLargestPngScale = 10;
 
-// The PNG, or nothing when libpng fails (`error` then says why).
+// The PNG's bytes, or libpng's words for why it failed.
 // Precondition: 1 <= scale <= kLargestPngScale.
-std::optional<std::string> encodePng(const devices::ScreenImage& image, int scale,
-                                     std::string& error);
+Result<std::string> encodePng(const devices::ScreenImage& image, int scale);
 
 }  // namespace daywell::services

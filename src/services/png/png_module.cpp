@@ -19,11 +19,13 @@ extern "C" __attribute__((visibility("default"))) const unsigned char* daywell_e
     std::size_t reasonSize) {
     std::string why = "no image";
     if (image != nullptr && size != nullptr) {
-        if (auto png = daywell::services::encodePng(*image, scale, why)) {
+        auto png = daywell::services::encodePng(*image, scale);
+        if (png) {
             lastPng = std::move(*png);
             *size = lastPng.size();
             return reinterpret_cast<const unsigned char*>(lastPng.data());
         }
+        why = png.error();
     }
     if (reason != nullptr && reasonSize > 0) {
         const std::size_t length = std::min(why.size(), reasonSize - 1);

@@ -7,19 +7,17 @@
 
 namespace daywell::services {
 
-std::optional<std::string> encodePng(const devices::ScreenImage& image, int scale,
-                                     std::string& error) {
-    const auto encode = reinterpret_cast<services::EncodePngFunction>(
-        moduleEntryPoint("daywell-png.so", services::kEncodePngEntryPoint, error));
-    if (encode == nullptr) {
-        return std::nullopt;
+Result<std::string> encodePng(const devices::ScreenImage& image, int scale) {
+    const auto entry = moduleEntryPoint("daywell-png.so", services::kEncodePngEntryPoint);
+    if (!entry) {
+        return entry.failure();
     }
+    const auto encode = reinterpret_cast<services::EncodePngFunction>(*entry);
     std::size_t size = 0;
     std::array<char, 512> why{};
     const unsigned char* const bytes = encode(&image, scale, &size, why.data(), why.size());
     if (bytes == nullptr) {
-        error = why.data();
-        return std::nullopt;
+        return Failure{why.data()};
     }
     return std::string(reinterpret_cast<const char*>(bytes), size);
 }

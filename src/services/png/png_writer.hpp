@@ -2,16 +2,15 @@
 // --format=png, so that no other run of the program loads libpng.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "devices/devices.hpp"
+#include "services/result.hpp"
 
 namespace daywell::services {
 
 // The PNG of `image` enlarged `scale` times (services/png/png_image.hpp), or
-// nothing with the reason in `error`, the module's absence included.
-std::optional<std::string> encodePng(const devices::ScreenImage& image, int scale,
-                                     std::string& error);
+// why not, the module's absence included.
+Result<std::string> encodePng(const devices::ScreenImage& image, int scale);
 
 }  // namespace daywell::services

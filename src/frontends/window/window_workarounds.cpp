@@ -1,0 +1,228 @@
+#include "frontends/window/window_workarounds.hpp"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+#include "devices/devices.hpp"
+
+namespace daywell::frontends::window {
+
+namespace {
+
+// Set by the X error handlers below, which run inside SDL's calls on the
+// program's thread, and by followSystemEvent.
+std::atomic<bool> lostWindow{false};
+std::atomic<bool> lostConnection{false};
+
+// The X window of the window made, whose destruction followSystemEvent looks
+// for; 0 off X11.
+::Window x11Window = 0;
+
+bool named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+// Fault: while SDL waits for events it wakes itself, for every event it
+// queues, by sending a message to the window over a second X connection. When
+// the window is destroyed just then (the last key, a closed window), the
+// server can take that message after the window is gone; the error is read
+// when SDL closes the connection, and Xlib's default answer is to end the
+// process with status 1. Such a late message is harmless, so this error alone
+// is let pass; every other error goes to the handler that was in place.
+//
+// The handler is put in place before SDL starts: SDL keeps the handler it
+// finds, chains to it, and sets it back when it quits, which is when the late
+// error arrives.
+//
+// Fault: a window destroyed by another client gives errors about it (a window
+// or a drawable that no longer exists) on the next request that names it, and
+// SDL would pass them to Xlib's default handler, which ends the process. The
+// window is lost instead, and the run ends in its orderly way.
+//
+// Fault: a lost connection (the server gone, or the client killed by another)
+// goes to Xlib's I/O error handler, after which Xlib ends the process with
+// status 1 unless an exit handler of the connection's returns: then Xlib marks
+// the connection dead and makes every later request on it return at once.
+// Here the handler notes the loss, and the run ends in its orderly way.
+XErrorHandler previousErrorHandler = nullptr;
+
+using IOErrorExitHandler = void (*)(::Display*, void*);
+using SetIOErrorExitHandler = void (*)(::Display*, IOErrorExitHandler, void*);
+SetIOErrorExitHandler setIOErrorExitHandler = nullptr;
+
+int onXError(::Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
+        return 0;
+    }
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        lostWindow = true;
+        return 0;
+    }
+    return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
+
+void onXConnectionLostExit(::Display*, void*) {
+    lostConnection = true;
+}
+
+int onXConnectionLost(::Display* display) {
+    lostConnection = true;
+    if (setIOErrorExitHandler != nullptr) {
+        setIOErrorExitHandler(display, onXConnectionLostExit, nullptr);
+    }
+    return 0;
+}
+
+void installXErrorHandlers() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    // The library SDL's X11 driver uses; daywell does not link it, and it stays
+    // loaded for as long as the handlers may be called.
+    void* const x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11 == nullptr) {
+        return;
+    }
+    using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+    using SetIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
+    const auto setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"));
+    const auto setIOErrorHandler =
+        reinterpret_cast<SetIOErrorHandler>(dlsym(x11, "XSetIOErrorHandler"));
+    setIOErrorExitHandler =
+        reinterpret_cast<SetIOErrorExitHandler>(dlsym(x11, "XSetIOErrorExitHandler"));
+    if (setErrorHandler != nullptr) {
+        previousErrorHandler = setErrorHandler(onXError);
+    }
+    // Without exit handlers (an Xlib before 1.7) a lost connection still ends
+    // the process in Xlib.
+    if (setIOErrorHandler != nullptr && setIOErrorExitHandler != nullptr) {
+        setIOErrorHandler(onXConnectionLost);
+    }
+}
+
+// Fault: ALSA writes its own lines on standard error when it finds no sound
+// card (SDL tries it for sound), though the window says in its own line that
+// the beep is silent. Its messages go to a handler that says nothing; the
+// library stays loaded so that the handler stays in place, and SDL loads the
+// same library.
+void ignoreSoundLibraryMessage(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+void prepareVideo() {
+    // Fault: SDL catches SIGINT and SIGTERM itself and turns them into a quit
+    // event, taking them from the program's own handlers, which end it in
+    // order (the correction undone, exit status 128 + the signal).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Fault: SDL keeps the screen saver off while a window is open; Daywell
+    // may wait for a key for hours, and the screen blanks as it would without
+    // it.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    const bool x11Named = named("DISPLAY");
+    const bool waylandNamed = named("WAYLAND_DISPLAY");
+    if (x11Named) {
+        installXErrorHandlers();
+    }
+    // Fault: SDL would otherwise go on from the display the environment names
+    // to the others, and their libraries write their own lines about displays
+    // nobody asked for. Only the named one is tried. (SDL_VIDEODRIVER, set,
+    // still decides.)
+    if (x11Named && !waylandNamed) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+}
+
+void videoStarted(std::string_view driver) {
+    if (driver == "x11") {
+        // Fault: SDL would load a graphics library just to find out whether
+        // it shows the picture faster, which slows the window's start; X11
+        // takes the picture as plain pixels. (Other drivers show pixels only
+        // through one.)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+}
+
+void windowMade(SDL_Window* window) {
+    x11Window = 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        // The connection the window was made on: its exit handler is in place
+        // before any loss.
+        if (setIOErrorExitHandler != nullptr) {
+            setIOErrorExitHandler(info.info.x11.display, onXConnectionLostExit, nullptr);
+        }
+        // Fault: SDL does not report the window's destruction by another
+        // client. X's own events tell of it.
+        x11Window = info.info.x11.window;
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+    // The new window starts with nothing lost.
+    lostWindow = false;
+    lostConnection = false;
+}
+
+int x11ConnectionFd(SDL_Window* window) {
+    // Fault: SDL's own wait for events turns for ever once the X connection is
+    // lost. On X11 the window waits in poll() on the connection itself, which
+    // a loss wakes too.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        return ConnectionNumber(info.info.x11.display);
+    }
+    return -1;
+}
+
+void followSystemEvent(const SDL_Event& event) {
+    const SDL_SysWMmsg* message = event.syswm.msg;
+    if (x11Window != 0 && message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
+        message->msg.x11.event.type == DestroyNotify &&
+        message->msg.x11.event.xdestroywindow.window == x11Window) {
+        lostWindow = true;
+    }
+}
+
+void keepMinimumSize(SDL_Window* window, int width, int height) {
+    // Fault: SDL's minimum size is a wish told to the window manager; without
+    // one (a bare X server) nothing holds the window to it, and the picture
+    // would be cut off.
+    if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0 ||
+        (width >= devices::kScreenWidth && height >= devices::kScreenHeight)) {
+        return;
+    }
+    SDL_SetWindowSize(window, std::max(width, devices::kScreenWidth),
+                      std::max(height, devices::kScreenHeight));
+}
+
+void prepareSound() {
+    void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) {
+        return;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    const auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) {
+        setHandler(ignoreSoundLibraryMessage);
+    }
+}
+
+bool windowLost() {
+    return lostWindow;
+}
+
+bool connectionLost() {
+    return lostConnection;
+}
+
+}  // namespace daywell::frontends::window

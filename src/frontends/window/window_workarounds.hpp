@@ -1,0 +1,47 @@
+// The window's work-arounds, in one place: what the window front end does only
+// because SDL, Xlib or ALSA would otherwise do something wrong by the user (a
+// stray line on standard error, a process ended from inside a library, a
+// window that goes unnoticed, a picture cut off). Each is called at its moment
+// by window_front_end.cpp, and window_workarounds.cpp says, beside each, the
+// fault it answers.
+#pragma once
+
+#include <SDL.h>
+
+#include <string_view>
+
+namespace daywell::frontends::window {
+
+// Before SDL starts its video: SDL's hints, and Xlib's error handlers where the
+// environment names an X11 display.
+void prepareVideo();
+
+// Once SDL's video has started, on `driver` ("x11", "wayland", ...).
+void videoStarted(std::string_view driver);
+
+// Once the window is made: its X connection is watched for a loss, and its X
+// events for its destruction (followSystemEvent).
+void windowMade(SDL_Window* window);
+
+// The descriptor of the window's X connection, for the window to wait on in
+// poll(); -1 off X11.
+int x11ConnectionFd(SDL_Window* window);
+
+// An SDL_SYSWMEVENT the window took: notes the window's destruction by another
+// client.
+void followSystemEvent(const SDL_Event& event);
+
+// The window was resized to `width` x `height`: one smaller than the picture
+// is made as large as it again, as no window manager may be there to stop it.
+void keepMinimumSize(SDL_Window* window, int width, int height);
+
+// Before SDL's sound first starts.
+void prepareSound();
+
+// What ended the window from outside the program, as the handlers above noted
+// it since windowMade: another client destroyed it, or the connection to the X
+// server was lost (SDL must then not be asked to close anything on it).
+bool windowLost();
+bool connectionLost();
+
+}  // namespace daywell::frontends::window
