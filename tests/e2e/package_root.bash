@@ -2,7 +2,7 @@
 # package_autopkgtest.sh): a throw-away root, a copy-on-write view of this
 # machine (overlayfs over /, in a mount namespace of the test's own, entered
 # with chroot), in which dpkg, apt and the package's triggers run for real
-# while this machine itself is never changed.
+# while this machine itself is never changed (its /dev is the root's own).
 #   throwaway_root ARGS...  called first with the script's own arguments: the
 #                           first time, builds the package (package_build.bash)
 #                           and runs the script again in a mount namespace of
@@ -22,6 +22,7 @@ throwaway_root() {
         # seen here, nothing below it is deleted.
         trap 'mountpoint -q "$work/root" || rm -rf --one-file-system "$work"' EXIT
         mkdir -p "$work/tmp"
+        chmod 1777 "$work/tmp"
         package_deb "$work/tmp"
         if ! unshare --mount --propagation private true 2>/dev/null; then
             echo "$test_name: cannot make a mount namespace (unshare --mount) for the throw-away root" >&2
@@ -41,7 +42,23 @@ throwaway_root() {
         echo "$test_name: cannot mount an overlay of / for the throw-away root" >&2
         exit 1
     fi
-    mount --rbind /dev "$root/dev"
+    # A /dev of the root's own, so that nothing run in it (as root) can
+    # replace or remove a device of this machine: the devices programs use,
+    # a pseudo-terminal instance of its own, and shared memory.
+    mount -t tmpfs -o mode=755,nosuid dev "$root/dev"
+    local node name major minor
+    for node in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
+        IFS=: read -r name major minor <<<"$node"
+        mknod -m 666 "$root/dev/$name" c "$major" "$minor"
+    done
+    mkdir "$root/dev/pts" "$root/dev/shm"
+    mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
+    ln -s pts/ptmx "$root/dev/ptmx"
+    mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
+    ln -s /proc/self/fd "$root/dev/fd"
+    ln -s /proc/self/fd/0 "$root/dev/stdin"
+    ln -s /proc/self/fd/1 "$root/dev/stdout"
+    ln -s /proc/self/fd/2 "$root/dev/stderr"
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     # The tests' own scratch files (the package, X's sockets, screenshots)
