@@ -37,9 +37,11 @@ build() {
             DEB_BUILD_OPTIONS="nocheck parallel=$jobs" nice -n 10 dpkg-buildpackage -us -uc -b
     ) >"$work/$name.log" 2>&1 || { tail -n 40 "$work/$name.log" >&2; fail "the $name build failed"; }
 }
-build first "$work/a" 0022 UTC C.UTF-8 "$(nproc)" &
+first_folder=$work/a
+second_folder=$work/second/build/of/the/same/tree
+build first "$first_folder" 0022 UTC C.UTF-8 "$(nproc)" &
 first=$!
-build second "$work/second/build/of/the/same/tree" 0002 Pacific/Kiritimati POSIX 3 &
+build second "$second_folder" 0002 Pacific/Kiritimati POSIX 3 &
 second=$!
 wait "$first" || failures=$((failures + 1))
 wait "$second" || failures=$((failures + 1))
@@ -50,7 +52,7 @@ arch=$(dpkg --print-architecture)
 epoch=$(dpkg-parsechangelog --file "$DAYWELL_SOURCE_DIR/debian/changelog" --show-field Timestamp)
 for package in daywell daywell-dbgsym; do
     name=${package}_${version}_${arch}.deb
-    a=$work/a/$name b=$work/second/build/of/the/same/$name
+    a=$first_folder/$name b=$second_folder/$name
     [[ -f $a && -f $b ]] || { fail "$name was not built twice"; continue; }
     if cmp -s "$a" "$b"; then
         echo "$name: the same in both builds, sha256 $(sha256sum <"$a" | cut -d' ' -f1)"
