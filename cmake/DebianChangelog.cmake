@@ -1,16 +1,29 @@
-# cmake -DIN=CHANGELOG.md -DOUT=changelog -DPACKAGE=daywell -DMAINTAINER="Name <address>" -P DebianChangelog.cmake
+# cmake -P cmake/DebianChangelog.cmake
 #
-# Writes the change notes in the form of a Debian changelog, which is what a
-# native package carries as doc/PACKAGE/changelog.gz. CHANGELOG.md has one
-# section for each release, headed `## VERSION (YYYY-MM-DD)`, holding
-# paragraphs and `- ` items (continued by lines indented two spaces); each
-# paragraph and item becomes one `  * ` entry, wrapped at 80 columns, and the
-# release's date its sign-off line. The output depends on the input alone.
-foreach(variable IN ITEMS IN OUT PACKAGE MAINTAINER)
-  if(NOT DEFINED ${variable})
-    message(FATAL_ERROR "DebianChangelog.cmake needs -D${variable}=...")
-  endif()
-endforeach()
+# Writes debian/changelog from CHANGELOG.md, which is the source of truth for
+# the change notes: run it after each change to CHANGELOG.md or to the
+# Maintainer line of debian/control (tests/e2e/package_metadata.sh fails until
+# debian/changelog is what this writes). CHANGELOG.md has one section for each
+# release, headed `## VERSION (YYYY-MM-DD)`, holding paragraphs and `- ` items
+# (continued by lines indented two spaces); each paragraph and item becomes
+# one `  * ` entry, wrapped at 80 columns, signed by debian/control's
+# Maintainer on the release's date. The package is native, so each release is
+# its own Debian revision, and the latest one's date is the package's
+# SOURCE_DATE_EPOCH. The output depends on the input alone.
+#
+# -DIN=FILE -DOUT=FILE -DMAINTAINER="Name <address>" read and write elsewhere.
+get_filename_component(PROJECT_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+if(NOT DEFINED IN)
+  set(IN "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
+endif()
+if(NOT DEFINED OUT)
+  set(OUT "${PROJECT_SOURCE_DIR}/debian/changelog")
+endif()
+if(NOT DEFINED MAINTAINER)
+  include("${CMAKE_CURRENT_LIST_DIR}/PackageIdentity.cmake")
+  set(MAINTAINER "${DAYWELL_MAINTAINER}")
+endif()
+set(PACKAGE daywell)
 
 file(READ "${IN}" text)
 # CMake lists are split at semicolons: the text's own stand aside as the

@@ -1,43 +1,38 @@
-# What `cmake --install` puts on the machine: the program and its window
-# module (installed from src/), its manual page, its shell completion, the desktop entry that opens
-# the window, the AppStream metainfo, the icon, and the copyright and change
-# notes. Every path follows the install prefix and DESTDIR; nothing of the
-# build (the developer tool daywell-snap, the tests, the benchmarks) is
-# installed.
+# What `cmake --install` puts on the machine: the program and its modules
+# (installed from src/), its manual page, its shell completion, the desktop
+# entry that opens the window, the AppStream metainfo, the icon, and the
+# copyright and change notes. Every path follows the install prefix and
+# DESTDIR; nothing of the build (the developer tool daywell-snap, the tests,
+# the benchmarks) is installed. The Debian package (debian/) is this install.
 set(DAYWELL_DATA_DIR "${PROJECT_SOURCE_DIR}/data")
 
-# The AppStream id, which names the metainfo file software centres read.
-set(DAYWELL_APPSTREAM_ID example.daywell.daywell)
+# The maintainer, the homepage and the AppStream id, from debian/control.
+include("${CMAKE_CURRENT_LIST_DIR}/PackageIdentity.cmake")
 
-# Who answers for the program and its package (also the package's Maintainer).
-set(DAYWELL_MAINTAINER "The Daywell team <maintainers@users.noreply.c-seed-ae85bf04.example>")
+# The AppStream metainfo, which software centres read, is named by the id and
+# names the homepage and the screenshots on it.
+set(DAYWELL_METAINFO "${CMAKE_BINARY_DIR}/metainfo/${DAYWELL_APPSTREAM_ID}.metainfo.xml")
+configure_file("${DAYWELL_DATA_DIR}/daywell.metainfo.xml.in" "${DAYWELL_METAINFO}" @ONLY)
 
 # The manual page and the change notes are installed gzipped, as Debian keeps
 # them: -9 for the smallest file, -n so that neither the name nor the time of
 # the copy is stored and the same text always gives the same bytes. The
-# program's change notes are its package's own (it is a native package), so
-# CHANGELOG.md is installed as doc/daywell/changelog.gz, written as a Debian
-# changelog (DebianChangelog.cmake).
+# program's change notes are its package's own (it is a native package):
+# debian/changelog, which is written from CHANGELOG.md
+# (cmake/DebianChangelog.cmake), installed as doc/daywell/changelog.gz.
 find_program(DAYWELL_GZIP gzip REQUIRED)
 set(DAYWELL_COMPRESSED_DIR "${CMAKE_BINARY_DIR}/compressed")
-add_custom_command(
-  OUTPUT "${DAYWELL_COMPRESSED_DIR}/daywell.1.gz"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${DAYWELL_COMPRESSED_DIR}"
-  COMMAND "${CMAKE_COMMAND}" -E copy "${DAYWELL_DATA_DIR}/daywell.1" "${DAYWELL_COMPRESSED_DIR}/daywell.1"
-  COMMAND "${DAYWELL_GZIP}" -9nf "${DAYWELL_COMPRESSED_DIR}/daywell.1"
-  DEPENDS "${DAYWELL_DATA_DIR}/daywell.1"
-  COMMENT "Compressing the manual page"
-  VERBATIM)
-add_custom_command(
-  OUTPUT "${DAYWELL_COMPRESSED_DIR}/changelog.gz"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${DAYWELL_COMPRESSED_DIR}"
-  COMMAND "${CMAKE_COMMAND}" "-DIN=${PROJECT_SOURCE_DIR}/CHANGELOG.md"
-          "-DOUT=${DAYWELL_COMPRESSED_DIR}/changelog" -DPACKAGE=daywell
-          "-DMAINTAINER=${DAYWELL_MAINTAINER}" -P "${CMAKE_CURRENT_LIST_DIR}/DebianChangelog.cmake"
-  COMMAND "${DAYWELL_GZIP}" -9nf "${DAYWELL_COMPRESSED_DIR}/changelog"
-  DEPENDS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${CMAKE_CURRENT_LIST_DIR}/DebianChangelog.cmake"
-  COMMENT "Writing the change notes as a Debian changelog"
-  VERBATIM)
+foreach(compressed IN ITEMS data/daywell.1 debian/changelog)
+  get_filename_component(name "${compressed}" NAME)
+  add_custom_command(
+    OUTPUT "${DAYWELL_COMPRESSED_DIR}/${name}.gz"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${DAYWELL_COMPRESSED_DIR}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/${compressed}" "${DAYWELL_COMPRESSED_DIR}/${name}"
+    COMMAND "${DAYWELL_GZIP}" -9nf "${DAYWELL_COMPRESSED_DIR}/${name}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/${compressed}"
+    COMMENT "Compressing ${compressed}"
+    VERBATIM)
+endforeach()
 add_custom_target(daywell_compressed_docs ALL
                   DEPENDS "${DAYWELL_COMPRESSED_DIR}/daywell.1.gz" "${DAYWELL_COMPRESSED_DIR}/changelog.gz")
 
@@ -47,11 +42,10 @@ install(FILES "${DAYWELL_DATA_DIR}/daywell.bash-completion"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" RENAME daywell)
 install(FILES "${DAYWELL_DATA_DIR}/_daywell" DESTINATION "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions")
 install(FILES "${DAYWELL_DATA_DIR}/daywell.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${DAYWELL_DATA_DIR}/${DAYWELL_APPSTREAM_ID}.metainfo.xml"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES "${DAYWELL_METAINFO}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${DAYWELL_DATA_DIR}/daywell.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
-install(FILES "${DAYWELL_DATA_DIR}/copyright" "${DAYWELL_COMPRESSED_DIR}/changelog.gz"
+install(FILES "${PROJECT_SOURCE_DIR}/debian/copyright" "${DAYWELL_COMPRESSED_DIR}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The icon at the fixed sizes menus and docks look for first, rendered from the
@@ -80,11 +74,12 @@ else()
   message(STATUS "rsvg-convert not found (apt-get install librsvg2-bin): installing the scalable icon only")
 endif()
 
-# A stripped install (`cmake --install --strip`, and the package, which CPack
-# installs stripped) also drops the sections that only say which compiler made
+# A stripped install (`cmake --install --strip`) also drops the sections that only say which compiler made
 # each object (.comment) and the old free-form notes (.note; the build id in
 # .note.gnu.build-id stays), as Debian's packages do. This runs after every
 # other install rule, so it sees each program and module installed before it.
+# (The package is stripped by dh_strip, which drops the same sections and
+# keeps the debugging symbols in the -dbgsym package.)
 install(CODE "set(DAYWELL_OBJCOPY \"${CMAKE_OBJCOPY}\")")
 install(CODE [[
   if(CMAKE_INSTALL_DO_STRIP)

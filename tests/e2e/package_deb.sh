@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# The Debian package, built as a release would build it (package_build.bash)
-# and checked as a packager would: lintian --pedantic -I finds nothing at all
-# to say; its name and control fields, Built-Using naming the console-data
-# that the build read the font from; dependencies that are the runtime
-# libraries of SDL2, libpng, tinfo and the C and C++ runtimes and nothing of the
-# build; its files and their modes; a hardened, stripped program; the manual
-# page and the changelog gzipped reproducibly, the changelog a Debian one of
-# this version. apt-get then resolves an install of it in simulation only.
+# The Debian package, built as a maintainer builds it (package_build.bash:
+# dpkg-buildpackage over an export of the tree) and checked as a packager
+# would: lintian --pedantic -I finds nothing at all to say of the binary
+# upload or of the source package (whose overrides each say why); its name and
+# control fields, Built-Using naming the console-data that the build read the
+# font from; dependencies that are the runtime libraries of SDL2, libpng,
+# tinfo and the C runtime and nothing of the build; its files and their modes;
+# a hardened, stripped program whose debugging symbols are in the -dbgsym
+# package; the manual page and the changelog gzipped reproducibly, the
+# changelog debian/changelog of this version. apt-get then resolves an install
+# of it in simulation only.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -19,20 +22,33 @@ source "$(dirname "${BASH_SOURCE[0]}")/package_build.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 package_deb "$work"
+# The source package too (dpkg-buildpackage -S), from an export of its own.
+package_export "$work/source/daywell"
+(cd "$work/source/daywell" && dpkg-buildpackage -S -us -uc >"$work/source.log" 2>&1) ||
+    fail "dpkg-buildpackage -S failed:"$'\n'"$(cat "$work/source.log")"
 
 # 0. lintian, as strict as it goes, reports no tag of any level (E, W, I, P,
-# and the experimental X), and no parse or check error of its own.
-if ! report=$(lintian --pedantic -I -E --tag-display-limit 0 "$deb" 2>&1); then
-    fail "lintian failed:"$'\n'"$report"
-fi
-# (It warns that it runs as root; that is this machine, not the package.)
-report=$(grep -v '^running with root privileges is not recommended!$' <<<"$report" || true)
-[[ -z $report ]] || fail "lintian --pedantic -I reports:"$'\n'"$report"
-# And nothing is hidden from it: the package carries no overrides.
+# and the experimental X), and no parse or check error of its own, on the
+# binary upload (the package and its -dbgsym) and on the source package.
+for changes in "$work/daywell_${version}_${arch}.changes" "$work/source/daywell_${version}_source.changes"; do
+    if ! report=$(lintian --pedantic -I -E --tag-display-limit 0 "$changes" 2>&1); then
+        fail "lintian $(basename "$changes") failed:"$'\n'"$report"
+    fi
+    # (It warns that it runs as root; that is this machine, not the package.)
+    report=$(grep -v '^running with root privileges is not recommended!$' <<<"$report" || true)
+    [[ -z $report ]] || fail "lintian --pedantic -I $(basename "$changes") reports:"$'\n'"$report"
+done
+# Nothing is hidden from it in the binary package: it carries no overrides.
 overridden=$(lintian --pedantic -I -E --show-overrides --tag-display-limit 0 "$deb" 2>/dev/null | sed -n 's/^O: //p')
 [[ -z $overridden ]] || fail "lintian's overridden remarks:"$'\n'"$overridden"
+# The source package's overrides each follow a comment that says why.
+overrides=$DAYWELL_SOURCE_DIR/debian/source/lintian-overrides
+if [[ -f $overrides ]]; then
+    unexplained=$(awk '/^#/ { said = 1; next } /^[^#[:space:]]/ { if (!said) print; said = 0; next } { said = 0 }' "$overrides")
+    [[ -z $unexplained ]] || fail "lintian overrides without a comment:"$'\n'"$unexplained"
+fi
 # Every source of the project was compiled with the hardening flags.
-python3 - "$DAYWELL_BUILD_DIR/deb-package/compile_commands.json" "$DAYWELL_SOURCE_DIR" <<'PY' ||
+python3 - "$package_tree"/obj-*/compile_commands.json "$package_tree" <<'PY' ||
 import json, sys
 commands, source = json.load(open(sys.argv[1])), sys.argv[2]
 ours = [c for c in commands if c["file"].startswith(source + "/src/")]
@@ -52,11 +68,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == daywell ]] || fail "Package: $(field Package)"
 [[ $(field Version) == "$version" ]] || fail "Version: $(field Version), the project is $version"
 [[ $(field Architecture) == "$arch" ]] || fail "Architecture: $(field Architecture)"
-[[ -n $(field Maintainer) ]] || fail "no Maintainer"
+maintainer=$(cmake -P "$DAYWELL_SOURCE_DIR/cmake/PackageIdentity.cmake" 2>&1 | sed -n 's/^MAINTAINER=//p')
+[[ $(field Maintainer) == "$maintainer" ]] || fail "Maintainer: '$(field Maintainer)', debian/control has '$maintainer'"
 [[ $(field Section) == utils ]] || fail "Section: $(field Section)"
 # Built-Using: the source package and version of the installed package that
 # owns the font file this build embedded, as dpkg itself tells them.
-font=$(sed -n 's/^DAYWELL_FONT_FILE:FILEPATH=//p' "$DAYWELL_BUILD_DIR/deb-package/CMakeCache.txt")
+font=$(sed -n 's/^DAYWELL_FONT_FILE:FILEPATH=//p' "$package_tree"/obj-*/CMakeCache.txt)
 owner=$(dpkg-query --search "$(readlink -f "$font")" | cut -d: -f1)
 [[ $owner == console-data ]] || fail "the font $font is in '$owner', not console-data"
 want_built_using=$(dpkg-query --show --showformat='${source:Package} (= ${source:Version})' "$owner")
@@ -123,6 +140,7 @@ done
 # root, the program executable and everything else read-only data.
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | LC_ALL=C sort)
+appstream_id=$(cmake -P "$DAYWELL_SOURCE_DIR/cmake/PackageIdentity.cmake" 2>&1 | sed -n 's/^APPSTREAM_ID=//p')
 want=$(
     {
         echo ./usr/bin/daywell
@@ -138,7 +156,7 @@ want=$(
             echo "./usr/share/icons/hicolor/${size}x${size}/apps/daywell.png"
         done
         echo ./usr/share/man/man1/daywell.1.gz
-        echo ./usr/share/metainfo/example.daywell.daywell.metainfo.xml
+        echo "./usr/share/metainfo/$appstream_id.metainfo.xml"
         echo ./usr/share/zsh/vendor-completions/_daywell
     } | LC_ALL=C sort
 )
@@ -174,12 +192,30 @@ for binary in "$program" "$module" "$png_module" "$terminal_module"; do
     grep -q '__stack_chk_fail' <<<"$(readelf --dyn-syms --wide "$binary")" || fail "$name has no stack protector"
 done
 grep -q 'FLAGS_1.*PIE' <<<"$(readelf --dynamic "$program")" || fail "the program is not position-independent"
+
+# ...and their debugging symbols are in the -dbgsym package, found by build id
+# as gdb looks for them, each with the debugging information of its binary.
+[[ $(dpkg-deb -f "$dbgsym" Package) == daywell-dbgsym ]] || fail "the -dbgsym package is $(dpkg-deb -f "$dbgsym" Package)"
+[[ $(dpkg-deb -f "$dbgsym" Depends) == "daywell (= $version)" ]] || fail "daywell-dbgsym depends on $(dpkg-deb -f "$dbgsym" Depends)"
+dpkg-deb -x "$dbgsym" "$work/dbgsym"
+for binary in "$program" "$module" "$png_module" "$terminal_module"; do
+    name=${binary#"$extract"/}
+    id=$(readelf --notes "$binary" | awk '/Build ID:/ { print $3 }')
+    debug=$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+    if [[ -z $id || ! -f $debug ]]; then
+        fail "the -dbgsym package has no symbols for $name (build id '$id')"
+        continue
+    fi
+    sections=$(readelf --section-headers --wide "$debug" 2>/dev/null)
+    grep -qF ' .debug_info ' <<<"$sections" || fail "$name's symbols have no .debug_info"
+    grep -qF ' .symtab ' <<<"$sections" || fail "$name's symbols have no symbol table"
+done
 grep -q '__[a-z]*_chk@' <<<"$(readelf --dyn-syms --wide "$program")" ||
     fail "the program calls no fortified function (_FORTIFY_SOURCE)"
 
 # 5. The manual page and the changelog: gzipped at the highest level (XFL 2)
 # without the file's name or time (-n), so the same text gives the same bytes;
-# the changelog is a Debian changelog whose latest entry is this version.
+# the changelog is debian/changelog, whose latest entry is this version.
 for gz in usr/share/man/man1/daywell.1.gz usr/share/doc/daywell/changelog.gz; do
     read -r -a head < <(od -An -tu1 -N10 "$extract/$gz")
     ((head[0] == 31 && head[1] == 139)) || { fail "$gz is not gzip"; continue; }
@@ -190,7 +226,9 @@ done
 zcat "$extract/usr/share/doc/daywell/changelog.gz" >"$work/changelog"
 parsed=$(dpkg-parsechangelog --file "$work/changelog" --show-field Version 2>&1) ||
     fail "dpkg-parsechangelog: $parsed"
-[[ $parsed == "$version" ]] || fail "the changelog's latest version is '$parsed', the project is $version"
+project_version=$(sed -n 's/^project(daywell VERSION \([0-9.]*\).*/\1/p' "$DAYWELL_SOURCE_DIR/CMakeLists.txt")
+[[ $parsed == "$project_version" ]] || fail "the changelog's latest version is '$parsed', the project is $project_version"
+cmp -s "$work/changelog" "$DAYWELL_SOURCE_DIR/debian/changelog" || fail "the packaged changelog is not debian/changelog"
 cmp -s <(zcat "$extract/usr/share/man/man1/daywell.1.gz") "$DAYWELL_SOURCE_DIR/data/daywell.1" ||
     fail "the packaged manual page is not data/daywell.1"
 

@@ -19,6 +19,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 find_libfaketime libfaketime.so.1
 
 icon_sizes=(16 24 32 48 64 128 256)
+# The metainfo is named by the AppStream id, which follows debian/control.
+appstream_id=$(cmake -P "$(dirname "${BASH_SOURCE[0]}")/../../cmake/PackageIdentity.cmake" 2>&1 |
+    sed -n 's/^APPSTREAM_ID=//p')
 expected_files() {  # the files under the prefix, sorted
     {
         echo bin/daywell
@@ -34,7 +37,7 @@ expected_files() {  # the files under the prefix, sorted
             echo "share/icons/hicolor/${size}x${size}/apps/daywell.png"
         done
         echo share/man/man1/daywell.1.gz
-        echo share/metainfo/example.daywell.daywell.metainfo.xml
+        echo "share/metainfo/$appstream_id.metainfo.xml"
         echo share/zsh/vendor-completions/_daywell
     } | LC_ALL=C sort
 }

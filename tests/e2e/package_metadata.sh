@@ -5,11 +5,13 @@
 # screenshots of docs/, the program it provides, its keyboard control and this
 # version's release); the desktop entry validates; the manual page has no
 # remark of any level from mandoc and reads cleanly through man; the change
-# notes convert to a Debian changelog of this version that dpkg reads; and the
-# copyright file names the licence of the font the program embeds.
+# notes of CHANGELOG.md are what debian/changelog says, a Debian changelog of
+# this version that dpkg reads; and the copyright file names the licence of
+# the font the program embeds.
 set -euo pipefail
 
 : "${DAYWELL_SOURCE_DIR:?the source directory}"
+: "${DAYWELL_BUILD_DIR:?the build directory, which writes the metainfo}"
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
@@ -18,10 +20,14 @@ trap 'rm -rf "$work"' EXIT
 data=$DAYWELL_SOURCE_DIR/data
 version=$(sed -n 's/^project(daywell VERSION \([0-9.]*\).*/\1/p' "$DAYWELL_SOURCE_DIR/CMakeLists.txt")
 
-# 1. AppStream: valid by the strictest reading, offline. The one remark it may
-# make is that the id's top-level domain is a placeholder it does not know.
-metainfo=$(ls "$data"/*.metainfo.xml)
+# 1. AppStream: the metainfo the build writes from data/daywell.metainfo.xml.in
+# is valid by the strictest reading, offline. The one remark it may make is
+# that the id's top-level domain is a placeholder it does not know.
+metainfo=$(ls "$DAYWELL_BUILD_DIR"/metainfo/*.metainfo.xml)
 id=$(basename "$metainfo" .metainfo.xml)
+identity=$(cmake -P "$DAYWELL_SOURCE_DIR/cmake/PackageIdentity.cmake" 2>&1)
+[[ $id == "$(sed -n 's/^APPSTREAM_ID=//p' <<<"$identity")" ]] || fail "the metainfo's file is named $id:"$'\n'"$identity"
+homepage=$(sed -n 's/^HOMEPAGE=//p' <<<"$identity")
 status=0
 report=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) || status=$?
 remarks=$(grep -E '^ *[EWIP]: ' <<<"$report" | grep -v ' cid-maybe-not-rdns ' || true)
@@ -29,10 +35,10 @@ remarks=$(grep -E '^ *[EWIP]: ' <<<"$report" | grep -v ' cid-maybe-not-rdns ' ||
 
 # ...and it says what the program is, read back by python's XML parser.
 release_date=$(sed -n "s/^## $version (\(.*\))\$/\1/p" "$DAYWELL_SOURCE_DIR/CHANGELOG.md")
-python3 - "$metainfo" "$id" "$version" "$DAYWELL_SOURCE_DIR" "$release_date" <<'PY' || fail "the metainfo's content"
+python3 - "$metainfo" "$id" "$version" "$DAYWELL_SOURCE_DIR" "$release_date" "$homepage" <<'PY' || fail "the metainfo's content"
 import os, sys
 import xml.etree.ElementTree as ET
-path, want_id, version, source, release_date = sys.argv[1:]
+path, want_id, version, source, release_date, homepage = sys.argv[1:]
 root = ET.parse(path).getroot()
 errors = []
 def text(tag):
@@ -44,6 +50,7 @@ def check(ok, message):
 check(root.get("type") == "desktop-application", f"component type {root.get('type')}")
 check(text("id") == want_id, f"id {text('id')} in a file named for {want_id}")
 check(text("name") == "Daywell", f"name {text('name')}")
+check(text("url[@type='homepage']") == homepage, f"homepage {text('url')}, debian/control's domain gives {homepage}")
 check(text("summary") == "Tells how long you have been sober", f"summary {text('summary')}")
 description = " ".join(text("description").split())
 for words in ("how long they have been sober", "keyboard only", "terminal", "--print"):
@@ -60,7 +67,7 @@ images = [i.text.strip() for i in root.findall("screenshots/screenshot/image")]
 check(len(images) == 2, f"{len(images)} screenshots")
 for image in images:
     name = image.rsplit("/", 1)[-1]
-    check(image.startswith("https://") and os.path.exists(os.path.join(source, "docs", name)),
+    check(image == f"{homepage}docs/{name}" and os.path.exists(os.path.join(source, "docs", name)),
           f"the screenshot {image} is not one of docs/")
 releases = [(r.get("version"), r.get("date")) for r in root.findall("releases/release")]
 check(releases[:1] == [(version, release_date)],
@@ -91,11 +98,16 @@ if grep -n -P '[\x00-\x08\x0b-\x1f]|\\[a-z(]' <<<"$page"; then
     fail "the rendered page holds control characters or unread escapes"
 fi
 
-# 4. The change notes become a Debian changelog that dpkg reads: its latest
-# entry is this version, signed with a valid date, and no line is over 80.
-cmake "-DIN=$DAYWELL_SOURCE_DIR/CHANGELOG.md" "-DOUT=$work/changelog" -DPACKAGE=daywell \
-    "-DMAINTAINER=The Daywell team <maintainers@example.org>" \
-    -P "$DAYWELL_SOURCE_DIR/cmake/DebianChangelog.cmake" || fail "DebianChangelog.cmake failed"
+# 4. The change notes of CHANGELOG.md become a Debian changelog that dpkg
+# reads: its latest entry is this version, signed by debian/control's
+# Maintainer with a valid date, and no line is over 80; and debian/changelog
+# is that changelog, byte for byte.
+cmake "-DOUT=$work/changelog" -P "$DAYWELL_SOURCE_DIR/cmake/DebianChangelog.cmake" ||
+    fail "DebianChangelog.cmake failed"
+cmp -s "$work/changelog" "$DAYWELL_SOURCE_DIR/debian/changelog" ||
+    fail "debian/changelog is not what CHANGELOG.md and debian/control give (cmake -P cmake/DebianChangelog.cmake writes it):"$'\n'"$(diff "$DAYWELL_SOURCE_DIR/debian/changelog" "$work/changelog" || true)"
+[[ $(dpkg-parsechangelog --file "$work/changelog" --show-field Maintainer) == "$(sed -n 's/^MAINTAINER=//p' <<<"$identity")" ]] ||
+    fail "the changelog is not signed by debian/control's Maintainer"
 parsed=$(dpkg-parsechangelog --file "$work/changelog" --show-field Version 2>&1) ||
     fail "dpkg-parsechangelog: $parsed"
 [[ $parsed == "$version" ]] || fail "the changelog's latest version is '$parsed', the project is $version"
@@ -112,7 +124,7 @@ fi
 
 # 5. The copyright file: DEP-5, with a paragraph for the font's glyphs under
 # the GPL version 2, whose licence text it carries.
-python3 - "$data/copyright" <<'PY' || fail "data/copyright"
+python3 - "$DAYWELL_SOURCE_DIR/debian/copyright" <<'PY' || fail "debian/copyright"
 import sys
 paragraphs, current = [], {}
 key = None

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package installed and removed as a system does it, in a
-# throw-away root: a copy-on-write view of this machine (overlayfs over /, in
-# a mount namespace of the test's own, entered with chroot), so that dpkg, its
-# dependency checks and the triggers of man-db and the desktop run for real
-# while this machine itself is never changed. Installed, the package's files
+# throw-away root (package_root.bash: a copy-on-write view of this machine in
+# a mount namespace of the test's own), so that dpkg, its dependency checks
+# and the triggers of man-db and the desktop run for real while this machine
+# itself is never changed. Installed, the package's files
 # are where it says, dpkg calls it installed, `daywell --version` and
 # `--print` answer, man finds the page, `daywell --terminal` shows through the
 # installed terminal module, and `daywell --window` opens the window through
@@ -20,51 +20,10 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/common.bash"
 source "$here/package_build.bash"
+test_name=$(basename "$0" .sh)
 
-if [[ ${1:-} != --inside ]]; then
-    work=$(mktemp -d)
-    # The root's mounts live in the namespace alone; should one still be seen
-    # here, nothing below it is deleted.
-    trap 'mountpoint -q "$work/root" || rm -rf --one-file-system "$work"' EXIT
-    mkdir -p "$work/tmp"
-    package_deb "$work/tmp"
-    if ! unshare --mount --propagation private true 2>/dev/null; then
-        echo "$test_name: cannot make a mount namespace (unshare --mount) for the throw-away root" >&2
-        exit 1
-    fi
-    status=0
-    unshare --mount --propagation private bash "${BASH_SOURCE[0]}" --inside "$work" "$deb" || status=$?
-    exit "$status"
-fi
-
-work=$2
-deb=/tmp/$(basename "$3")
-root=$work/root
-upper=$work/upper
-mkdir -p "$upper" "$work/overlay-work" "$root"
-if ! mount -t overlay overlay -o "lowerdir=/,upperdir=$upper,workdir=$work/overlay-work" "$root"; then
-    echo "$test_name: cannot mount an overlay of / for the throw-away root" >&2
-    exit 1
-fi
-mount --rbind /dev "$root/dev"
-mount -t proc proc "$root/proc"
-mount --rbind /sys "$root/sys"
-# The tests' own scratch files (the package, X's sockets, screenshots) stay
-# out of the root's changes.
-mount --bind "$work/tmp" "$root/tmp"
-# The checkout and the build are needed inside. One the overlay does not show
-# (under /tmp, which the root has of its own, or on a file system of its own)
-# is bound in, within the namespace alone.
-for dir in "$DAYWELL_SOURCE_DIR" "$(dirname "$DAYWELL_SNAP")"; do
-    if [[ ! -d $root$dir ]]; then
-        mkdir -p "$root$dir"
-        mount --bind "$dir" "$root$dir"
-    fi
-done
-
-in_root() {  # COMMAND...: run in the root, with a plain environment
-    chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TZ=UTC "$@"
-}
+source "$here/package_root.bash"
+throwaway_root "$@"
 
 # What the root holds that this machine does not, before and after.
 changes() {

@@ -1,11 +1,11 @@
 # Sourced by the window's end-to-end tests (tests/e2e/window_*.sh): a private
 # X server (Xvfb, on a display number of its own so tests run side by side),
 # daywell --window under a fixed today without the clock privilege, and checks
-# of what the window shows against the headless program's pictures.
+# of what the window shows against the headless program's pictures
+# (daywell-snap's, at DAYWELL_SNAP, or pictures of its kept as files).
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
-: "${DAYWELL_SNAP:?the path of daywell-snap}"
 export TZ=UTC
 
 # A build without the window front end (DAYWELL_WITH_WINDOW off) has no
@@ -135,11 +135,20 @@ start_daywell() {
 # when given.
 expect_screen() {
     local name=$1 keys=$2 scale=${3:-}
+    : "${DAYWELL_SNAP:?the path of daywell-snap}"
     local snap_dir="$work/snap-$name"
     "$DAYWELL_SNAP" --today "$fixed_today" --keys "$keys" --out "$snap_dir" >/dev/null
     local snap
     snap=$(find "$snap_dir" -name '*.png' | sort | tail -n 1)
-    convert "$snap" -depth 8 "$work/$name-snap.ppm"
+    expect_picture "$name" "$snap" "the picture of keys '$keys'" $scale
+}
+
+# expect_picture NAME PNG WHAT [SCALE]: within a few seconds the window shows
+# the 640 x 480 picture PNG (WHAT, for a failure's message), at SCALE when
+# given.
+expect_picture() {
+    local name=$1 picture=$2 what=$3 scale=${4:-}
+    convert "$picture" -depth 8 "$work/$name-snap.ppm"
     local tries=0
     while :; do
         if import -silent -window "$window" -depth 8 "$work/$name.ppm" 2>/dev/null &&
@@ -152,7 +161,7 @@ expect_screen() {
         tries=$((tries + 1))
         if ((tries >= 60)); then
             [[ -f $work/$name.ppm ]] && convert "$work/$name.ppm" "$shots/$test_name-$name.png"
-            fail "$name: the window does not show the picture of keys '$keys'" \
+            fail "$name: the window does not show $what" \
                 "($(cat "$work/$name.check" 2>/dev/null | tr '\n' ' ')); see $shots/$test_name-$name.png"
             return 1
         fi
