@@ -1,10 +1,10 @@
 // `daywell --print`: the answer for a sobriety date without the screens, in the
 // forms a shell prompt, a login greeting or a script wants: the results
 // screen's lines, one line, the bare total, or JSON; each names the next
-// milestones (answer/milestones.hpp).
+// milestones (answer/milestones.hpp). The dates are read and written by
+// calendar/date_text.hpp.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +14,6 @@
 #include "calendar/elapsed.hpp"
 
 namespace daywell::answer {
-
-// A date as given on the command line: ISO 8601 (YYYY-MM-DD, digits only) or
-// the sobriety field's ten characters read as MM-DD-YYYY (any of the field's
-// separators). Nothing when it is neither, or not a real date from 1900 on.
-std::optional<calendar::DateParts> readDateArgument(std::string_view text);
-
-// A date as YYYY-MM-DD. Precondition: a year from 0 to 9999.
-std::string isoDate(const calendar::DateParts& date);
 
 enum class PrintFailure {
     none,
@@ -45,8 +37,8 @@ struct PrintAnswer {
 // Checks the pair exactly as the interactive program does and works out the
 // span and the next milestones, or says why not: a today outside the years
 // 1980 to 2099 (the clock's own range, see entry::isClockDate), a sobriety text
-// that is not a date of either form from 1900 on, or a sobriety date after
-// today.
+// that is not a date of either form from 1900 on (calendar::readDateText), or
+// a sobriety date after today.
 PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts& today);
 
 // The forms of a good answer, each ended by a line feed.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/output.hpp"
-#include "entry/clock_text.hpp"
+#include "calendar/date_text.hpp"
 #include "frontends/front_end.hpp"
 #include "frontends/line/line_front_end.hpp"
 #include "frontends/terminal/open_terminal.hpp"
@@ -92,7 +92,7 @@ int runInteractive(const InteractiveOptions& options) {
     }
     if (options.setSystemClock && systemClock.restoreFailed()) {
         reportError("could not put the machine's clock back to " +
-                    entry::formatDate(systemClock.restoreTarget()) + ": " +
+                    calendar::formatDate(systemClock.restoreTarget()) + ": " +
                     std::strerror(systemClock.restoreError()));
         return kClockNotWritable;
     }

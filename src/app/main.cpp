@@ -17,6 +17,7 @@
 #include "app/options.hpp"
 #include "app/output.hpp"
 #include "app/remembered_date.hpp"
+#include "calendar/date_text.hpp"
 #include "services/clock/local_date.hpp"
 #include "services/png/png_image.hpp"
 #include "services/png/png_writer.hpp"
@@ -106,7 +107,7 @@ bool todayOf(const Options& options, daywell::calendar::DateParts& today) {
         today = daywell::services::localToday();
         return true;
     }
-    const auto given = daywell::answer::readDateArgument(*options.today);
+    const auto given = daywell::calendar::readDateText(*options.today);
     if (!given) {
         reportError("invalid date " + daywell::app::quoted(*options.today) +
                     " for '--today': " + std::string(kDateForms));
@@ -164,7 +165,7 @@ int printMode(const Options& options) {
                 "with daywell --remember YYYY-MM-DD");
             return kUsageError;
         }
-        sobrietyText = daywell::answer::isoDate(*recalled.date);
+        sobrietyText = daywell::calendar::isoDate(*recalled.date);
     }
     const auto answer = daywell::answer::printAnswer(sobrietyText, today);
     if (!answer.ok) {

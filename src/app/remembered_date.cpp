@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "answer/print_answer.hpp"
 #include "app/output.hpp"
+#include "calendar/date_text.hpp"
 
 namespace daywell::app {
 
@@ -131,10 +131,7 @@ bool readFile(const Folder& folder, bool& exists, std::optional<calendar::DatePa
     const std::string_view text = content;
     if (readable && text.size() == kHeader.size() + 11 &&
         text.substr(0, kHeader.size()) == kHeader && text.back() == '\n') {
-        const std::string_view iso = text.substr(kHeader.size(), 10);
-        if (iso.size() == 10 && iso[4] == '-') {
-            date = answer::readDateArgument(iso);
-        }
+        date = calendar::readIsoDate(text.substr(kHeader.size(), 10));
     }
     if (!date) {
         error = quoted(path) +
@@ -209,7 +206,7 @@ std::string rememberDate(const calendar::DateParts& date) {
         return error;
     }
     std::string text(kHeader);
-    text += answer::isoDate(date);
+    text += calendar::isoDate(date);
     text += '\n';
     replaceFile(folder, text, error);
     return error;
