@@ -9,11 +9,6 @@ namespace daywell::answer {
 
 namespace {
 
-constexpr int kFirstPrintedRow = 6;
-constexpr int kLastPrintedRow = 21;
-constexpr int kSpanRow = 10;
-constexpr int kTotalDaysRow = 12;
-
 constexpr const char* kForms = "as YYYY-MM-DD or MM-DD-YYYY";
 
 std::string trimmed(const std::string& text) {
@@ -81,7 +76,6 @@ PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts
                        kForms;
         return answer;
     }
-    answer.ok = true;
     answer.sobriety = *sobriety;
     answer.today = today;
     answer.span = *span;
@@ -90,22 +84,32 @@ PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts
 }
 
 std::string textForm(const PrintAnswer& answer) {
-    const calendar::ElapsedSpan& span = answer.span;
+    // The results screen's texts, one a line, by role; the closing prompt is
+    // the screen's own, as --print waits for no key.
     std::string out;
-    for (const screens::ResultsLine& line : screens::resultsLines(span)) {
-        if (line.row < kFirstPrintedRow || line.row > kLastPrintedRow) {
-            continue;
-        }
-        if (line.row == kSpanRow) {
-            out += counted(span.years, "year") + ", " + counted(span.months, "month") + ", and " +
-                   counted(span.days, "day") + "!";
-        } else if (line.row == kTotalDaysRow) {
-            out += "That is a total of " + groupedCount(span.totalDays, "day") + ", or";
-        } else {
-            out += trimmed(line.text());
-        }
+    const auto line = [&out](std::string_view text) {
+        out += text;
         out += '\n';
+    };
+    line(screens::kCongratulation);
+    line(screens::kLeadIn);
+    const auto span = screens::spanCounts(answer.span);
+    std::string spanLine;
+    for (std::size_t at = 0; at < span.size(); ++at) {
+        spanLine += at > 0 ? " " : "";
+        spanLine += counted(span[at], screens::kSpanWording[at].unit);
+        spanLine += screens::kSpanWording[at].after;
     }
+    line(spanLine);
+    const auto totals = screens::totalCounts(answer.span);
+    for (std::size_t at = 0; at < totals.size(); ++at) {
+        std::string total(at == 0 ? screens::kTotalsLeadIn : std::string_view());
+        total += groupedCount(totals[at], screens::kTotalsWording[at].unit);
+        total += screens::kTotalsWording[at].after;
+        line(total);
+    }
+    line(screens::kPraise);
+    line(screens::kEncouragement);
     out += "\nNext milestones:\n";
     for (const Milestone& milestone : answer.milestones) {
         out += milestoneText(milestone) + '\n';
@@ -114,9 +118,13 @@ std::string textForm(const PrintAnswer& answer) {
 }
 
 std::string lineForm(const PrintAnswer& answer) {
-    const calendar::ElapsedSpan& span = answer.span;
-    std::string out = counted(span.years, "year") + ", " + counted(span.months, "month") + ", " +
-                      counted(span.days, "day") + " (" + groupedCount(span.totalDays, "day") + ")";
+    const auto span = screens::spanCounts(answer.span);
+    std::string out;
+    for (std::size_t at = 0; at < span.size(); ++at) {
+        out += at > 0 ? ", " : "";
+        out += counted(span[at], screens::kSpanWording[at].unit);
+    }
+    out += " (" + groupedCount(answer.span.totalDays, screens::kTotalsWording[0].unit) + ")";
     if (!answer.milestones.empty()) {
         out += "; next: " + milestoneText(answer.milestones.front());
     }

@@ -1,6 +1,6 @@
 // `daywell --print`: the answer for a sobriety date without the screens, in the
 // forms a shell prompt, a login greeting or a script wants: the results
-// screen's lines, one line, the bare total, or JSON; each names the next
+// screen's texts, one line, the bare total, or JSON; each names the next
 // milestones (answer/milestones.hpp). The dates are read and written by
 // calendar/date_text.hpp.
 #pragma once
@@ -16,17 +16,18 @@
 namespace daywell::answer {
 
 enum class PrintFailure {
-    none,
+    none,        // a good answer
     today,       // today's date is outside 1980 to 2099
     sobriety,    // the text is not a sobriety date of either form the checks accept
     afterToday,  // the sobriety date is after today
 };
 
+// The answer, good when `failure` is none; the dates, the span and the
+// milestones are then filled in, and otherwise `error` is.
 struct PrintAnswer {
-    bool ok = false;
     PrintFailure failure = PrintFailure::none;
-    // Why not, when not ok: one line. For PrintFailure::sobriety it follows the
-    // text given, which it does not repeat (the caller shows it, quoted).
+    // Why not: one line. For PrintFailure::sobriety it follows the text given,
+    // which it does not repeat (the caller shows it, quoted).
     std::string error;
     calendar::DateParts sobriety;
     calendar::DateParts today;
@@ -42,8 +43,9 @@ struct PrintAnswer {
 PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts& today);
 
 // The forms of a good answer, each ended by a line feed.
-//   text: the results screen's lines, in singular units where the number is 1,
-//         then the next milestones;
+//   text: the results screen's texts one a line, from the congratulation to the
+//         encouragement, in singular units where the number is 1, then the
+//         next milestones;
 //   line: "7 years, 2 months, 27 days (2,645 days); next: 8 years on ...";
 //   days: the total number of days alone;
 //   json: one object (both dates, the span, the four totals, the milestones).

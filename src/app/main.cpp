@@ -168,7 +168,7 @@ int printMode(const Options& options) {
         sobrietyText = daywell::calendar::isoDate(*recalled.date);
     }
     const auto answer = daywell::answer::printAnswer(sobrietyText, today);
-    if (!answer.ok) {
+    if (answer.failure != daywell::answer::PrintFailure::none) {
         reportError(failureText(options, sobrietyText, answer));
         return kUsageError;
     }
@@ -194,7 +194,7 @@ int rememberMode(const Options& options) {
     }
     // The date must be one --print can use today.
     const auto answer = daywell::answer::printAnswer(*options.date, today);
-    if (!answer.ok) {
+    if (answer.failure != daywell::answer::PrintFailure::none) {
         reportError(failureText(options, *options.date, answer));
         return kUsageError;
     }
