@@ -1,10 +1,11 @@
-// The cost of the answer's arithmetic: one sober span, and the four grouped
-// totals of the results screen, per call.
+// The cost of the answer's arithmetic: one sober span, a date's day number and
+// back, and the four grouped totals of the results screen, per call.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "calendar/dates.hpp"
+#include "calendar/day_numbers.hpp"
 #include "calendar/elapsed.hpp"
 #include "screens/number_text.hpp"
 
@@ -13,7 +14,7 @@ namespace {
 namespace cal = daywell::calendar;
 namespace scr = daywell::screens;
 
-// The walk over the years grows with the span: a typical one and the longest.
+// A typical span and the longest: the day numbers take the same time for both.
 void computeElapsedSpan(benchmark::State& state, cal::DateParts sobriety, cal::DateParts today) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(sobriety);
@@ -22,10 +23,23 @@ void computeElapsedSpan(benchmark::State& state, cal::DateParts sobriety, cal::D
         benchmark::DoNotOptimize(span);
     }
 }
-BENCHMARK_CAPTURE(computeElapsedSpan, seven_years, cal::DateParts{3, 20, 1991},
-                  cal::DateParts{6, 15, 1998});
-BENCHMARK_CAPTURE(computeElapsedSpan, two_centuries, cal::DateParts{1, 1, 1900},
-                  cal::DateParts{12, 31, 2099});
+BENCHMARK_CAPTURE(computeElapsedSpan, seven_years, cal::DateParts{1991, 3, 20},
+                  cal::DateParts{1998, 6, 15});
+BENCHMARK_CAPTURE(computeElapsedSpan, two_centuries, cal::DateParts{1900, 1, 1},
+                  cal::DateParts{2099, 12, 31});
+
+// A date to its day number and back, as a milestone or the corrected clock does.
+void dayNumberAndBack(benchmark::State& state) {
+    cal::DateParts date{2026, 12, 25};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(date);
+        const int number = cal::dayNumber(date);
+        benchmark::DoNotOptimize(number);
+        auto back = cal::dateOfDayNumber(number);
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(dayNumberAndBack);
 
 // Days, hours, minutes and seconds as the results screen writes them.
 void groupedTotals(benchmark::State& state) {

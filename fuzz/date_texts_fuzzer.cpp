@@ -2,14 +2,18 @@
 // daywell_testing reads them with the standard library (std::from_chars and
 // std::chrono's calendar):
 //  - leadingNumber: the number a piece begins with, saturating;
+//  - readDateText and readIsoDate: the date a text given to --print names, in
+//    either form; an accepted date's texts (formatDate, isoDate) read back as
+//    itself;
 //  - clockDateFromText: the text rules of a typed today's date; an accepted date
 //    is real, from 1980 to 2099, and its "mm-dd-yyyy" text reads back as itself;
 //  - splitDate and validateDates on a pair of texts (or of numbers): accepted
 //    exactly when both are real dates from 1900 on and the sobriety year is not
 //    after today's;
 //  - computeElapsed on every accepted pair: a span exactly when the sobriety
-//    date is not after today, its totalDays std::chrono's count plus one, its
-//    months 0 to 11 and days 0 to 31.
+//    date is not after today, its years, months and days by the rule as the
+//    oracle states it, its totalDays std::chrono's count plus one, its months
+//    0 to 11 and days 0 to 31.
 //
 // The first byte chooses how the pair is made: 0 two raw texts (sobriety, then
 // today's); 1 today's date from two bytes as the clock writes it, then a raw
@@ -23,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "calendar/date_text.hpp"
 #include "calendar/dates.hpp"
 #include "calendar/elapsed.hpp"
 #include "entry/clock_text.hpp"
@@ -74,6 +79,24 @@ void checkLeadingNumber(std::string_view piece) {
             piece);
 }
 
+void checkDateText(std::string_view text, std::string_view input) {
+    const auto got = daywell::calendar::readDateText(text);
+    REQUIRE(got == daywell::testing::expectedDateText(text),
+            got ? "readDateText accepts a text the rule refuses or reads another date"
+                : "readDateText refuses a text the rule accepts",
+            input);
+    const bool iso = daywell::calendar::isIsoText(text);
+    REQUIRE(daywell::calendar::readIsoDate(text) == (iso ? got : std::nullopt),
+            "readIsoDate and readDateText disagree on an ISO text", input);
+    if (!got || got->year > 9999) {
+        return;
+    }
+    REQUIRE(daywell::calendar::readDateText(daywell::calendar::isoDate(*got)) == got,
+            "isoDate does not read back", input);
+    REQUIRE(daywell::calendar::readDateText(daywell::calendar::formatDate(*got)) == got,
+            "formatDate does not read back", input);
+}
+
 void checkClockText(std::string_view text) {
     const auto got = daywell::entry::clockDateFromText(text);
     const auto expected = daywell::testing::expectedClockDate(text);
@@ -89,7 +112,7 @@ void checkClockText(std::string_view text) {
         "clockDateFromText reads another date", text);
     // What the clock then shows must read back as the same date, both by these
     // rules and by the splitting the end of the program uses to put it back.
-    const std::string shown = daywell::entry::formatDate(*got);
+    const std::string shown = daywell::calendar::formatDate(*got);
     REQUIRE(shown.size() == 10, "formatDate gives " + shown, text);
     REQUIRE(daywell::entry::clockDateFromText(shown) == got, "formatDate does not read back", text);
     const DateParts parts = daywell::calendar::splitDate(shown);
@@ -127,6 +150,14 @@ void checkPair(const DateParts& today, const DateParts& sobriety, std::string_vi
             "totalDays " + std::to_string(span->totalDays) + ", the calendar counts " +
                 std::to_string(count + 1),
             input);
+    const daywell::calendar::ElapsedSpan expectedSpan =
+        daywell::testing::expectedSpan(sobriety, today);
+    REQUIRE(*span == expectedSpan,
+            "span " + std::to_string(span->years) + "y " + std::to_string(span->months) + "m " +
+                std::to_string(span->days) + "d, the rule gives " +
+                std::to_string(expectedSpan.years) + "y " + std::to_string(expectedSpan.months) +
+                "m " + std::to_string(expectedSpan.days) + "d",
+            input);
     REQUIRE(span->years >= 0 && span->months >= 0 && span->months <= 11 && span->days >= 0 &&
                 span->days <= 31,
             "span out of range: " + std::to_string(span->years) + "y " +
@@ -151,6 +182,8 @@ DateParts checkedSplit(std::string_view text, std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     checkLeadingNumber(input);
+    checkDateText(input, input);
+    checkDateText(input.substr(0, 10), input);
     checkClockText(input);
     if (size == 0) {
         return 0;
@@ -171,9 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int dayNumber =
                 static_cast<unsigned char>(rest[0]) | (static_cast<unsigned char>(rest[1]) << 8);
             const year_month_day date{sys_days{1900y / January / 1} + days{dayNumber}};
-            const std::string todayText = daywell::entry::formatDate(daywell::calendar::DateParts{
-                static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
-                static_cast<int>(unsigned{date.day()})});
+            const std::string todayText =
+                daywell::calendar::formatDate(daywell::calendar::DateParts{
+                    static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
+                    static_cast<int>(unsigned{date.day()})});
             const std::string_view sobriety = rest.substr(2, 10);
             checkPair(checkedSplit(todayText, input), checkedSplit(sobriety, input), sobriety,
                       input);

@@ -1,17 +1,24 @@
-// Date splitting, the checks on a pair of dates, and the sober span between
-// them. Day counts and calendar facts are checked against std::chrono; the
-// years, months and days against the rule restated here on its own.
+// Day numbers, date texts, the checks on a pair of dates, and the sober span
+// between them. Day counts and calendar facts are checked against std::chrono;
+// the years, months and days against the rule restated on its own
+// (testing/date_oracles.hpp); the texts against the C library's printf and the
+// rules as the oracles read them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "calendar/date_text.hpp"
 #include "calendar/dates.hpp"
+#include "calendar/day_numbers.hpp"
 #include "calendar/elapsed.hpp"
+#include "entry/field_editor.hpp"
+#include "testing/date_oracles.hpp"
 
 namespace {
 
@@ -72,6 +79,176 @@ TEST(MonthLength, MatchesTheLastDayOfEveryMonth) {
                       static_cast<int>(static_cast<unsigned>(last.day())))
                 << month << "/" << year;
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Day numbers.
+
+int chronoNumber(chr::sys_days day) {
+    return static_cast<int>(day.time_since_epoch().count());
+}
+
+// Every day from 2000 BC to AD 2400 (eras before and after the year 0, every
+// kind of century), then every 97th day of the whole of std::chrono's years.
+TEST(DayNumbers, CountTheDaysStdChronoCounts) {
+    const auto check = [](chr::sys_days day) {
+        const DateParts date = fromSysDays(day);
+        const int number = cal::dayNumber(date);
+        if (number != chronoNumber(day) || cal::dateOfDayNumber(number) != date) {
+            ADD_FAILURE() << describe(date) << " is day " << number << ", std::chrono counts "
+                          << chronoNumber(day) << "; back it gives "
+                          << describe(cal::dateOfDayNumber(number));
+            return false;
+        }
+        return true;
+    };
+    const auto sweep = [&check](chr::sys_days first, chr::sys_days last, int stride) {
+        for (chr::sys_days day = first; day <= last; day += chr::days{stride}) {
+            if (!check(day)) {
+                return;
+            }
+        }
+    };
+    sweep(chr::year{-2000} / 1 / 1, chr::year{2400} / 12 / 31, 1);
+    sweep(chr::year::min() / 1 / 1, chr::year::max() / 12 / 31, 97);
+}
+
+// Beyond std::chrono's years, to the ends of the stated range: the numbers go
+// up by one a day and come back as the same dates.
+TEST(DayNumbers, StayExactToTheEndsOfTheirYears) {
+    struct Case {
+        DateParts date;
+        int number;
+    };
+    const Case cases[] = {
+        {{1970, 1, 1}, 0},
+        {{1969, 12, 31}, -1},
+        {{1900, 1, 1}, -25'567},
+        {{0, 3, 1}, -719'468},
+        {{cal::kFirstDayNumberYear, 1, 1}, cal::kFirstDayNumber},
+        {{cal::kLastDayNumberYear, 12, 31}, cal::kLastDayNumber},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cal::dayNumber(c.date), c.number) << describe(c.date);
+        EXPECT_EQ(cal::dateOfDayNumber(c.number), c.date) << c.number;
+    }
+    // A year of 365 or 366 days, whatever the century, at both ends.
+    for (const int first : {cal::kFirstDayNumber, cal::kLastDayNumber - 3 * 146'097}) {
+        DateParts previous = cal::dateOfDayNumber(first);
+        for (int number = first + 1; number <= first + 3 * 146'097; ++number) {
+            const DateParts date = cal::dateOfDayNumber(number);
+            const bool nextDay = date.year == previous.year && date.month == previous.month &&
+                                 date.day == previous.day + 1;
+            const bool nextMonth =
+                date.day == 1 && previous.day == cal::monthLength(previous.month, previous.year) &&
+                ((date.year == previous.year && date.month == previous.month + 1) ||
+                 (date.year == previous.year + 1 && date.month == 1 && previous.month == 12));
+            ASSERT_TRUE(nextDay || nextMonth) << describe(previous) << " then " << describe(date);
+            ASSERT_EQ(cal::dayNumber(date), number) << describe(date);
+            previous = date;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Writing and reading date texts.
+
+// The date's text, against the C library's own zero padding, for years of
+// one to four digits.
+TEST(FormatDate, MonthDayAndYearPaddedWithZerosAsPrintfPadsThem) {
+    for (const int year : {0, 5, 99, 980, 1900, 1999, 2026, 9999}) {
+        for (int month = 1; month <= 12; ++month) {
+            for (const int day : {1, 9, 10, 29, 31}) {
+                char mdy[16];
+                std::snprintf(mdy, sizeof mdy, "%02d-%02d-%04d", month, day, year);
+                ASSERT_EQ(cal::formatDate(DateParts{year, month, day}), mdy);
+                char iso[16];
+                std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+                ASSERT_EQ(cal::isoDate(DateParts{year, month, day}), iso);
+            }
+        }
+    }
+    // A clock's year outside four digits, as a message names it.
+    EXPECT_EQ(cal::isoDate(DateParts{12345, 6, 7}), "12345-06-07");
+    EXPECT_EQ(cal::isoDate(DateParts{-1, 6, 7}), "-001-06-07");
+}
+
+TEST(ReadDateText, ReadsEitherFormOfARealDateFrom1900On) {
+    struct Case {
+        const char* text;
+        std::optional<DateParts> iso;   // readIsoDate
+        std::optional<DateParts> date;  // readDateText
+    };
+    const std::optional<DateParts> none;
+    const Case cases[] = {
+        {"1991-03-20", DateParts{1991, 3, 20}, DateParts{1991, 3, 20}},
+        {"1900-01-01", DateParts{1900, 1, 1}, DateParts{1900, 1, 1}},
+        {"2000-02-29", DateParts{2000, 2, 29}, DateParts{2000, 2, 29}},
+        {"9999-12-31", DateParts{9999, 12, 31}, DateParts{9999, 12, 31}},
+        {"1899-12-31", none, none},
+        {"1900-02-29", none, none},
+        {"1991-13-01", none, none},
+        {"1991-00-10", none, none},
+        {"1991-04-31", none, none},
+        // Not the ISO form: read as a date text when it is one.
+        {"03-20-1991", none, DateParts{1991, 3, 20}},
+        {"03/20/1991", none, DateParts{1991, 3, 20}},
+        {"03\\20\\1991", none, DateParts{1991, 3, 20}},
+        {"03Y20n1991", none, DateParts{1991, 3, 20}},
+        {"1Y-05-1990", none, DateParts{1990, 1, 5}},
+        {"12-5-y1990", none, DateParts{1990, 12, 5}},
+        {"1991/03/20", none, none},  // month "19"
+        {"1991-3-20x", none, none},  // "x" is no date character
+        {"+991-03-20", none, none},
+        {" 3-20-1991", none, none},
+        {"3-20-1991", none, none},
+        {"03-20-19911", none, none},
+        {"19910320", none, none},
+        {"", none, none},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cal::readIsoDate(c.text), c.iso) << '"' << c.text << '"';
+        EXPECT_EQ(cal::readDateText(c.text), c.date) << '"' << c.text << '"';
+        EXPECT_EQ(cal::readDateText(c.text), daywell::testing::expectedDateText(c.text))
+            << '"' << c.text << '"';
+    }
+}
+
+// Every ten-character text of the sobriety field's characters and a few others
+// that a date of 1899 to 2101 can make, in both forms, against the oracle.
+TEST(ReadDateText, AgreesWithTheRuleOnEveryDateNearTheRange) {
+    const char separators[] = {'-', '/', '\\', 'Y', 'n', '.', ' '};
+    for (int year = 1899; year <= 2101; ++year) {
+        for (int month = 0; month <= 13; ++month) {
+            for (int day = 0; day <= 32; ++day) {
+                char iso[16];
+                std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+                ASSERT_EQ(cal::readDateText(iso), daywell::testing::expectedDateText(iso)) << iso;
+                ASSERT_EQ(cal::readIsoDate(iso), daywell::testing::expectedDateText(iso)) << iso;
+                for (const char separator : separators) {
+                    char text[16];
+                    std::snprintf(text, sizeof text, "%02d%c%02d%c%04d", month, separator, day,
+                                  separator, year);
+                    ASSERT_EQ(cal::readDateText(text), daywell::testing::expectedDateText(text))
+                        << text;
+                    ASSERT_EQ(cal::readIsoDate(text), std::nullopt) << text;
+                }
+            }
+        }
+    }
+}
+
+// --print takes exactly the texts the sobriety field could hold.
+TEST(ReadDateText, TakesTheSobrietyFieldsCharacters) {
+    for (int code = 0; code < 256; ++code) {
+        const char c = static_cast<char>(code);
+        EXPECT_EQ(cal::kDateTextCharacters.find(c) != std::string_view::npos,
+                  daywell::entry::isAcceptedCharacter(code))
+            << code;
+        EXPECT_EQ(cal::isDateText(std::string(9, '0') + c),
+                  daywell::entry::isFieldText(std::string(9, '0') + c, 10))
+            << code;
     }
 }
 
@@ -281,36 +458,6 @@ TEST(ComputeElapsed, ASobrietyDateAfterTodayIsNegative) {
     }
 }
 
-// The rule for years, months and days, stated on its own: when today's day is
-// at least the sobriety day minus one, the days are Td - Sd + 1 and the months
-// and years the plain differences, with 12 months borrowed from the years when
-// today's month is before the sobriety month. Otherwise one more month is
-// borrowed and the days are measured with the length of the sobriety month in
-// the sobriety year.
-ElapsedSpan expectedSpan(const DateParts& sobriety, const DateParts& today) {
-    ElapsedSpan span;
-    const int sobrietyMonthDays = static_cast<int>(static_cast<unsigned>(
-        (chr::year{sobriety.year} / chr::month{static_cast<unsigned>(sobriety.month)} / chr::last)
-            .day()));
-    span.years = today.year - sobriety.year;
-    span.months = today.month - sobriety.month;
-    if (today.day >= sobriety.day - 1) {
-        span.days = today.day - sobriety.day + 1;
-    } else {
-        span.months -= 1;
-        span.days = sobrietyMonthDays + today.day - sobriety.day + 1;
-    }
-    if (span.months < 0) {
-        span.months += 12;
-        span.years -= 1;
-    }
-    span.totalDays =
-        static_cast<int>(
-            (chr::sys_days{toChrono(today)} - chr::sys_days{toChrono(sobriety)}).count()) +
-        1;
-    return span;
-}
-
 std::string describe(const ElapsedSpan& span) {
     return std::to_string(span.years) + "y " + std::to_string(span.months) + "m " +
            std::to_string(span.days) + "d, " + std::to_string(span.totalDays) + " in all";
@@ -351,7 +498,7 @@ bool checkPair(chr::sys_days sobrietyDay, chr::sys_days todayDay) {
         }
         return true;
     }
-    const ElapsedSpan expected = expectedSpan(sobriety, today);
+    const ElapsedSpan expected = daywell::testing::expectedSpan(sobriety, today);
     if (!span) {
         ADD_FAILURE() << pair() << " gave a negative span, want " << describe(expected);
         return false;

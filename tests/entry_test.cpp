@@ -1,7 +1,6 @@
 // The field editor, the field boxes, and the clock's text rules.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -283,20 +282,6 @@ TEST(ReadDateTest, TheClocksDateAsMonthDayAndFourDigitYear) {
         SettableClock other(DateParts{1990, 1, 1});
         EXPECT_TRUE(daywell::entry::setDate(other, daywell::entry::readDate(clock)));
         EXPECT_EQ(other.today, c.date);
-    }
-}
-
-// The date's text, against the C library's own zero padding, for years of
-// one to four digits.
-TEST(FormatDateTest, MonthDayAndYearPaddedWithZerosAsPrintfPadsThem) {
-    for (const int year : {0, 5, 99, 980, 1900, 1999, 2026, 9999}) {
-        for (int month = 1; month <= 12; ++month) {
-            for (const int day : {1, 9, 10, 29, 31}) {
-                char expected[16];
-                std::snprintf(expected, sizeof expected, "%02d-%02d-%04d", month, day, year);
-                ASSERT_EQ(daywell::entry::formatDate(DateParts{year, month, day}), expected);
-            }
-        }
     }
 }
 

@@ -101,15 +101,4 @@ TEST(Milestones, TheNextOnesFallOnTheDatesStdChronoGives) {
     }
 }
 
-// The day numbers behind the dates, for every day from 1900 to 2299.
-TEST(Milestones, DayNumbersCountTheDaysStdChronoCounts) {
-    const sys_days first = sys_days{year{1900} / January / 1};
-    for (sys_days when = first; when < sys_days{year{2300} / January / 1}; when += days{1}) {
-        const DateParts date = parts(when);
-        const int number = daywell::answer::dayNumber(date);
-        ASSERT_EQ(number, (when - first).count());
-        ASSERT_EQ(daywell::answer::dateOfDayNumber(number), date);
-    }
-}
-
 }  // namespace

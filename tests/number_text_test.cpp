@@ -140,13 +140,13 @@ TEST(GroupThousands, RegroupsTextByCharacterPositions) {
 // ---------------------------------------------------------------------------
 // The rows of the results screen: the span and the totals as they show.
 
-std::string rowText(const std::vector<scr::ResultsLine>& lines, int row) {
+std::string rowText(const std::vector<scr::ResultsLine>& lines, scr::ResultsRole role) {
     for (const scr::ResultsLine& line : lines) {
-        if (line.row == row) {
+        if (line.role == role) {
             return line.text();
         }
     }
-    ADD_FAILURE() << "no row " << row;
+    ADD_FAILURE() << "no row for role " << static_cast<int>(role);
     return {};
 }
 
@@ -187,10 +187,10 @@ TEST(ResultsTotals, AreExactProductsOfTheDays) {
     };
     for (const Case& c : cases) {
         const auto lines = scr::resultsLines(totalOf(c.totalDays));
-        EXPECT_EQ(rowText(lines, 12), c.days) << c.totalDays;
-        EXPECT_EQ(rowText(lines, 13), c.hours) << c.totalDays;
-        EXPECT_EQ(rowText(lines, 14), c.minutes) << c.totalDays;
-        EXPECT_EQ(rowText(lines, 15), c.seconds) << c.totalDays;
+        EXPECT_EQ(rowText(lines, scr::ResultsRole::totalDays), c.days) << c.totalDays;
+        EXPECT_EQ(rowText(lines, scr::ResultsRole::totalHours), c.hours) << c.totalDays;
+        EXPECT_EQ(rowText(lines, scr::ResultsRole::totalMinutes), c.minutes) << c.totalDays;
+        EXPECT_EQ(rowText(lines, scr::ResultsRole::totalSeconds), c.seconds) << c.totalDays;
     }
 }
 
@@ -207,7 +207,7 @@ TEST(ResultsTotals, SpanRowUsesThePrintedFormAndPluralWords) {
         {{199, 11, 31, 73049}, " 199 years, 11 months, and 31 days!"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(rowText(scr::resultsLines(c.span), 10), c.row);
+        EXPECT_EQ(rowText(scr::resultsLines(c.span), scr::ResultsRole::span), c.row);
     }
 }
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "calendar/date_text.hpp"
 #include "calendar/dates.hpp"
 #include "devices/keys.hpp"
-#include "entry/clock_text.hpp"
 #include "entry/field_editor.hpp"
 #include "program/driver.hpp"
 #include "services/png/png_image.hpp"
@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
     const std::chrono::year_month_day real{std::chrono::year{parts.year},
                                            std::chrono::month{static_cast<unsigned>(parts.month)},
                                            std::chrono::day{static_cast<unsigned>(parts.day)}};
-    if (!daywell::entry::isFieldText(*today, 10) || daywell::entry::formatDate(parts) != *today ||
-        parts.year < 1900 || !real.ok()) {
+    if (!daywell::entry::isFieldText(*today, 10) ||
+        daywell::calendar::formatDate(parts) != *today || parts.year < 1900 || !real.ok()) {
         return usage("--today must be a real date from 1900 on, as MM-DD-YYYY");
     }
     std::string error;
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
         how = "keys-ran-out";
     }
     std::ofstream exitFile(std::filesystem::path(*out) / "exit.txt");
-    exitFile << "date " << daywell::entry::formatDate(clock.today) << '\n'
+    exitFile << "date " << daywell::calendar::formatDate(clock.today) << '\n'
              << "beeps " << speaker.beeps << '\n'
              << "screens " << keyboard.waits << '\n'
              << "ended " << how << '\n';

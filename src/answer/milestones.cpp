@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "calendar/day_numbers.hpp"
 #include "screens/number_text.hpp"
 
 namespace daywell::answer {
 
 namespace {
 
-constexpr int kDaysInEra = 146097;  // 400 Gregorian years
-// 1 January 1900 counted from 1 March of year 0, the start of the first era.
-constexpr int kFirstDayFromMarchEpoch = 693901;
+using calendar::dateOfDayNumber;
+using calendar::dayNumber;
 
 std::string plural(long long count, const std::string& unit) {
     return screens::groupedNumberText(count) + ' ' + unit + (count == 1 ? "" : "s");
@@ -27,34 +27,6 @@ calendar::DateParts dayMark(int sobrietyNumber, int count) {
 }
 
 }  // namespace
-
-// Both directions count in eras of 400 years (146,097 days, which repeat
-// exactly), with each year taken from 1 March, so that a leap day is the last
-// day of its year and the months from March on have a fixed pattern: 153 days
-// for every five of them. Constant time, whatever the year.
-
-int dayNumber(const calendar::DateParts& date) {
-    const int year = date.year - (date.month <= 2 ? 1 : 0);  // the year from 1 March
-    const int era = year / 400;                              // year >= 1899: no negative eras
-    const int yearOfEra = year - era * 400;                  // 0 to 399
-    const int march = (date.month + 9) % 12;                 // March 0 to February 11
-    const int dayOfYear = (153 * march + 2) / 5 + date.day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * kDaysInEra + dayOfEra - kFirstDayFromMarchEpoch;
-}
-
-calendar::DateParts dateOfDayNumber(int number) {
-    const int fromEpoch = number + kFirstDayFromMarchEpoch;  // days since 1 March of year 0
-    const int era = fromEpoch / kDaysInEra;
-    const int dayOfEra = fromEpoch - era * kDaysInEra;  // 0 to 146,096
-    const int yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / (kDaysInEra - 1)) / 365;
-    const int dayOfYear = dayOfEra - (yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100);
-    const int march = (5 * dayOfYear + 2) / 153;  // March 0 to February 11
-    const int day = dayOfYear - (153 * march + 2) / 5 + 1;
-    const int month = march < 10 ? march + 3 : march - 9;
-    return calendar::DateParts{yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
-}
 
 calendar::DateParts monthsMark(const calendar::DateParts& sobriety, int months) {
     const int monthIndex = sobriety.month - 1 + months;

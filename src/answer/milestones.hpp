@@ -38,11 +38,6 @@ struct Milestone {
 std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
                                       const calendar::DateParts& today);
 
-// Days since 1 January 1900 (which is day 0) and back. Precondition: a real
-// date from 1900 on; a day number of at least 0.
-int dayNumber(const calendar::DateParts& date);
-calendar::DateParts dateOfDayNumber(int number);
-
 // The day a mark of `months` months is reached, by the rule above.
 // Precondition: `sobriety` real, from 1900 on; months at least 1.
 calendar::DateParts monthsMark(const calendar::DateParts& sobriety, int months);

@@ -1,10 +1,10 @@
 // `daywell --print`: the answer for a sobriety date without the screens, in the
 // forms a shell prompt, a login greeting or a script wants: the results
-// screen's lines, one line, the bare total, or JSON; each names the next
-// milestones (answer/milestones.hpp).
+// screen's texts, one line, the bare total, or JSON; each names the next
+// milestones (answer/milestones.hpp). The dates are read and written by
+// calendar/date_text.hpp.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,26 +15,19 @@
 
 namespace daywell::answer {
 
-// A date as given on the command line: ISO 8601 (YYYY-MM-DD, digits only) or
-// the sobriety field's ten characters read as MM-DD-YYYY (any of the field's
-// separators). Nothing when it is neither, or not a real date from 1900 on.
-std::optional<calendar::DateParts> readDateArgument(std::string_view text);
-
-// A date as YYYY-MM-DD. Precondition: a year from 0 to 9999.
-std::string isoDate(const calendar::DateParts& date);
-
 enum class PrintFailure {
-    none,
+    none,        // a good answer
     today,       // today's date is outside 1980 to 2099
     sobriety,    // the text is not a sobriety date of either form the checks accept
     afterToday,  // the sobriety date is after today
 };
 
+// The answer, good when `failure` is none; the dates, the span and the
+// milestones are then filled in, and otherwise `error` is.
 struct PrintAnswer {
-    bool ok = false;
     PrintFailure failure = PrintFailure::none;
-    // Why not, when not ok: one line. For PrintFailure::sobriety it follows the
-    // text given, which it does not repeat (the caller shows it, quoted).
+    // Why not: one line. For PrintFailure::sobriety it follows the text given,
+    // which it does not repeat (the caller shows it, quoted).
     std::string error;
     calendar::DateParts sobriety;
     calendar::DateParts today;
@@ -45,13 +38,14 @@ struct PrintAnswer {
 // Checks the pair exactly as the interactive program does and works out the
 // span and the next milestones, or says why not: a today outside the years
 // 1980 to 2099 (the clock's own range, see entry::isClockDate), a sobriety text
-// that is not a date of either form from 1900 on, or a sobriety date after
-// today.
+// that is not a date of either form from 1900 on (calendar::readDateText), or
+// a sobriety date after today.
 PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts& today);
 
 // The forms of a good answer, each ended by a line feed.
-//   text: the results screen's lines, in singular units where the number is 1,
-//         then the next milestones;
+//   text: the results screen's texts one a line, from the congratulation to the
+//         encouragement, in singular units where the number is 1, then the
+//         next milestones;
 //   line: "7 years, 2 months, 27 days (2,645 days); next: 8 years on ...";
 //   days: the total number of days alone;
 //   json: one object (both dates, the span, the four totals, the milestones).

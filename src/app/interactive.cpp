@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/output.hpp"
-#include "entry/clock_text.hpp"
+#include "calendar/date_text.hpp"
 #include "frontends/front_end.hpp"
 #include "frontends/line/line_front_end.hpp"
 #include "frontends/terminal/open_terminal.hpp"
@@ -97,7 +97,7 @@ int runInteractive(const InteractiveOptions& options) {
     }
     if (options.setSystemClock && !systemClock.restored()) {
         reportError("could not put the machine's clock back to " +
-                    entry::formatDate(systemClock.restoreTarget()) + ": " +
+                    calendar::formatDate(systemClock.restoreTarget()) + ": " +
                     systemClock.restored().error());
         return kClockNotWritable;
     }

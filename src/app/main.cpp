@@ -18,6 +18,7 @@
 #include "app/options.hpp"
 #include "app/output.hpp"
 #include "app/remembered_date.hpp"
+#include "calendar/date_text.hpp"
 #include "services/clock/local_date.hpp"
 #include "services/png/png_writer.hpp"
 #include "services/result.hpp"
@@ -108,7 +109,7 @@ Result<daywell::calendar::DateParts> todayOf(const Options& options) {
     if (!options.today) {
         return daywell::services::localToday();
     }
-    const auto given = daywell::answer::readDateArgument(*options.today);
+    const auto given = daywell::calendar::readDateText(*options.today);
     if (!given) {
         return Failure{"invalid date " + daywell::app::quoted(*options.today) +
                        " for '--today': " + std::string(kDateForms)};
@@ -165,10 +166,10 @@ int printMode(const Options& options) {
                 "with daywell --remember YYYY-MM-DD");
             return kUsageError;
         }
-        sobrietyText = daywell::answer::isoDate(*remembered);
+        sobrietyText = daywell::calendar::isoDate(*remembered);
     }
     const auto answer = daywell::answer::printAnswer(sobrietyText, *today);
-    if (!answer.ok) {
+    if (answer.failure != daywell::answer::PrintFailure::none) {
         reportError(failureText(options, sobrietyText, answer));
         return kUsageError;
     }
@@ -195,7 +196,7 @@ int rememberMode(const Options& options) {
     }
     // The date must be one --print can use today.
     const auto answer = daywell::answer::printAnswer(*options.date, *today);
-    if (!answer.ok) {
+    if (answer.failure != daywell::answer::PrintFailure::none) {
         reportError(failureText(options, *options.date, answer));
         return kUsageError;
     }

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "answer/print_answer.hpp"
 #include "app/output.hpp"
+#include "calendar/date_text.hpp"
 
 namespace daywell::app {
 
@@ -122,15 +122,14 @@ Result<std::optional<calendar::DateParts>> readFile(const Folder& folder) {
         }
     }
     ::close(fd);
-    // The header, an ISO date and a line feed, and nothing else.
+    // The header, a date and a line feed, and nothing else. Daywell writes the
+    // date as ISO; a file edited by hand to the field's form is read too, as
+    // it always has been.
     const std::string_view text = content;
     std::optional<calendar::DateParts> date;
     if (readable && text.size() == kHeader.size() + 11 &&
         text.substr(0, kHeader.size()) == kHeader && text.back() == '\n') {
-        const std::string_view iso = text.substr(kHeader.size(), 10);
-        if (iso.size() == 10 && iso[4] == '-') {
-            date = answer::readDateArgument(iso);
-        }
+        date = calendar::readDateText(text.substr(kHeader.size(), 10));
     }
     if (!date) {
         return Failure{quoted(path) +
@@ -198,7 +197,7 @@ Result<void> rememberDate(const calendar::DateParts& date) {
         return old.failure();
     }
     std::string text(kHeader);
-    text += answer::isoDate(date);
+    text += calendar::isoDate(date);
     text += '\n';
     return replaceFile(folder, text);
 }

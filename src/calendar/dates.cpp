@@ -2,13 +2,11 @@
 
 #include <cassert>
 
+#include "calendar/date_text.hpp"
+
 namespace daywell::calendar {
 
 namespace {
-
-constexpr int kSaturation = 999'999'999;
-constexpr int kFirstYear = 1900;
-constexpr std::size_t kDateTextLength = 10;
 
 bool isFebruary29(const DateParts& date) {
     return date.month == 2 && date.day == 29 && isLeapYear(date.year);
@@ -33,29 +31,8 @@ int monthLength(int month, int year) {
     return kMonthLengths[month - 1];
 }
 
-int leadingNumber(std::string_view piece) {
-    std::size_t at = 0;
-    while (at < piece.size() && (piece[at] == ' ' || piece[at] == '\t' || piece[at] == '\n')) {
-        ++at;
-    }
-    bool negative = false;
-    if (at < piece.size() && (piece[at] == '+' || piece[at] == '-')) {
-        negative = piece[at] == '-';
-        ++at;
-    }
-    int value = 0;
-    for (; at < piece.size() && piece[at] >= '0' && piece[at] <= '9'; ++at) {
-        const int digit = piece[at] - '0';
-        value = value > (kSaturation - digit) / 10 ? kSaturation : value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
-DateParts splitDate(std::string_view text) {
-    const std::string_view month = text.substr(0, 2);
-    const std::string_view day = text.size() > 3 ? text.substr(3, 2) : std::string_view{};
-    const std::string_view year = text.size() > 4 ? text.substr(text.size() - 4) : text;
-    return DateParts{leadingNumber(year), leadingNumber(month), leadingNumber(day)};
+bool isRealDate(const DateParts& date) {
+    return monthInRange(date.month) && dayInMonth(date);
 }
 
 bool validateDates(const DateParts& today, const DateParts& sobriety,

@@ -1,23 +1,17 @@
-// Dates as the program holds them: the ten-character text a user or the clock
-// gives, and the three numbers it splits into; the leap-year rule and the month
-// lengths; and the tests that decide whether a sobriety date and today's date
-// form a pair the program can work with.
+// Dates as the program holds them: three numbers; the leap-year rule and the
+// month lengths; and the tests that decide whether a sobriety date and today's
+// date form a pair the program can work with. Their texts are in
+// calendar/date_text.hpp, their day numbers in calendar/day_numbers.hpp.
 #pragma once
 
 #include <array>
-#include <string>
 #include <string_view>
 
 namespace daywell::calendar {
 
-// A date as ten characters: month in characters 1-2, day in 4-5, year in 7-10.
-// Characters 3 and 6 are never examined. The clock gives "mm-dd-yyyy"; a typed
-// date may hold any of the field editor's characters in any position.
-using DateText = std::string;
-
 // One date as three whole numbers: the one date type of the program, for a
 // typed date, the clock's date and every date worked out from them. Not
-// necessarily a real date: splitDate fills it from whatever the text holds, and
+// necessarily a real date: splitDate fills it from whatever a text holds, and
 // validateDates decides; a clock gives only real ones.
 struct DateParts {
     int year = 0;
@@ -43,15 +37,13 @@ constexpr bool isLeapYear(int year) {
 // February of a leap year. Precondition: 1 <= month <= 12 (asserted).
 int monthLength(int month, int year);
 
-// The whole number a piece of text begins with: leading spaces, tabs and line
-// feeds skipped, one optional "+" or "-", then the run of decimal digits. No
-// digits give 0. Never fails; runs too long for an int saturate at +/-999,999,999
-// (a date piece has at most four characters).
-int leadingNumber(std::string_view piece);
+// The first year the program counts from: no sobriety date or today before
+// 1 January 1900 is accepted.
+inline constexpr int kFirstYear = 1900;
 
-// Splits a DateText: month from characters 1-2, day from 4-5, year from the last
-// four characters. A shorter text gives shorter pieces (possibly empty, read as 0).
-DateParts splitDate(std::string_view text);
+// Whether a date is real in the Gregorian calendar: a month of 1 to 12 and a
+// day of 1 to that month's length in its year. Any year.
+bool isRealDate(const DateParts& date);
 
 // The pair's tests, in order; the first that fails rejects the pair:
 //  1. the sobriety text is exactly 10 characters long;

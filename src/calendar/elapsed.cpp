@@ -2,47 +2,27 @@
 
 #include <cassert>
 
+#include "calendar/day_numbers.hpp"
+
 namespace daywell::calendar {
 
 std::optional<ElapsedSpan> computeElapsed(const DateParts& today, const DateParts& sobriety) {
     assert(today.month >= 1 && today.month <= 12 && sobriety.month >= 1 && sobriety.month <= 12);
-    const int ty = today.year, tm = today.month, td = today.day;
-    const int sy = sobriety.year, sm = sobriety.month, sd = sobriety.day;
-
-    // Leap days of the whole years after the sobriety year up to today's year;
-    // today's own 29 February, once reached, is counted in todayDayOfYear.
-    int leapDays = 0;
-    for (int year = ty; year >= sy + 1; --year) {
-        leapDays += isLeapYear(year) ? 1 : 0;
-    }
-    if (isLeapYear(ty)) {
-        leapDays -= 1;
-    }
-    // -1 when both dates lie in one year: fullYearDays then takes that year off,
-    // since todayDayOfYear and sobrietyRestOfYear cover it once and the span twice.
-    const int yearsBetween = ty - sy - 1;
-    const int fullYearDays = 365 * yearsBetween + leapDays;
-
-    int months = 0;
-    int todayDayOfYear = 0;
-    for (int month = tm - 1; month >= 1; --month) {
-        todayDayOfYear += monthLength(month, ty);
-        ++months;
-    }
-    todayDayOfYear += td;
-
-    const int sobrietyMonthLength = monthLength(sm, sy);
-    int sobrietyRestOfYear = 0;
-    for (int month = sm + 1; month <= 12; ++month) {
-        sobrietyRestOfYear += monthLength(month, sy);
-        ++months;
-    }
-    sobrietyRestOfYear += sobrietyMonthLength - sd + 1;
+    const int sobrietyMonthLength = monthLength(sobriety.month, sobriety.year);
 
     ElapsedSpan span;
-    span.totalDays = todayDayOfYear + fullYearDays + sobrietyRestOfYear;
-    span.days = sobrietyMonthLength + td - sd + 1;
-    span.years = yearsBetween;
+    span.totalDays = dayNumber(today) - dayNumber(sobriety) + 1;
+    if (span.totalDays < 1) {
+        return std::nullopt;  // the sobriety date is after today
+    }
+    // Counted first as the whole years between the two years, the months left
+    // in the sobriety year after its month and those of today's year before
+    // its month, and the days of the sobriety month from the sobriety day on
+    // together with today's days; then the days carried into a month when they
+    // reach the sobriety month's length, and the months into a year at 12.
+    span.years = today.year - sobriety.year - 1;
+    int months = (12 - sobriety.month) + (today.month - 1);
+    span.days = sobrietyMonthLength - sobriety.day + 1 + today.day;
     if (span.days >= sobrietyMonthLength) {
         ++months;
         span.days -= sobrietyMonthLength;
@@ -52,12 +32,6 @@ std::optional<ElapsedSpan> computeElapsed(const DateParts& today, const DatePart
         ++span.years;
     }
     span.months = months;
-
-    // A sobriety date after today: negative years, or (the day after today in
-    // the same month) a span of no days at all.
-    if (span.years < 0 || span.months < 0 || span.days < 0 || span.totalDays < 1) {
-        return std::nullopt;
-    }
     return span;
 }
 

@@ -22,9 +22,11 @@ struct ElapsedSpan {
 // after today (the driver then starts over without a sound).
 // Precondition: validateDates accepted the pair (months 1 to 12, asserted).
 //
-// The total is worked out by walking the years and months; the years, months
-// and days are the plain differences when today's day is at least the sobriety
-// day minus one, and otherwise borrow one month measured with the length of the
+// The total is the difference of the two day numbers (calendar/day_numbers.hpp)
+// plus one. The years, months and days are the plain differences when today's
+// day is at least the sobriety day minus one, and otherwise borrow one month
+// measured with the length of the sobriety month in the sobriety year; 12
+// months are borrowed from the years when today's month is then before the
 // sobriety month. On the sobriety date itself the span is 0 years, 0 months,
 // 1 day, a total of 1.
 std::optional<ElapsedSpan> computeElapsed(const DateParts& today, const DateParts& sobriety);

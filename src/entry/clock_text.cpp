@@ -1,7 +1,6 @@
 #include "entry/clock_text.hpp"
 
 #include <algorithm>
-#include <cassert>
 
 namespace daywell::entry {
 
@@ -32,26 +31,8 @@ void skipSeparator(std::string_view text, std::size_t& at) {
 
 }  // namespace
 
-calendar::DateText formatDate(const calendar::DateParts& date) {
-    assert(date.month >= 0 && date.month <= 99 && date.day >= 0 && date.day <= 99 &&
-           date.year >= 0 && date.year <= 9999);
-    // Digit by digit rather than through the C library's printf: this is on the
-    // way of every --print, and printf's code is a good part of what so short a
-    // run would read in.
-    calendar::DateText text = "mm-dd-yyyy";
-    const auto digits = [&text](std::size_t at, int value, int count) {
-        for (int i = count - 1; i >= 0; --i, value /= 10) {
-            text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
-        }
-    };
-    digits(0, date.month, 2);
-    digits(3, date.day, 2);
-    digits(6, date.year, 4);
-    return text;
-}
-
 calendar::DateText readDate(devices::Clock& clock) {
-    return formatDate(clock.readDate());
+    return calendar::formatDate(clock.readDate());
 }
 
 std::optional<calendar::DateParts> clockDateFromText(std::string_view text) {
@@ -81,9 +62,8 @@ std::optional<calendar::DateParts> clockDateFromText(std::string_view text) {
 }
 
 bool isClockDate(const calendar::DateParts& date) {
-    return date.year >= kFirstClockYear && date.year <= kLastClockYear && date.month >= 1 &&
-           date.month <= 12 && date.day >= 1 &&
-           date.day <= calendar::monthLength(date.month, date.year);
+    return date.year >= kFirstClockYear && date.year <= kLastClockYear &&
+           calendar::isRealDate(date);
 }
 
 bool setDate(devices::Clock& clock, std::string_view text) {

@@ -5,16 +5,13 @@
 #include <optional>
 #include <string_view>
 
+#include "calendar/date_text.hpp"
 #include "calendar/dates.hpp"
 #include "devices/devices.hpp"
 
 namespace daywell::entry {
 
-// The date as "mm-dd-yyyy" (month and day with a leading zero, the year in
-// four digits). Precondition: a real date with a year from 0 to 9999.
-calendar::DateText formatDate(const calendar::DateParts& date);
-
-// The clock's date, as formatDate writes it.
+// The clock's date, as calendar::formatDate writes it ("mm-dd-yyyy").
 calendar::DateText readDate(devices::Clock& clock);
 
 // The years a clock's date may have.

@@ -1,5 +1,6 @@
 #include "program/driver.hpp"
 
+#include "calendar/date_text.hpp"
 #include "calendar/dates.hpp"
 #include "calendar/elapsed.hpp"
 #include "devices/colours.hpp"

@@ -1,6 +1,6 @@
 #include "screens/results_screen.hpp"
 
-#include <initializer_list>
+#include <array>
 #include <string_view>
 
 #include "devices/colours.hpp"
@@ -8,6 +8,45 @@
 #include "screens/number_text.hpp"
 
 namespace daywell::screens {
+
+namespace {
+
+// Where a row stands: the row and column of its first character, and its colour.
+struct Place {
+    int row;
+    int column;
+    int colour;
+};
+
+// The rows of the roles, in the order of ResultsRole.
+constexpr std::array<Place, 10> kPlaces = {{
+    {6, 33, devices::kCyan},    // congratulation
+    {8, 29, devices::kCyan},    // lead-in
+    {10, 24, devices::kCyan},   // span
+    {12, 22, devices::kCyan},   // total days, after the totals' lead-in
+    {13, 41, devices::kCyan},   // total hours, each number under the days'
+    {14, 41, devices::kCyan},   // total minutes
+    {15, 41, devices::kCyan},   // total seconds
+    {17, 36, devices::kCyan},   // praise
+    {21, 13, devices::kGreen},  // encouragement
+    {24, 15, devices::kGreen},  // closing prompt
+}};
+
+// The rows of the four totals, in the order of kTotalsWording.
+constexpr std::array<ResultsRole, 4> kTotalRoles = {ResultsRole::totalDays, ResultsRole::totalHours,
+                                                    ResultsRole::totalMinutes,
+                                                    ResultsRole::totalSeconds};
+
+// A count's words as the screen writes them after the number: `gap`, the unit
+// in the plural, and the words after it.
+std::string pluralWords(const CountWording& wording, std::string_view gap) {
+    std::string words;
+    words.reserve(gap.size() + wording.unit.size() + 1 + wording.after.size());
+    words.append(gap).append(wording.unit).append(1, 's').append(wording.after);
+    return words;
+}
+
+}  // namespace
 
 std::string ResultsLine::text() const {
     std::string joined;
@@ -17,31 +56,48 @@ std::string ResultsLine::text() const {
     return joined;
 }
 
-std::vector<ResultsLine> resultsLines(const calendar::ElapsedSpan& span) {
+std::array<std::int64_t, 3> spanCounts(const calendar::ElapsedSpan& span) {
+    return {span.years, span.months, span.days};
+}
+
+std::array<std::int64_t, 4> totalCounts(const calendar::ElapsedSpan& span) {
     const calendar::Totals totals = calendar::totalsOf(span);
-    using devices::kCyan;
-    using devices::kGreen;
+    return {totals.days, totals.hours, totals.minutes, totals.seconds};
+}
+
+std::vector<ResultsLine> resultsLines(const calendar::ElapsedSpan& span) {
     // Each item made once, in place (a list of ready lines would be copied
     // into the vector, every text a second time).
     std::vector<ResultsLine> lines;
-    lines.reserve(10);
-    const auto line = [&lines](int row, int column, int colour,
-                               std::initializer_list<std::string_view> items) {
-        ResultsLine& added = lines.emplace_back(ResultsLine{row, column, colour, {}});
-        added.items.assign(items.begin(), items.end());
+    lines.reserve(kPlaces.size());
+    const auto line = [&lines](ResultsRole role) -> std::vector<std::string>& {
+        const Place& place = kPlaces[static_cast<std::size_t>(role)];
+        return lines.emplace_back(ResultsLine{role, place.row, place.column, place.colour, {}})
+            .items;
     };
-    line(6, 33, kCyan, {"CONGRATULATIONS!"});
-    line(8, 29, kCyan, {"You have been sober for"});
-    line(10, 24, kCyan,
-         {printedNumberText(span.years), "years,", printedNumberText(span.months), "months, and",
-          printedNumberText(span.days), "days!"});
-    line(12, 22, kCyan, {"That is a total of ", groupedNumberText(totals.days), " days, or"});
-    line(13, 41, kCyan, {groupedNumberText(totals.hours), " hours, or"});
-    line(14, 41, kCyan, {groupedNumberText(totals.minutes), " minutes, or"});
-    line(15, 41, kCyan, {groupedNumberText(totals.seconds), " seconds!"});
-    line(17, 36, kCyan, {"Great Job!"});
-    line(21, 13, kGreen, {"You are definitely keeping Sobriety as your daily Priority!"});
-    line(24, 15, kGreen, {"Press [SPACE] for another date. Any other key to exit."});
+    line(ResultsRole::congratulation).emplace_back(kCongratulation);
+    line(ResultsRole::leadIn).emplace_back(kLeadIn);
+
+    std::vector<std::string>& spanItems = line(ResultsRole::span);
+    const auto counts = spanCounts(span);
+    for (std::size_t at = 0; at < counts.size(); ++at) {
+        spanItems.push_back(printedNumberText(counts[at]));
+        spanItems.push_back(pluralWords(kSpanWording[at], ""));
+    }
+
+    const auto totals = totalCounts(span);
+    for (std::size_t at = 0; at < totals.size(); ++at) {
+        std::vector<std::string>& items = line(kTotalRoles[at]);
+        if (at == 0) {
+            items.emplace_back(kTotalsLeadIn);
+        }
+        items.push_back(groupedNumberText(totals[at]));
+        items.push_back(pluralWords(kTotalsWording[at], " "));
+    }
+
+    line(ResultsRole::praise).emplace_back(kPraise);
+    line(ResultsRole::encouragement).emplace_back(kEncouragement);
+    line(ResultsRole::closingPrompt).emplace_back(kClosingPrompt);
     return lines;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <string>
 #include <system_error>
 
 namespace daywell::testing {
@@ -24,6 +25,11 @@ std::optional<unsigned long long> digitRun(std::string_view& text) {
         return 1'000'000'000'000ULL;
     }
     return value;
+}
+
+std::chrono::sys_days chronoDay(const calendar::DateParts& date) {
+    return std::chrono::year{date.year} / std::chrono::month{static_cast<unsigned>(date.month)} /
+           std::chrono::day{static_cast<unsigned>(date.day)};
 }
 
 }  // namespace
@@ -75,6 +81,58 @@ std::optional<calendar::DateParts> expectedClockDate(std::string_view text) {
     }
     return calendar::DateParts{static_cast<int>(fullYear), static_cast<int>(*month),
                                static_cast<int>(*day)};
+}
+
+std::optional<calendar::DateParts> expectedDateText(std::string_view text) {
+    if (text.size() != 10) {
+        return std::nullopt;
+    }
+    const std::string_view fieldCharacters = "0123456789-/\\YyNn";
+    const bool iso = text.find_first_not_of("0123456789") == 4 && text[4] == '-' &&
+                     text.substr(5).find_first_not_of("0123456789") == 2 && text[7] == '-' &&
+                     text.substr(8).find_first_not_of("0123456789") == std::string_view::npos;
+    long long year = 0;
+    long long month = 0;
+    long long day = 0;
+    if (iso) {
+        year = std::stoll(std::string(text.substr(0, 4)));
+        month = std::stoll(std::string(text.substr(5, 2)));
+        day = std::stoll(std::string(text.substr(8, 2)));
+    } else if (text.find_first_not_of(fieldCharacters) == std::string_view::npos) {
+        month = expectedLeadingNumber(text.substr(0, 2));
+        day = expectedLeadingNumber(text.substr(3, 2));
+        year = expectedLeadingNumber(text.substr(6, 4));
+    } else {
+        return std::nullopt;
+    }
+    if (year < 1900 || !isRealDate(year, month, day)) {
+        return std::nullopt;
+    }
+    return calendar::DateParts{static_cast<int>(year), static_cast<int>(month),
+                               static_cast<int>(day)};
+}
+
+calendar::ElapsedSpan expectedSpan(const calendar::DateParts& sobriety,
+                                   const calendar::DateParts& today) {
+    namespace chr = std::chrono;
+    calendar::ElapsedSpan span;
+    const auto sobrietyMonthDays = static_cast<int>(static_cast<unsigned>(
+        (chr::year{sobriety.year} / chr::month{static_cast<unsigned>(sobriety.month)} / chr::last)
+            .day()));
+    span.years = today.year - sobriety.year;
+    span.months = today.month - sobriety.month;
+    if (today.day >= sobriety.day - 1) {
+        span.days = today.day - sobriety.day + 1;
+    } else {
+        span.months -= 1;
+        span.days = sobrietyMonthDays + today.day - sobriety.day + 1;
+    }
+    if (span.months < 0) {
+        span.months += 12;
+        span.years -= 1;
+    }
+    span.totalDays = static_cast<int>((chronoDay(today) - chronoDay(sobriety)).count()) + 1;
+    return span;
 }
 
 }  // namespace daywell::testing

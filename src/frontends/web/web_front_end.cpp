@@ -1,9 +1,10 @@
 #include "frontends/web/web_front_end.hpp"
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
+
+#include "calendar/day_numbers.hpp"
 
 // What the page gives the module (daywell.js, the "env" imports).
 extern "C" {
@@ -35,17 +36,10 @@ std::uint32_t canvasWord(const devices::Rgb& colour) {
            static_cast<std::uint32_t>(colour.green) << 8U | colour.red;
 }
 
-std::chrono::sys_days browserToday() {
+// The browser's local date as a day number.
+int browserToday() {
     const int today = daywellToday();
-    return std::chrono::year_month_day{std::chrono::year{today / 10000},
-                                       std::chrono::month{static_cast<unsigned>(today / 100 % 100)},
-                                       std::chrono::day{static_cast<unsigned>(today % 100)}};
-}
-
-std::chrono::sys_days daysOf(const calendar::DateParts& date) {
-    return std::chrono::year_month_day{std::chrono::year{date.year},
-                                       std::chrono::month{static_cast<unsigned>(date.month)},
-                                       std::chrono::day{static_cast<unsigned>(date.day)}};
+    return calendar::dayNumber(calendar::DateParts{today / 10000, today / 100 % 100, today % 100});
 }
 
 }  // namespace
@@ -70,14 +64,11 @@ void WebSpeaker::beep() {
 }
 
 calendar::DateParts WebClock::readDate() {
-    const std::chrono::year_month_day date{browserToday() + std::chrono::days{offsetDays_}};
-    return calendar::DateParts{static_cast<int>(date.year()),
-                               static_cast<int>(unsigned{date.month()}),
-                               static_cast<int>(unsigned{date.day()})};
+    return calendar::dateOfDayNumber(browserToday() + offsetDays_);
 }
 
 bool WebClock::setDate(const calendar::DateParts& date) {
-    offsetDays_ = static_cast<int>((daysOf(date) - browserToday()).count());
+    offsetDays_ = calendar::dayNumber(date) - browserToday();
     return true;
 }
 

@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
+
+#include "calendar/day_numbers.hpp"
 
 namespace daywell::services {
 
@@ -27,28 +28,11 @@ class RealtimeClock : public MachineTime {
     }
 };
 
-std::chrono::sys_days calendarDays(const calendar::DateParts& date) {
-    return std::chrono::year_month_day{std::chrono::year{date.year},
-                                       std::chrono::month{static_cast<unsigned>(date.month)},
-                                       std::chrono::day{static_cast<unsigned>(date.day)}};
-}
-
 }  // namespace
 
 MachineTime& machineRealtime() {
     static RealtimeClock clock;
     return clock;
-}
-
-int daysBetween(const calendar::DateParts& from, const calendar::DateParts& to) {
-    return static_cast<int>((calendarDays(to) - calendarDays(from)).count());
-}
-
-calendar::DateParts addDays(const calendar::DateParts& date, int days) {
-    const std::chrono::year_month_day later{calendarDays(date) + std::chrono::days{days}};
-    return calendar::DateParts{static_cast<int>(later.year()),
-                               static_cast<int>(unsigned{later.month()}),
-                               static_cast<int>(unsigned{later.day()})};
 }
 
 std::optional<timespec> sameTimeOfDayOn(const timespec& time, const calendar::DateParts& date) {
@@ -66,11 +50,13 @@ std::optional<timespec> sameTimeOfDayOn(const timespec& time, const calendar::Da
 }
 
 calendar::DateParts OffsetClock::readDate() {
-    return addDays(localDateAt(machine_.now().tv_sec), offsetDays_);
+    return calendar::dateOfDayNumber(calendar::dayNumber(localDateAt(machine_.now().tv_sec)) +
+                                     offsetDays_);
 }
 
 bool OffsetClock::setDate(const calendar::DateParts& date) {
-    offsetDays_ = daysBetween(localDateAt(machine_.now().tv_sec), date);
+    offsetDays_ =
+        calendar::dayNumber(date) - calendar::dayNumber(localDateAt(machine_.now().tv_sec));
     return true;
 }
 

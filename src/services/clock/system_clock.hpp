@@ -33,12 +33,6 @@ class MachineTime {
 // The real one: clock_gettime and clock_settime on CLOCK_REALTIME.
 MachineTime& machineRealtime();
 
-// The number of days from `from` to `to`; negative when `to` is earlier.
-int daysBetween(const calendar::DateParts& from, const calendar::DateParts& to);
-
-// The date `days` days after `date` (before it when negative).
-calendar::DateParts addDays(const calendar::DateParts& date, int days);
-
 // The moment on the local date `date` with the local time of day that `time`
 // has, nanoseconds kept. Nothing when the date cannot be represented.
 std::optional<timespec> sameTimeOfDayOn(const timespec& time, const calendar::DateParts& date);
