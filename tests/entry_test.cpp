@@ -106,7 +106,7 @@ TEST_F(EditorTest, TheLastCharacterEndsTheFieldAtOnceWithoutABlock) {
     const ScreenImage& image = screen.image();
     EXPECT_EQ(cellText(image, 21, 36, 11), "03-20-1991 ");
     for (int column = 1; column <= 80; ++column) {
-        EXPECT_NE(image.cell(21, column), static_cast<unsigned char>(kBlock)) << column;
+        EXPECT_NE(image.record.character(21, column), static_cast<unsigned char>(kBlock)) << column;
     }
     EXPECT_EQ(countPixels(image, 3, cellRect(21, 46)), 0);
     // Every character in colour 3, nothing else inside the box.
@@ -159,7 +159,7 @@ TEST_F(EditorTest, TheAnswerFieldEndsWithItsFirstAcceptedKey) {
         EXPECT_EQ(edit(kAnswerField), key);
         EXPECT_EQ(keyboard.waits.size(), 3U);
         EXPECT_EQ(keyboard.remaining(), 1U);
-        EXPECT_EQ(screen.image().cell(13, 40), static_cast<unsigned char>(key[0]));
+        EXPECT_EQ(screen.image().record.character(13, 40), static_cast<unsigned char>(key[0]));
     }
 }
 

@@ -87,7 +87,7 @@ TEST_F(ScreenTest, SelectingTheModeAgainKeepsADrawnScreenExactly) {
     ASSERT_TRUE(screen.selectGraphicsMode());
 
     EXPECT_EQ(image().pixels, before.pixels);
-    EXPECT_EQ(image().cells, before.cells);
+    EXPECT_EQ(image().record, before.record);
     EXPECT_EQ(image().palette, before.palette);
     EXPECT_EQ(screen.textCursor(), (TextCursor{17, 33}));
     EXPECT_EQ(screen.foregroundColor(), 15);
@@ -111,11 +111,11 @@ TEST(ScreenModeTest, ADisplayWithoutTheModeIsReportedAndAskedOnlyOnce) {
 TEST_F(ScreenTest, ASpaceOverTheBlockLeavesTheWholeCellBlank) {
     write(21, 36, std::string(1, kBlock));
     ASSERT_EQ(countPixels(image(), 3, cellRect(21, 36)), kPixelsPerCell);
-    ASSERT_EQ(image().cell(21, 36), static_cast<std::uint8_t>(kBlock));
+    ASSERT_EQ(image().record.character(21, 36), static_cast<std::uint8_t>(kBlock));
 
     write(21, 36, " ");
     EXPECT_EQ(countPixels(image(), 0, cellRect(21, 36)), kPixelsPerCell);
-    EXPECT_EQ(image().cell(21, 36), ' ');
+    EXPECT_EQ(image().record.character(21, 36), ' ');
     EXPECT_EQ(countPixels(image(), 0), kScreenWidth * kScreenHeight);
 }
 
@@ -126,7 +126,7 @@ TEST_F(ScreenTest, ACharacterOverAnotherReplacesItCompletely) {
     // Nothing of the cyan "W" is left, and the dot has ink of its own colour.
     EXPECT_EQ(countPixels(image(), 3, cellRect(5, 5)), 0);
     EXPECT_GT(countPixels(image(), 2, cellRect(5, 5)), 0);
-    EXPECT_EQ(image().cell(5, 5), '.');
+    EXPECT_EQ(image().record.character(5, 5), '.');
 }
 
 TEST_F(ScreenTest, CreditLengthTextAtRow28EndsItsLineWithoutScrolling) {
@@ -135,8 +135,8 @@ TEST_F(ScreenTest, CreditLengthTextAtRow28EndsItsLineWithoutScrolling) {
     write(28, 19, text);
     EXPECT_EQ(screen.textCursor(), (TextCursor{28, 63}));
     EXPECT_EQ(cellText(image(), 28, 19, 44), text);
-    EXPECT_EQ(image().cell(28, 18), ' ');
-    EXPECT_EQ(image().cell(28, 63), ' ');
+    EXPECT_EQ(image().record.character(28, 18), ' ');
+    EXPECT_EQ(image().record.character(28, 63), ' ');
     EXPECT_EQ(countPixels(image(), 3, cellRect(28, 1, 28, 18)), 0);
     EXPECT_EQ(countPixels(image(), 3, cellRect(28, 63, 28, 80)), 0);
 
@@ -144,7 +144,7 @@ TEST_F(ScreenTest, CreditLengthTextAtRow28EndsItsLineWithoutScrolling) {
     screen.endLine();
     EXPECT_EQ(screen.textCursor(), (TextCursor{29, 1}));
     EXPECT_EQ(image().pixels, before.pixels);
-    EXPECT_EQ(image().cells, before.cells);
+    EXPECT_EQ(image().record, before.record);
 }
 
 TEST_F(ScreenTest, EndLineMovesToTheNextRowsFirstColumnAndDrawsNothing) {
@@ -183,7 +183,7 @@ TEST_F(ScreenTest, TextThatDoesNotFitStartsOnTheNextRowAndLongTextWraps) {
         EXPECT_EQ(screen.textCursor(), c.after);
         TextCursor at = c.firstCell;
         for (const char ch : c.text) {
-            ASSERT_EQ(image().cell(at.row, at.column), static_cast<unsigned char>(ch))
+            ASSERT_EQ(image().record.character(at.row, at.column), static_cast<unsigned char>(ch))
                 << "row " << at.row << " column " << at.column;
             at = at.column == 80 ? TextCursor{at.row + 1, 1} : TextCursor{at.row, at.column + 1};
         }
@@ -197,8 +197,8 @@ TEST_F(ScreenTest, TextThatDoesNotFitStartsOnTheNextRowAndLongTextWraps) {
 TEST_F(ScreenTest, ControlCodesAreDrawnAsGlyphs) {
     write(4, 1, std::string("\r\n\a\b", 4));
     EXPECT_EQ(screen.textCursor(), (TextCursor{4, 5}));
-    EXPECT_EQ(image().cell(4, 1), '\r');
-    EXPECT_EQ(image().cell(4, 4), '\b');
+    EXPECT_EQ(image().record.character(4, 1), '\r');
+    EXPECT_EQ(image().record.character(4, 4), '\b');
 }
 
 // Fills every row with a distinct character in a distinct column, so that each
@@ -219,7 +219,7 @@ bool sameBand(const ScreenImage& a, int rowA, const ScreenImage& b, int rowB) {
         }
     }
     for (int column = 1; column <= 80; ++column) {
-        if (a.cell(rowA, column) != b.cell(rowB, column)) {
+        if (a.record.character(rowA, column) != b.record.character(rowB, column)) {
             return false;
         }
     }
@@ -241,7 +241,8 @@ TEST_F(ScreenTest, EndLineOnRow29Or30ScrollsRowsUpAndKeepsRow30) {
         EXPECT_EQ(countPixels(image(), 0, cellRect(29, 1, 29, 80)), 80 * kPixelsPerCell);
         EXPECT_EQ(cellText(image(), 29, 1, 80), std::string(80, ' '));
         EXPECT_TRUE(sameBand(image(), 30, before, 30));
-        EXPECT_EQ(image().cell(28, 29), 'A' + 28);  // the old row 29 character, cell moved too
+        EXPECT_EQ(image().record.character(28, 29),
+                  'A' + 28);  // the old row 29 character, cell moved too
     }
 }
 
@@ -251,7 +252,7 @@ TEST_F(ScreenTest, WrapPastColumn80OfRow30Scrolls) {
     EXPECT_EQ(screen.textCursor(), (TextCursor{29, 1}));
     EXPECT_EQ(cellText(image(), 30, 79, 2), "xy");  // row 30 stays, with its new text
     EXPECT_EQ(cellText(image(), 29, 1, 80), std::string(80, ' '));
-    EXPECT_EQ(image().cell(1, 2), 'B');
+    EXPECT_EQ(image().record.character(1, 2), 'B');
 }
 
 // The pixels of one colour, as (x, y) pairs.
@@ -479,7 +480,7 @@ std::uint32_t rowsThatDiffer(const ScreenImage& before, const ScreenImage& after
     }
     for (int row = 1; row <= 30; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            if (before.cell(row, column) != after.cell(row, column)) {
+            if (before.record.character(row, column) != after.record.character(row, column)) {
                 rows |= std::uint32_t{1} << (row - 1);
             }
         }
@@ -522,7 +523,7 @@ TEST_F(ScreenTest, EveryRowDrawnIsMarkedAndTheDisplayKeepsTheWholeImage) {
         screen.present();
         EXPECT_EQ(image().changedRows, 0U);
         EXPECT_EQ(display.last.pixels, image().pixels);
-        EXPECT_EQ(display.last.cells, image().cells);
+        EXPECT_EQ(display.last.record, image().record);
     }
 }
 

@@ -15,6 +15,10 @@ namespace daywell::surface {
 
 using devices::kCellHeight;
 using devices::kCellWidth;
+using devices::kLineBottom;
+using devices::kLineLeft;
+using devices::kLineRight;
+using devices::kLineTop;
 using devices::kScreenHeight;
 using devices::kScreenWidth;
 using devices::kTextColumns;
@@ -45,6 +49,41 @@ constexpr std::array<std::uint64_t, 256> kRowMasks = [] {
     return masks;
 }();
 
+using Cells = devices::ScreenRecord::Cells;
+
+void clearBits(std::uint8_t& bits, std::uint8_t cleared) {
+    bits = static_cast<std::uint8_t>(bits & ~cleared);
+}
+
+// Row `row` (from 0) of the record blank, as a clear leaves it.
+void blankRecordRow(devices::ScreenRecord& record, int row) {
+    const std::size_t first = static_cast<std::size_t>(row) * kTextColumns;
+    std::memset(record.characters.data() + first, kBlankCell, kTextColumns);
+    for (Cells* cells : {&record.inks, &record.lines, &record.lineColours, &record.marks}) {
+        std::memset(cells->data() + first, 0, kTextColumns);
+    }
+}
+
+// One step of a line from a pixel in cell `from` to the next in cell `to`
+// (indices of the record, neighbours or the same): the side between the two
+// cells is crossed, when they share one.
+void recordStep(std::uint8_t* lines, int from, int to) {
+    if (to == from + 1 && to % kTextColumns != 0) {
+        lines[from] |= kLineRight;
+        lines[to] |= kLineLeft;
+    } else if (to == from - 1 && from % kTextColumns != 0) {
+        lines[from] |= kLineLeft;
+        lines[to] |= kLineRight;
+    } else if (to == from + kTextColumns) {
+        lines[from] |= kLineBottom;
+        lines[to] |= kLineTop;
+    } else if (to == from - kTextColumns) {
+        lines[from] |= kLineTop;
+        lines[to] |= kLineBottom;
+    }
+    // Otherwise the same cell, or diagonally through a corner: no side.
+}
+
 }  // namespace
 
 devices::Rgb egaColor(int code) {
@@ -56,9 +95,7 @@ devices::Rgb egaColor(int code) {
 }
 
 GraphicsTextScreen::GraphicsTextScreen(devices::Display& display, devices::Speaker& speaker)
-    : display_(display), speaker_(speaker) {
-    image_.cells.fill(kBlankCell);
-}
+    : display_(display), speaker_(speaker) {}
 
 bool GraphicsTextScreen::selectGraphicsMode() {
     if (!inMode_) {
@@ -91,6 +128,15 @@ void GraphicsTextScreen::placeCursor(int row, int column) {
     cursor_ = TextCursor{row, column};
 }
 
+void GraphicsTextScreen::setInputPoint(int row, int column, bool field) {
+    assert(row >= 1 && row <= kTextRows && column >= 1 && column <= kTextColumns);
+    image_.record.input = devices::InputPoint{row, column, field};
+}
+
+void GraphicsTextScreen::clearInputPoint() {
+    image_.record.input = devices::InputPoint{};
+}
+
 void GraphicsTextScreen::writeText(std::string_view text) {
     const auto length = static_cast<int>(text.size());
     if (cursor_.column + length - 1 > kTextColumns && length <= kTextColumns) {
@@ -119,8 +165,37 @@ void GraphicsTextScreen::drawCell(std::uint8_t code) {
         const std::uint64_t row = masks[bits[y]] & ink;
         std::memcpy(line, &row, sizeof row);
     }
-    image_.cells[(cursor_.row - 1) * kTextColumns + (cursor_.column - 1)] = code;
+    // The whole cell rewritten in the record too: the character in its ink,
+    // no line or mark left in it, and none crossing into it.
+    devices::ScreenRecord& record = image_.record;
+    const int index = devices::ScreenRecord::index(cursor_.row, cursor_.column);
+    if ((record.lines[index] & devices::kLineSides) != 0) {
+        eraseSharedSides(index);
+    }
+    record.characters[index] = code;
+    record.inks[index] = static_cast<std::uint8_t>(foreground_);
+    record.lines[index] = 0;
+    record.lineColours[index] = 0;
+    record.marks[index] = 0;
     touch(std::uint32_t{1} << (cursor_.row - 1));
+}
+
+void GraphicsTextScreen::eraseSharedSides(int index) {
+    // A side is recorded in both cells that share it, so the neighbour is there.
+    std::uint8_t* const lines = image_.record.lines.data();
+    const std::uint8_t sides = lines[index];
+    if ((sides & kLineLeft) != 0) {
+        clearBits(lines[index - 1], kLineRight);
+    }
+    if ((sides & kLineRight) != 0) {
+        clearBits(lines[index + 1], kLineLeft);
+    }
+    if ((sides & kLineTop) != 0) {
+        clearBits(lines[index - kTextColumns], kLineBottom);
+    }
+    if ((sides & kLineBottom) != 0) {
+        clearBits(lines[index + kTextColumns], kLineTop);
+    }
 }
 
 void GraphicsTextScreen::endLine() {
@@ -138,10 +213,26 @@ void GraphicsTextScreen::scrollUp() {
     auto pixels = image_.pixels.begin();
     std::copy(pixels + rowPixels, pixels + (kTextRows - 1) * rowPixels, pixels);
     std::fill(pixels + (kTextRows - 2) * rowPixels, pixels + (kTextRows - 1) * rowPixels, 0);
-    auto cells = image_.cells.begin();
-    std::copy(cells + kTextColumns, cells + (kTextRows - 1) * kTextColumns, cells);
-    std::fill(cells + (kTextRows - 2) * kTextColumns, cells + (kTextRows - 1) * kTextColumns,
-              kBlankCell);
+    devices::ScreenRecord& record = image_.record;
+    for (Cells* cells :
+         {&record.characters, &record.inks, &record.lines, &record.lineColours, &record.marks}) {
+        std::copy(cells->begin() + kTextColumns, cells->begin() + (kTextRows - 1) * kTextColumns,
+                  cells->begin());
+    }
+    blankRecordRow(record, kTextRows - 2);
+    // The sides that faced a row no longer beside them: above row 1, and on
+    // either side of the blank row 29.
+    for (int column = 0; column < kTextColumns; ++column) {
+        clearBits(record.lines[column], kLineTop);
+        clearBits(record.lines[(kTextRows - 3) * kTextColumns + column], kLineBottom);
+        clearBits(record.lines[(kTextRows - 1) * kTextColumns + column], kLineTop);
+    }
+    devices::InputPoint& input = record.input;
+    if (input.row == 1) {
+        input = devices::InputPoint{};
+    } else if (input.row > 1 && input.row < kTextRows) {
+        --input.row;
+    }
     markChanged(0, (kTextRows - 1) * kCellHeight - 1);
 }
 
@@ -165,10 +256,11 @@ void GraphicsTextScreen::clearRows() {
         const std::uint32_t bit = std::uint32_t{1} << row;
         if ((blankRows_ & bit) == 0) {
             std::memset(image_.pixels.data() + row * kRowPixels, 0, kRowPixels);
-            std::memset(image_.cells.data() + row * kTextColumns, kBlankCell, kTextColumns);
+            blankRecordRow(image_.record, row);
             image_.changedRows |= bit;
         }
     }
+    image_.record.input = devices::InputPoint{};
     blankRows_ = devices::ScreenImage::kEveryRow;
 }
 
@@ -191,6 +283,7 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
         if (from <= to) {
             std::uint8_t* row = &image_.pixels[y1 * kScreenWidth];
             std::fill(row + from, row + to + 1, ink);
+            recordLevelLine(y1, from, to, ink);
             markChanged(y1, y1);
         }
         return;
@@ -206,6 +299,7 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
             image_.pixels[y * kScreenWidth + x1] = ink;
         }
         if (from <= to) {
+            recordUprightLine(x1, from, to, ink);
             markChanged(from, to);
         }
         return;
@@ -215,6 +309,8 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
     const int dx = x2 - x1;
     const int dy = y2 - y1;
     const int steps = std::max(std::abs(dx), std::abs(dy));
+    std::uint8_t* const lines = image_.record.lines.data();
+    int previous = -1;  // the cell of the last step's pixel, when it was on the screen
     for (int i = 0; i <= steps; ++i) {
         // Rounded division of delta * i by steps, half away from zero.
         auto along = [steps, i](int delta) {
@@ -223,11 +319,57 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
                                                   : -((-scaled + steps) / (2LL * steps));
             return static_cast<int>(rounded);
         };
-        setPixel(x1 + along(dx), y1 + along(dy), ink);
+        const int x = x1 + along(dx);
+        const int y = y1 + along(dy);
+        setPixel(x, y, ink);
+        if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) {
+            previous = -1;
+            continue;
+        }
+        const int cell = (y / kCellHeight) * kTextColumns + x / kCellWidth;
+        if (previous >= 0) {
+            recordStep(lines, previous, cell);
+        }
+        image_.record.lineColours[cell] = ink;
+        previous = cell;
+    }
+}
+
+void GraphicsTextScreen::recordLevelLine(int y, int from, int to, std::uint8_t colour) {
+    const int first = from / kCellWidth;
+    const int last = to / kCellWidth;
+    const int start = (y / kCellHeight) * kTextColumns;
+    for (int column = first; column <= last; ++column) {
+        const int left = column * kCellWidth;
+        const int covered = std::min(to, left + kCellWidth - 1) - std::max(from, left) + 1;
+        const int sides = (column > first ? kLineLeft : 0) | (column < last ? kLineRight : 0) |
+                          (2 * covered >= kCellWidth ? devices::kLineAcross : 0);
+        image_.record.lines[start + column] |= static_cast<std::uint8_t>(sides);
+        image_.record.lineColours[start + column] = colour;
+    }
+}
+
+void GraphicsTextScreen::recordUprightLine(int x, int from, int to, std::uint8_t colour) {
+    const int first = from / kCellHeight;
+    const int last = to / kCellHeight;
+    const int column = x / kCellWidth;
+    for (int row = first; row <= last; ++row) {
+        const int top = row * kCellHeight;
+        const int covered = std::min(to, top + kCellHeight - 1) - std::max(from, top) + 1;
+        const int sides = (row > first ? kLineTop : 0) | (row < last ? kLineBottom : 0) |
+                          (3 * covered >= kCellHeight ? devices::kLineDown : 0);
+        image_.record.lines[row * kTextColumns + column] |= static_cast<std::uint8_t>(sides);
+        image_.record.lineColours[row * kTextColumns + column] = colour;
     }
 }
 
 void GraphicsTextScreen::drawCircle(int x, int y, int radius) {
+    // The mark, in the cell that holds the centre.
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) {
+        image_.record.marks[(y / kCellHeight) * kTextColumns + x / kCellWidth] |=
+            devices::kCircleMark;
+        touch(std::uint32_t{1} << (y / kCellHeight));
+    }
     // Midpoint circle: each point of one octant mirrored into all eight.
     int dx = radius;
     int dy = 0;
