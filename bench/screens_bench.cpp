@@ -77,7 +77,7 @@ void cellViewOf(benchmark::State& state, bool results) {
     }
     const dev::ScreenImage image = bench.screen.image();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(image.record.characters.data());
+        benchmark::DoNotOptimize(image.record.cells.data());
         const pf::CellView view = pf::cellView(image.record);
         benchmark::DoNotOptimize(view.data());
     }

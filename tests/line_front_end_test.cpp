@@ -37,8 +37,10 @@ using daywell::frontends::ScreenReading;
 
 // `text` written into a record from (row, column) on, as the screen records it.
 void put(ScreenRecord& record, int row, int column, std::string_view text) {
-    std::copy(text.begin(), text.end(),
-              record.characters.begin() + ScreenRecord::index(row, column));
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        record.cells[ScreenRecord::index(row, column) + at].character =
+            static_cast<std::uint8_t>(text[at]);
+    }
 }
 const std::string kBlock(1, static_cast<char>(daywell::devices::kBlockCursor));
 
@@ -117,7 +119,8 @@ TEST(LineText, NoCellIsWrittenAsAControlCharacter) {
     for (const bool utf8 : {true, false}) {
         ScreenRecord record;
         for (int code = 0; code < 256; ++code) {
-            record.characters[static_cast<std::size_t>(code * 9)] = static_cast<std::uint8_t>(code);
+            record.cells[static_cast<std::size_t>(code * 9)].character =
+                static_cast<std::uint8_t>(code);
         }
         const std::string lines = presented(nullptr, record, utf8);
         for (const char byte : lines) {

@@ -60,10 +60,10 @@ inline constexpr Palette kVgaPalette = {{
     {255, 255, 255},
 }};
 
-// The sides and middles of a text cell that drawn lines cross, as bits of
-// ScreenRecord::lines. A side is crossed where a line has a pixel on each side
-// of it, one step apart along the line: the cells on either side both record
-// it (the right side of one cell and the left side of the next), and the four
+// What is drawn over a text cell with lines and circles, as bits of
+// CellRecord::drawn. A side is crossed where a line has a pixel on each side of
+// it, one step apart along the line: the cells on either side both record it
+// (the right side of one cell and the left side of the next), and the four
 // sides pick the box-drawing character the cell shows. A middle is crossed by
 // a level line that covers at least half the cell's width there, or by an
 // upright one that covers at least a third of its height, whatever sides it
@@ -74,10 +74,25 @@ inline constexpr std::uint8_t kLineTop = 4;
 inline constexpr std::uint8_t kLineBottom = 8;
 inline constexpr std::uint8_t kLineAcross = 16;  // the level middle
 inline constexpr std::uint8_t kLineDown = 32;    // the upright middle
+inline constexpr std::uint8_t kCircleMark = 64;  // a circle whose centre lies in the cell
 inline constexpr std::uint8_t kLineSides = kLineLeft | kLineRight | kLineTop | kLineBottom;
 
-// The marks drawn around a text cell, as bits of ScreenRecord::marks.
-inline constexpr std::uint8_t kCircleMark = 1;  // a circle whose centre lies in the cell
+// What the screen drew into one text cell.
+struct CellRecord {
+    // The code page 437 character last written there; 32 (space) where nothing
+    // has been written since the last clear.
+    std::uint8_t character = ' ';
+    // The palette index (0 to 15) it was written in: the ink of its glyph; 0
+    // where nothing has been written.
+    std::uint8_t ink = 0;
+    // The lines and marks drawn over it since (kLineLeft and the rest).
+    std::uint8_t drawn = 0;
+    // The palette index of the last line drawn across it; 0 where none was. A
+    // line in colour 0 is drawn in the background: it shows as no line.
+    std::uint8_t lineColour = 0;
+
+    friend bool operator==(const CellRecord&, const CellRecord&) = default;
+};
 
 // Where the program waits for a key, when it waits at a place of the screen.
 struct InputPoint {
@@ -95,13 +110,11 @@ struct InputPoint {
 // What the screen drew into its text cells, recorded as it drew it, beside the
 // pixels: what they mean, for a display that shows text cells rather than
 // pixels, or reads the screen out. Nothing in it is worked out from pixels.
-// Cell (row r, column c), both 1-based, is [(r - 1) * 80 + (c - 1)] in each
-// array.
 //
 // - Writing a character rewrites its whole cell, as it does the cell's pixels:
-//   the character and its ink are recorded, the cell's lines and marks are
-//   erased, and so are the sides its neighbours share with it (the line no
-//   longer crosses into the cell).
+//   the character and its ink are recorded, the lines and marks drawn there
+//   are erased, and so are the sides its neighbours share with it (the line
+//   no longer crosses into the cell).
 // - A line drawn later is drawn over the text: the cell keeps its character
 //   and records the line's sides and middles, and its colour. Only the pixels
 //   on the screen count; a step of a line that goes diagonally through the
@@ -119,34 +132,18 @@ struct InputPoint {
 //   screen that waits for a key at a prompt sets it on the prompt's first
 //   character.
 struct ScreenRecord {
-    using Cells = std::array<std::uint8_t, kTextColumns * kTextRows>;
+    // Cell (row r, column c), both 1-based, is [(r - 1) * 80 + (c - 1)].
+    using Cells = std::array<CellRecord, kTextColumns * kTextRows>;
 
-    static constexpr Cells blankCharacters() {
-        Cells blank{};
-        blank.fill(' ');
-        return blank;
-    }
     static constexpr int index(int row, int column) {
         return (row - 1) * kTextColumns + (column - 1);
     }
 
-    // The code page 437 character last written into each cell; 32 (space)
-    // where nothing has been written since the last clear.
-    Cells characters = blankCharacters();
-    // The palette index (0 to 15) each character was written in: the ink of
-    // its glyph. 0 where nothing has been written.
-    Cells inks{};
-    // The sides and middles that lines cross (kLineLeft and the rest).
-    Cells lines{};
-    // The palette index of the last line drawn across each cell; 0 where none
-    // was drawn. A line in colour 0 is drawn in the background: it shows as no
-    // line.
-    Cells lineColours{};
-    // The marks drawn around each cell (kCircleMark).
-    Cells marks{};
+    Cells cells{};
     InputPoint input;
 
-    std::uint8_t character(int row, int column) const { return characters[index(row, column)]; }
+    const CellRecord& cell(int row, int column) const { return cells[index(row, column)]; }
+    std::uint8_t character(int row, int column) const { return cell(row, column).character; }
     friend bool operator==(const ScreenRecord&, const ScreenRecord&) = default;
 };
 

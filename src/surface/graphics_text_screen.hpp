@@ -85,14 +85,15 @@ class GraphicsTextScreen {
     void markChanged(int top, int bottom);
     // Marks `rows` (bit r - 1 for row r) as drawn into: changed since the last
     // present, and no longer blank.
-    void touch(std::uint32_t rows);
+    void touch(std::uint32_t rows) {
+        image_.changedRows |= rows;
+        blankRows_ &= ~rows;
+    }
     // Every pixel 0 and every cell blank; only the rows not blank already are
     // written (and so marked as changed).
     void clearRows();
     void setPixel(int x, int y, int colour);
     void drawCell(std::uint8_t code);
-    // Erases the sides that the neighbours of cell `index` share with it.
-    void eraseSharedSides(int index);
     // Records a level line from pixel `from` to `to` (on the screen) of pixel
     // row y, and an upright one from pixel row `from` to `to` of column x.
     void recordLevelLine(int y, int from, int to, std::uint8_t colour);

@@ -43,16 +43,17 @@ char32_t circledLetter(std::uint8_t code) {
     }
 }
 
-// What the lines across a cell show: the box-drawing character of the sides
-// they cross, or of the middle when they cross no side.
-char32_t lineCharacter(std::uint8_t lines) {
-    if ((lines & devices::kLineSides) != 0) {
-        return kBoxCharacters[lines & devices::kLineSides];
+// What the lines across a cell show (`drawn`, devices::CellRecord): the
+// box-drawing character of the sides they cross, or of the middle when they
+// cross no side.
+char32_t lineCharacter(std::uint8_t drawn) {
+    if ((drawn & devices::kLineSides) != 0) {
+        return kBoxCharacters[drawn & devices::kLineSides];
     }
-    if ((lines & devices::kLineAcross) != 0) {
+    if ((drawn & devices::kLineAcross) != 0) {
         return U'\u2500';
     }
-    return (lines & devices::kLineDown) != 0 ? U'\u2502' : U' ';
+    return (drawn & devices::kLineDown) != 0 ? U'\u2502' : U' ';
 }
 
 }  // namespace
@@ -61,17 +62,16 @@ CellView cellView(const devices::ScreenRecord& record) {
     const std::array<bool, 256>& inked = glyphsWithInk();
     CellView view;  // every cell blank
     for (std::size_t index = 0; index < view.size(); ++index) {
-        const std::uint8_t code = record.characters[index];
-        const std::uint8_t ink = record.inks[index];
-        if (ink != 0 && inked[code]) {
-            const bool circled = (record.marks[index] & devices::kCircleMark) != 0;
-            view[index] = {circled ? circledLetter(code) : font::kUnicode[code], ink};
+        const devices::CellRecord& cell = record.cells[index];
+        if (cell.ink != 0 && inked[cell.character]) {
+            const bool circled = (cell.drawn & devices::kCircleMark) != 0;
+            view[index] = {circled ? circledLetter(cell.character) : font::kUnicode[cell.character],
+                           cell.ink};
             continue;
         }
-        const std::uint8_t colour = record.lineColours[index];
-        const char32_t line = colour != 0 ? lineCharacter(record.lines[index]) : U' ';
+        const char32_t line = cell.lineColour != 0 ? lineCharacter(cell.drawn) : U' ';
         if (line != U' ') {
-            view[index] = {line, colour};
+            view[index] = {line, cell.lineColour};
         }
     }
     return view;
