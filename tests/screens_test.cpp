@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "screens/fields.hpp"
+#include "screens/results_screen.hpp"
 #include "screens/title_screen.hpp"
 #include "surface/graphics_text_screen.hpp"
 #include "testing/memory_devices.hpp"
@@ -15,11 +17,14 @@
 namespace {
 
 using daywell::calendar::DateParts;
+using daywell::devices::CellRecord;
+using daywell::devices::InputPoint;
 using daywell::devices::kScreenHeight;
 using daywell::devices::kScreenWidth;
 using daywell::devices::kVgaPalette;
 using daywell::devices::Rgb;
 using daywell::devices::ScreenImage;
+using daywell::devices::ScreenRecord;
 using daywell::surface::GraphicsTextScreen;
 using daywell::surface::TextCursor;
 using daywell::testing::cellRect;
@@ -422,8 +427,10 @@ TEST(EgaColorTest, CodesOfThe64ColourSet) {
 TEST_F(ScreenTest, ClearScreenBlanksEverythingAndKeepsTheColours) {
     write(12, 22, "That is a total of ");
     screen.drawLine(8, 8, 631, 8, 2);
+    screen.drawCircle(307, 440, 6);
     screen.setColors(2, 0);
     screen.placeCursor(20, 20);
+    screen.setInputPoint(12, 22, false);
     screen.clearScreen();
     EXPECT_EQ(screen.foregroundColor(), 2);
     EXPECT_EQ(screen.textCursor(), (TextCursor{1, 1}));
@@ -431,6 +438,73 @@ TEST_F(ScreenTest, ClearScreenBlanksEverythingAndKeepsTheColours) {
     for (int row = 1; row <= 30; ++row) {
         EXPECT_EQ(cellText(image(), row, 1, 80), std::string(80, ' ')) << row;
     }
+    // Nothing of the text, the line, the circle or the input point is left.
+    EXPECT_EQ(image().record, ScreenRecord{});
+}
+
+// The record beside the pixels: each cell's character and the ink it was
+// written in, and the sides, middles and colour of the lines drawn over it.
+TEST_F(ScreenTest, TheRecordKeepsTheTextItsInkAndTheLinesOfEachCell) {
+    using daywell::devices::kLineAcross;
+    using daywell::devices::kLineBottom;
+    using daywell::devices::kLineDown;
+    using daywell::devices::kLineLeft;
+    using daywell::devices::kLineRight;
+    using daywell::devices::kLineTop;
+    daywell::screens::drawFieldBox(screen, daywell::screens::kTodaysDateField);
+    screen.setColors(14, 0);
+    write(8, 36, "06");
+    // The box: x 276 to 362, y 108 to 128, so columns 35 to 46 and rows 7 to
+    // 9, the bottom line on row 9's first pixel row.
+    struct Cell {
+        int row;
+        int column;
+        CellRecord record;
+    };
+    const Cell cells[] = {
+        // Half of column 35's width is the level lines', none of column 46's.
+        {7, 35, {' ', 0, kLineRight | kLineBottom | kLineAcross, 2}},
+        {7, 40, {' ', 0, kLineLeft | kLineRight | kLineAcross, 2}},
+        {7, 46, {' ', 0, kLineLeft | kLineBottom, 2}},
+        {8, 35, {' ', 0, kLineTop | kLineBottom | kLineDown, 2}},
+        {8, 36, {'0', 14, 0, 0}},
+        {8, 37, {'6', 14, 0, 0}},
+        {8, 38, {' ', 0, 0, 0}},
+        {9, 35, {' ', 0, kLineTop | kLineRight | kLineAcross, 2}},  // one pixel upright
+        {9, 46, {' ', 0, kLineTop | kLineLeft, 2}},
+        {10, 35, {' ', 0, 0, 0}},
+    };
+    for (const Cell& c : cells) {
+        EXPECT_EQ(image().record.cell(c.row, c.column), c.record)
+            << "row " << c.row << ", column " << c.column;
+    }
+}
+
+// The scroll moves the input point with its row: off the screen with row 1,
+// up a row with rows 2 to 29, nowhere else with row 30.
+TEST_F(ScreenTest, TheInputPointMovesWithTheScroll) {
+    const struct {
+        int row;
+        InputPoint after;
+    } cases[] = {
+        {1, {}}, {2, {1, 7, true}}, {15, {14, 7, true}}, {29, {28, 7, true}}, {30, {30, 7, true}},
+    };
+    for (const auto& c : cases) {
+        screen.clearScreen();
+        screen.setInputPoint(c.row, 7, true);
+        screen.placeCursor(29, 1);
+        screen.endLine();
+        EXPECT_EQ(image().record.input, c.after) << "row " << c.row;
+    }
+}
+
+// The results screen waits at its closing prompt.
+TEST_F(ScreenTest, TheResultsScreenLeavesTheInputPointOnItsPrompt) {
+    screen.setInputPoint(21, 36, true);
+    daywell::screens::drawResultsScreen(screen, daywell::calendar::ElapsedSpan{7, 2, 27, 2645});
+    const std::size_t prompt = daywell::testing::rowText(image(), 24).find("Press [SPACE]");
+    ASSERT_NE(prompt, std::string::npos);
+    EXPECT_EQ(image().record.input, (InputPoint{24, static_cast<int>(prompt) + 1, false}));
 }
 
 TEST_F(ScreenTest, TextErasesALineInsideItsCellAndALineDrawnLaterCrossesIt) {
