@@ -66,7 +66,8 @@ void drawResultsScreen(benchmark::State& state) {
 }
 BENCHMARK(drawResultsScreen);
 
-// The terminal front end's conversion of a whole picture to its 80 x 30 cells.
+// The terminal front end's conversion of a whole picture to its 80 x 30 cells,
+// read from the image's record.
 void cellViewOf(benchmark::State& state, bool results) {
     Bench bench;
     if (results) {
@@ -76,8 +77,8 @@ void cellViewOf(benchmark::State& state, bool results) {
     }
     const dev::ScreenImage image = bench.screen.image();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(image.pixels.data());
-        const pf::CellView view = pf::cellView(image);
+        benchmark::DoNotOptimize(image.record.cells.data());
+        const pf::CellView view = pf::cellView(image.record);
         benchmark::DoNotOptimize(view.data());
     }
 }

@@ -10,7 +10,9 @@
 //  - the screen is the title screen or the results screen; on the title screen
 //    exactly one block shows, inside the field being edited, with only accepted
 //    characters before it and blanks after it, and the cell after the field is
-//    blank; the date box shows the clock's date;
+//    blank; the date box shows the clock's date; the record's input point is
+//    the block's cell, a field's, or on the results screen the start of the
+//    prompt;
 //  - from one wait to the next, the key given did what it should: an accepted
 //    character added, backspace taking one off, anything else ignored; a full
 //    field leads to the screen that follows it; on the results screen only
@@ -216,21 +218,35 @@ const Masks& masks() {
 }
 
 std::uint8_t cellAt(const ScreenImage& image, int row, int column) {
-    return image.cell(row, column);
+    return image.record.character(row, column);
 }
 
 using daywell::testing::cellText;
 
+using daywell::devices::CellRecord;
+
+// The record's cells from cell `index` on, as bytes, for comparing them whole.
+const std::uint8_t* cellBytes(const daywell::devices::ScreenRecord::Cells& cells, int index) {
+    return reinterpret_cast<const std::uint8_t*>(cells.data() + index);
+}
+constexpr std::size_t kRowCellBytes = sizeof(CellRecord) * kTextColumns;
+
 // Whether the cells of `row` from `column` on hold `text` (no copy made).
 bool cellsHold(const ScreenImage& image, int row, int column, std::string_view text) {
-    return std::memcmp(&image.cells[(row - 1) * kTextColumns + (column - 1)], text.data(),
-                       text.size()) == 0;
+    const CellRecord* const cells = &image.record.cell(row, column);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (cells[at].character != static_cast<std::uint8_t>(text[at])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Whether `length` cells of `row` from `column` on are blank.
 bool cellsBlank(const ScreenImage& image, int row, int column, int length) {
-    const std::uint8_t* const cells = &image.cells[(row - 1) * kTextColumns + (column - 1)];
-    return std::all_of(cells, cells + length, [](std::uint8_t c) { return c == ' '; });
+    const CellRecord* const cells = &image.record.cell(row, column);
+    return std::all_of(cells, cells + length,
+                       [](const CellRecord& c) { return c.character == ' '; });
 }
 
 // A byte of a glyph row as eight pixels of value 1 where its bits are set, the
@@ -391,7 +407,8 @@ constexpr std::size_t kRowPixels = std::size_t{kScreenWidth} * kCellHeight;
 
 // The cells first: a typed key changes them, and they are few.
 bool sameTextRow(const ScreenImage& a, const ScreenImage& b, int row) {
-    return sameWords(&a.cells[row * kTextColumns], &b.cells[row * kTextColumns], kTextColumns) &&
+    return sameWords(cellBytes(a.record.cells, row * kTextColumns),
+                     cellBytes(b.record.cells, row * kTextColumns), kRowCellBytes) &&
            sameWords(&a.pixels[row * kRowPixels], &b.pixels[row * kRowPixels], kRowPixels);
 }
 
@@ -408,10 +425,10 @@ void checkPixels(const ScreenImage& image, std::uint32_t rows, ScreenImage* pass
             continue;
         }
         const std::uint8_t* const pixels = image.pixels.data();
-        const std::uint8_t* const cells = image.cells.data() + row * kTextColumns;
+        const CellRecord* const cells = image.record.cells.data() + row * kTextColumns;
         const std::uint8_t* const special = m.specialCell.data() + row * kTextColumns;
         for (int column = 0; column < kTextColumns; ++column) {
-            const std::uint8_t code = cells[column];
+            const std::uint8_t code = cells[column].character;
             REQUIRE((code >= 32 && code < 127) || code == kBlock,
                     "cell holds code " + std::to_string(code));
             const int left = column * kCellWidth;
@@ -428,8 +445,8 @@ void checkPixels(const ScreenImage& image, std::uint32_t rows, ScreenImage* pass
         if (passed != nullptr) {
             std::memcpy(&passed->pixels[row * kRowPixels], &image.pixels[row * kRowPixels],
                         kRowPixels);
-            std::memcpy(&passed->cells[row * kTextColumns], &image.cells[row * kTextColumns],
-                        kTextColumns);
+            std::memcpy(&passed->record.cells[row * kTextColumns],
+                        &image.record.cells[row * kTextColumns], kRowCellBytes);
         }
     }
 }
@@ -467,20 +484,10 @@ struct Wait {
     int beeps = 0;
 };
 
-// The blocks in the cells (found with memchr, not cell by cell).
+// The blocks in the cells.
 long countBlocks(const ScreenImage& image) {
-    long blocks = 0;
-    const std::uint8_t* at = image.cells.data();
-    const std::uint8_t* const end = at + image.cells.size();
-    while (at < end) {
-        const void* const found = std::memchr(at, kBlock, static_cast<std::size_t>(end - at));
-        if (found == nullptr) {
-            break;
-        }
-        ++blocks;
-        at = static_cast<const std::uint8_t*>(found) + 1;
-    }
-    return blocks;
+    return std::count_if(image.record.cells.begin(), image.record.cells.end(),
+                         [](const CellRecord& c) { return c.character == kBlock; });
 }
 
 Wait observe(const ScreenImage& image, std::uint32_t rows, ScreenImage* passed,
@@ -493,17 +500,17 @@ Wait observe(const ScreenImage& image, std::uint32_t rows, ScreenImage* passed,
     const long blocks = countBlocks(image);
     if (cellsHold(image, 6, 33, "CONGRATULATIONS!")) {
         REQUIRE(blocks == 0, "a block on the results screen");
+        REQUIRE(image.record.input == (daywell::devices::InputPoint{24, 15, false}),
+                "the results screen does not wait at its prompt");
         REQUIRE(cellsHold(image, 24, 15, "Press [SPACE] for another date. Any other key to exit."),
                 "results prompt missing");
-        const std::string_view row12(reinterpret_cast<const char*>(&image.cells[11 * kTextColumns]),
-                                     kTextColumns);
+        const std::string row12 = cellText(image, 12, 1, kTextColumns);
         const auto from = row12.find("That is a total of ");
-        REQUIRE(from != std::string_view::npos, "total missing");
+        REQUIRE(from != std::string::npos, "total missing");
         long long total = 0;
         for (std::size_t at = from + 19; at < row12.size() && row12[at] != ' '; ++at) {
             if (row12[at] != ',') {
-                REQUIRE(row12[at] >= '0' && row12[at] <= '9',
-                        "total not a number: " + std::string(row12));
+                REQUIRE(row12[at] >= '0' && row12[at] <= '9', "total not a number: " + row12);
                 total = total * 10 + (row12[at] - '0');
             }
         }
@@ -544,6 +551,8 @@ Wait observe(const ScreenImage& image, std::uint32_t rows, ScreenImage* passed,
         wait.text += static_cast<char>(c);
     }
     REQUIRE(column < f.column + f.length, std::string("no block in the ") + whereName(wait.where));
+    REQUIRE(image.record.input == (daywell::devices::InputPoint{f.row, column, true}),
+            std::string("the input point is not on the block of the ") + whereName(wait.where));
     for (++column; column <= f.column + f.length; ++column) {
         REQUIRE(cellAt(image, f.row, column) == ' ',
                 std::string(whereName(wait.where)) + " not blank after the block");
@@ -631,12 +640,13 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
         // are skipped.
         std::uint32_t rows = display_.rowsTaken;
         const bool first = !previous_;
+        const daywell::devices::ScreenRecord::Cells& cells = display_.last.record.cells;
         const bool cellsAsBefore =
-            first ||
-            sameWords(display_.last.cells.data(), cellsAtLastWait_.data(), cellsAtLastWait_.size());
+            first || sameWords(cellBytes(cells, 0), cellBytes(cellsAtLastWait_, 0),
+                               kRowCellBytes * kTextRows);
         for (int row = 0; row < kTextRows && !cellsAsBefore; ++row) {
-            if (!sameWords(&display_.last.cells[row * kTextColumns],
-                           &cellsAtLastWait_[row * kTextColumns], kTextColumns)) {
+            if (!sameWords(cellBytes(cells, row * kTextColumns),
+                           cellBytes(cellsAtLastWait_, row * kTextColumns), kRowCellBytes)) {
                 rows |= std::uint32_t{1} << row;
             }
         }
@@ -645,7 +655,7 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
         }
         const Wait now = observe(display_.last, rows, first ? passedRows() : nullptr, clock_.today,
                                  speaker_.beeps);
-        cellsAtLastWait_ = display_.last.cells;
+        cellsAtLastWait_ = display_.last.record.cells;
         display_.rowsTaken = 0;
         if (previous_) {
             checkStep(*previous_, previousKey_, now);
@@ -758,12 +768,12 @@ class CheckingKeyboard : public daywell::devices::Keyboard {
     static ScreenImage* passedRows() {
         static ScreenImage* const passed = [] {
             auto* none = new ScreenImage;
-            none->cells.fill(0);
+            none->record.cells.fill(CellRecord{0, 0, 0, 0});
             return none;
         }();
         return passed;
     }
-    decltype(ScreenImage::cells) cellsAtLastWait_{};
+    daywell::devices::ScreenRecord::Cells cellsAtLastWait_{};
     int previousKey_ = 0;
     int presentedAtLastRead_ = 0;
     bool ended_ = false;

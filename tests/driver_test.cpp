@@ -234,7 +234,7 @@ TEST(ProgramTest, TheTitleScreenToThePixel) {
     EXPECT_GT(inNeighbours, 0);  // some of them lie in the blank cells beside the "c"
     EXPECT_EQ(title.pixel(301, 440), 3);
     EXPECT_EQ(title.pixel(313, 440), 3);
-    EXPECT_EQ(title.cell(28, 39), 'c');  // inside the circle: a copyright sign
+    EXPECT_EQ(title.record.character(28, 39), 'c');  // inside the circle: a copyright sign
 }
 
 TEST(ProgramTest, AnswerYAddsTheSobrietyPromptBelowTheTitle) {
@@ -290,7 +290,7 @@ TEST(ProgramTest, AnUnconfirmedAnswerAsksAgainOnTheSameScreen) {
         ASSERT_EQ(run.waits().size(), 13U);
         expectTitle(run.waits()[1], "06-15-1998");
         EXPECT_EQ(run.keyboard.images[1].pixels, run.keyboard.images[0].pixels);
-        EXPECT_EQ(run.keyboard.images[1].cells, run.keyboard.images[0].cells);
+        EXPECT_EQ(run.keyboard.images[1].record, run.keyboard.images[0].record);
         EXPECT_TRUE(isJune15Results(run.waits()[12]));
         EXPECT_TRUE(run.clock.written.empty());
         EXPECT_EQ(run.speaker.beeps, 0);

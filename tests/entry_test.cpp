@@ -96,6 +96,31 @@ TEST_F(EditorTest, BackspaceAfterSomeCharactersPutsTheBlockOnTheLastOne) {
     }
 }
 
+// While the editor waits for a key, the screen's input point is the cell of
+// the block, a field's; once the field ends, whether filled or left as the
+// keyboard ended, there is none.
+TEST_F(EditorTest, TheInputPointStandsOnTheBlockWhileTheFieldIsOpen) {
+    for (const bool filled : {true, false}) {
+        SCOPED_TRACE(filled);
+        screen.clearScreen();
+        keyboard.restart();
+        keyboard.type("03x");
+        keyboard.press(kBackspace);
+        keyboard.type(filled ? "3-20-1991" : "3-2");
+        EXPECT_EQ(edit(kSobrietyField).has_value(), filled);
+        ASSERT_EQ(keyboard.waits.size(), filled ? 13U : 8U);
+        for (std::size_t at = 0; at < keyboard.waits.size(); ++at) {
+            const auto& wait = keyboard.waits[at];
+            const std::size_t block = wait.row(21).find(kBlock);
+            ASSERT_NE(block, std::string::npos) << "wait " << at;
+            EXPECT_EQ(wait.record.input,
+                      (daywell::devices::InputPoint{21, static_cast<int>(block) + 1, true}))
+                << "wait " << at;
+        }
+        EXPECT_FALSE(screen.image().record.input.waiting());
+    }
+}
+
 TEST_F(EditorTest, TheLastCharacterEndsTheFieldAtOnceWithoutABlock) {
     keyboard.type("03-20-1991");
     keyboard.type("\r5");  // typed ahead: left for whoever reads next
@@ -105,7 +130,7 @@ TEST_F(EditorTest, TheLastCharacterEndsTheFieldAtOnceWithoutABlock) {
     const ScreenImage& image = screen.image();
     EXPECT_EQ(cellText(image, 21, 36, 11), "03-20-1991 ");
     for (int column = 1; column <= 80; ++column) {
-        EXPECT_NE(image.cell(21, column), static_cast<unsigned char>(kBlock)) << column;
+        EXPECT_NE(image.record.character(21, column), static_cast<unsigned char>(kBlock)) << column;
     }
     EXPECT_EQ(countPixels(image, 3, cellRect(21, 46)), 0);
     // Every character in colour 3, nothing else inside the box.
@@ -158,7 +183,7 @@ TEST_F(EditorTest, TheAnswerFieldEndsWithItsFirstAcceptedKey) {
         EXPECT_EQ(edit(kAnswerField), key);
         EXPECT_EQ(keyboard.waits.size(), 3U);
         EXPECT_EQ(keyboard.remaining(), 1U);
-        EXPECT_EQ(screen.image().cell(13, 40), static_cast<unsigned char>(key[0]));
+        EXPECT_EQ(screen.image().record.character(13, 40), static_cast<unsigned char>(key[0]));
     }
 }
 

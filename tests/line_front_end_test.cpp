@@ -29,43 +29,65 @@
 
 namespace {
 
+using daywell::devices::InputPoint;
+using daywell::devices::ScreenRecord;
 using daywell::frontends::changedLines;
-using daywell::frontends::ScreenCells;
+using daywell::frontends::readScreen;
+using daywell::frontends::ScreenReading;
 
-// Cells with `text` written from (row, column) on, as the screen writes them.
-ScreenCells blank() {
-    ScreenCells cells;
-    cells.fill(' ');
-    return cells;
-}
-void put(ScreenCells& cells, int row, int column, std::string_view text) {
-    std::copy(text.begin(), text.end(), cells.begin() + (row - 1) * 80 + (column - 1));
+// `text` written into a record from (row, column) on, as the screen records it.
+void put(ScreenRecord& record, int row, int column, std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        record.cells[ScreenRecord::index(row, column) + at].character =
+            static_cast<std::uint8_t>(text[at]);
+    }
 }
 const std::string kBlock(1, static_cast<char>(daywell::devices::kBlockCursor));
 
-// A question on row 5 and its field on row 7, typed into.
-ScreenCells question(std::string_view typed, bool open = true) {
-    ScreenCells cells = blank();
-    put(cells, 3, 24, "Welcome");
-    put(cells, 5, 30, "Which date?");
-    put(cells, 7, 36, std::string(typed) + (open ? kBlock : ""));
-    return cells;
+// A question on row 5 and its field on row 7, typed into; while the field is
+// open, the block after what was typed and the input point on it.
+ScreenRecord question(std::string_view typed, bool open = true) {
+    ScreenRecord record;
+    put(record, 3, 24, "Welcome");
+    put(record, 5, 30, "Which date?");
+    put(record, 7, 36, std::string(typed) + (open ? kBlock : ""));
+    if (open) {
+        record.input = InputPoint{7, 36 + static_cast<int>(typed.size()), true};
+    }
+    return record;
+}
+
+// What a present of `now` writes after a present of `before` (none: the first).
+std::string presented(const ScreenRecord* before, const ScreenRecord& now, bool utf8 = true) {
+    const ScreenReading reading = readScreen(now, utf8);
+    if (before == nullptr) {
+        return changedLines(nullptr, reading);
+    }
+    const ScreenReading was = readScreen(*before, utf8);
+    return changedLines(&was, reading);
 }
 
 struct PresentCase {
     const char* what;
-    ScreenCells before;
-    ScreenCells now;
+    ScreenRecord before;
+    ScreenRecord now;
     std::string lines;
 };
 
 TEST(LineText, WritesTheRowsThatChangedInReadingOrder) {
-    ScreenCells twoItems = question("03");
+    ScreenRecord twoItems = question("03");
     put(twoItems, 9, 2, "left");
     put(twoItems, 9, 70, "right");
-    ScreenCells other = blank();
+    ScreenRecord other;
     put(other, 3, 24, "Welcome");
     put(other, 5, 30, "Another line");
+    // A prompt that waits for a key: its input point is its first character.
+    ScreenRecord prompt = other;
+    put(prompt, 24, 15, "Press [SPACE]");
+    prompt.input = InputPoint{24, 15, false};
+    // A block that is not the field's cursor is a character like any other.
+    ScreenRecord block = other;
+    put(block, 9, 2, kBlock + "x");
     const std::vector<PresentCase> cases = {
         {"a key typed: the field as it stands", question("0"), question("03"), "03\n"},
         {"a key the field ignores: the block again, nothing", question("03"), question("03"), ""},
@@ -78,36 +100,39 @@ TEST(LineText, WritesTheRowsThatChangedInReadingOrder) {
          "Welcome\nAnother line\n"},
         {"text gone where a field opens: just the rows that changed", question("12-31-1999", false),
          question(""), ""},
+        {"a prompt's input point: its text reads whole", other, prompt, "Press [SPACE]\n"},
+        {"a block away from the input point", other, block, "\u2588x\n"},
     };
     for (const PresentCase& c : cases) {
-        EXPECT_EQ(changedLines(&c.before, c.now, true), c.lines) << c.what;
+        EXPECT_EQ(presented(&c.before, c.now), c.lines) << c.what;
     }
 }
 
 TEST(LineText, TheFirstPresentWritesEveryRowWithText) {
-    EXPECT_EQ(changedLines(nullptr, question(""), true), "Welcome\nWhich date?\n");
-    EXPECT_EQ(changedLines(nullptr, question("0"), true), "Welcome\nWhich date?\n0\n");
+    EXPECT_EQ(presented(nullptr, question("")), "Welcome\nWhich date?\n");
+    EXPECT_EQ(presented(nullptr, question("0")), "Welcome\nWhich date?\n0\n");
 }
 
 // Every code a cell can hold: none is written as a control character, ESC
 // least of all; outside ASCII, UTF-8 in a UTF-8 locale and '?' otherwise.
 TEST(LineText, NoCellIsWrittenAsAControlCharacter) {
     for (const bool utf8 : {true, false}) {
-        ScreenCells cells = blank();
+        ScreenRecord record;
         for (int code = 0; code < 256; ++code) {
-            cells[static_cast<std::size_t>(code * 9)] = static_cast<std::uint8_t>(code);
+            record.cells[static_cast<std::size_t>(code * 9)].character =
+                static_cast<std::uint8_t>(code);
         }
-        const std::string lines = changedLines(nullptr, cells, utf8);
+        const std::string lines = presented(nullptr, record, utf8);
         for (const char byte : lines) {
             const auto code = static_cast<unsigned char>(byte);
             EXPECT_TRUE(code == '\n' || (code >= 0x20 && code != 0x7F)) << "byte " << int(code);
             EXPECT_TRUE(utf8 || code < 0x80) << "byte " << int(code);
         }
     }
-    ScreenCells marked = blank();
+    ScreenRecord marked;
     put(marked, 1, 1, std::string{'\x1b', '\x7f', '\x82'});
-    EXPECT_EQ(changedLines(nullptr, marked, true), "\u2190\u2302\u00e9\n");
-    EXPECT_EQ(changedLines(nullptr, marked, false), "???\n");
+    EXPECT_EQ(presented(nullptr, marked, true), "\u2190\u2302\u00e9\n");
+    EXPECT_EQ(presented(nullptr, marked, false), "???\n");
 }
 
 // --- The front end on a pseudo-terminal -------------------------------------

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "screens/fields.hpp"
+#include "screens/results_screen.hpp"
 #include "screens/title_screen.hpp"
 #include "surface/graphics_text_screen.hpp"
 #include "testing/memory_devices.hpp"
@@ -15,11 +17,14 @@
 namespace {
 
 using daywell::calendar::DateParts;
+using daywell::devices::CellRecord;
+using daywell::devices::InputPoint;
 using daywell::devices::kScreenHeight;
 using daywell::devices::kScreenWidth;
 using daywell::devices::kVgaPalette;
 using daywell::devices::Rgb;
 using daywell::devices::ScreenImage;
+using daywell::devices::ScreenRecord;
 using daywell::surface::GraphicsTextScreen;
 using daywell::surface::TextCursor;
 using daywell::testing::cellRect;
@@ -87,7 +92,7 @@ TEST_F(ScreenTest, SelectingTheModeAgainKeepsADrawnScreenExactly) {
     ASSERT_TRUE(screen.selectGraphicsMode());
 
     EXPECT_EQ(image().pixels, before.pixels);
-    EXPECT_EQ(image().cells, before.cells);
+    EXPECT_EQ(image().record, before.record);
     EXPECT_EQ(image().palette, before.palette);
     EXPECT_EQ(screen.textCursor(), (TextCursor{17, 33}));
     EXPECT_EQ(screen.foregroundColor(), 15);
@@ -111,11 +116,11 @@ TEST(ScreenModeTest, ADisplayWithoutTheModeIsReportedAndAskedOnlyOnce) {
 TEST_F(ScreenTest, ASpaceOverTheBlockLeavesTheWholeCellBlank) {
     write(21, 36, std::string(1, kBlock));
     ASSERT_EQ(countPixels(image(), 3, cellRect(21, 36)), kPixelsPerCell);
-    ASSERT_EQ(image().cell(21, 36), static_cast<std::uint8_t>(kBlock));
+    ASSERT_EQ(image().record.character(21, 36), static_cast<std::uint8_t>(kBlock));
 
     write(21, 36, " ");
     EXPECT_EQ(countPixels(image(), 0, cellRect(21, 36)), kPixelsPerCell);
-    EXPECT_EQ(image().cell(21, 36), ' ');
+    EXPECT_EQ(image().record.character(21, 36), ' ');
     EXPECT_EQ(countPixels(image(), 0), kScreenWidth * kScreenHeight);
 }
 
@@ -126,7 +131,7 @@ TEST_F(ScreenTest, ACharacterOverAnotherReplacesItCompletely) {
     // Nothing of the cyan "W" is left, and the dot has ink of its own colour.
     EXPECT_EQ(countPixels(image(), 3, cellRect(5, 5)), 0);
     EXPECT_GT(countPixels(image(), 2, cellRect(5, 5)), 0);
-    EXPECT_EQ(image().cell(5, 5), '.');
+    EXPECT_EQ(image().record.character(5, 5), '.');
 }
 
 TEST_F(ScreenTest, CreditLengthTextAtRow28EndsItsLineWithoutScrolling) {
@@ -135,8 +140,8 @@ TEST_F(ScreenTest, CreditLengthTextAtRow28EndsItsLineWithoutScrolling) {
     write(28, 19, text);
     EXPECT_EQ(screen.textCursor(), (TextCursor{28, 63}));
     EXPECT_EQ(cellText(image(), 28, 19, 44), text);
-    EXPECT_EQ(image().cell(28, 18), ' ');
-    EXPECT_EQ(image().cell(28, 63), ' ');
+    EXPECT_EQ(image().record.character(28, 18), ' ');
+    EXPECT_EQ(image().record.character(28, 63), ' ');
     EXPECT_EQ(countPixels(image(), 3, cellRect(28, 1, 28, 18)), 0);
     EXPECT_EQ(countPixels(image(), 3, cellRect(28, 63, 28, 80)), 0);
 
@@ -144,7 +149,7 @@ TEST_F(ScreenTest, CreditLengthTextAtRow28EndsItsLineWithoutScrolling) {
     screen.endLine();
     EXPECT_EQ(screen.textCursor(), (TextCursor{29, 1}));
     EXPECT_EQ(image().pixels, before.pixels);
-    EXPECT_EQ(image().cells, before.cells);
+    EXPECT_EQ(image().record, before.record);
 }
 
 TEST_F(ScreenTest, EndLineMovesToTheNextRowsFirstColumnAndDrawsNothing) {
@@ -183,7 +188,7 @@ TEST_F(ScreenTest, TextThatDoesNotFitStartsOnTheNextRowAndLongTextWraps) {
         EXPECT_EQ(screen.textCursor(), c.after);
         TextCursor at = c.firstCell;
         for (const char ch : c.text) {
-            ASSERT_EQ(image().cell(at.row, at.column), static_cast<unsigned char>(ch))
+            ASSERT_EQ(image().record.character(at.row, at.column), static_cast<unsigned char>(ch))
                 << "row " << at.row << " column " << at.column;
             at = at.column == 80 ? TextCursor{at.row + 1, 1} : TextCursor{at.row, at.column + 1};
         }
@@ -197,8 +202,8 @@ TEST_F(ScreenTest, TextThatDoesNotFitStartsOnTheNextRowAndLongTextWraps) {
 TEST_F(ScreenTest, ControlCodesAreDrawnAsGlyphs) {
     write(4, 1, std::string("\r\n\a\b", 4));
     EXPECT_EQ(screen.textCursor(), (TextCursor{4, 5}));
-    EXPECT_EQ(image().cell(4, 1), '\r');
-    EXPECT_EQ(image().cell(4, 4), '\b');
+    EXPECT_EQ(image().record.character(4, 1), '\r');
+    EXPECT_EQ(image().record.character(4, 4), '\b');
 }
 
 // Fills every row with a distinct character in a distinct column, so that each
@@ -219,7 +224,7 @@ bool sameBand(const ScreenImage& a, int rowA, const ScreenImage& b, int rowB) {
         }
     }
     for (int column = 1; column <= 80; ++column) {
-        if (a.cell(rowA, column) != b.cell(rowB, column)) {
+        if (a.record.character(rowA, column) != b.record.character(rowB, column)) {
             return false;
         }
     }
@@ -241,7 +246,8 @@ TEST_F(ScreenTest, EndLineOnRow29Or30ScrollsRowsUpAndKeepsRow30) {
         EXPECT_EQ(countPixels(image(), 0, cellRect(29, 1, 29, 80)), 80 * kPixelsPerCell);
         EXPECT_EQ(cellText(image(), 29, 1, 80), std::string(80, ' '));
         EXPECT_TRUE(sameBand(image(), 30, before, 30));
-        EXPECT_EQ(image().cell(28, 29), 'A' + 28);  // the old row 29 character, cell moved too
+        EXPECT_EQ(image().record.character(28, 29),
+                  'A' + 28);  // the old row 29 character, cell moved too
     }
 }
 
@@ -251,7 +257,7 @@ TEST_F(ScreenTest, WrapPastColumn80OfRow30Scrolls) {
     EXPECT_EQ(screen.textCursor(), (TextCursor{29, 1}));
     EXPECT_EQ(cellText(image(), 30, 79, 2), "xy");  // row 30 stays, with its new text
     EXPECT_EQ(cellText(image(), 29, 1, 80), std::string(80, ' '));
-    EXPECT_EQ(image().cell(1, 2), 'B');
+    EXPECT_EQ(image().record.character(1, 2), 'B');
 }
 
 // The pixels of one colour, as (x, y) pairs.
@@ -421,8 +427,10 @@ TEST(EgaColorTest, CodesOfThe64ColourSet) {
 TEST_F(ScreenTest, ClearScreenBlanksEverythingAndKeepsTheColours) {
     write(12, 22, "That is a total of ");
     screen.drawLine(8, 8, 631, 8, 2);
+    screen.drawCircle(307, 440, 6);
     screen.setColors(2, 0);
     screen.placeCursor(20, 20);
+    screen.setInputPoint(12, 22, false);
     screen.clearScreen();
     EXPECT_EQ(screen.foregroundColor(), 2);
     EXPECT_EQ(screen.textCursor(), (TextCursor{1, 1}));
@@ -430,6 +438,73 @@ TEST_F(ScreenTest, ClearScreenBlanksEverythingAndKeepsTheColours) {
     for (int row = 1; row <= 30; ++row) {
         EXPECT_EQ(cellText(image(), row, 1, 80), std::string(80, ' ')) << row;
     }
+    // Nothing of the text, the line, the circle or the input point is left.
+    EXPECT_EQ(image().record, ScreenRecord{});
+}
+
+// The record beside the pixels: each cell's character and the ink it was
+// written in, and the sides, middles and colour of the lines drawn over it.
+TEST_F(ScreenTest, TheRecordKeepsTheTextItsInkAndTheLinesOfEachCell) {
+    using daywell::devices::kLineAcross;
+    using daywell::devices::kLineBottom;
+    using daywell::devices::kLineDown;
+    using daywell::devices::kLineLeft;
+    using daywell::devices::kLineRight;
+    using daywell::devices::kLineTop;
+    daywell::screens::drawFieldBox(screen, daywell::screens::kTodaysDateField);
+    screen.setColors(14, 0);
+    write(8, 36, "06");
+    // The box: x 276 to 362, y 108 to 128, so columns 35 to 46 and rows 7 to
+    // 9, the bottom line on row 9's first pixel row.
+    struct Cell {
+        int row;
+        int column;
+        CellRecord record;
+    };
+    const Cell cells[] = {
+        // Half of column 35's width is the level lines', none of column 46's.
+        {7, 35, {' ', 0, kLineRight | kLineBottom | kLineAcross, 2}},
+        {7, 40, {' ', 0, kLineLeft | kLineRight | kLineAcross, 2}},
+        {7, 46, {' ', 0, kLineLeft | kLineBottom, 2}},
+        {8, 35, {' ', 0, kLineTop | kLineBottom | kLineDown, 2}},
+        {8, 36, {'0', 14, 0, 0}},
+        {8, 37, {'6', 14, 0, 0}},
+        {8, 38, {' ', 0, 0, 0}},
+        {9, 35, {' ', 0, kLineTop | kLineRight | kLineAcross, 2}},  // one pixel upright
+        {9, 46, {' ', 0, kLineTop | kLineLeft, 2}},
+        {10, 35, {' ', 0, 0, 0}},
+    };
+    for (const Cell& c : cells) {
+        EXPECT_EQ(image().record.cell(c.row, c.column), c.record)
+            << "row " << c.row << ", column " << c.column;
+    }
+}
+
+// The scroll moves the input point with its row: off the screen with row 1,
+// up a row with rows 2 to 29, nowhere else with row 30.
+TEST_F(ScreenTest, TheInputPointMovesWithTheScroll) {
+    const struct {
+        int row;
+        InputPoint after;
+    } cases[] = {
+        {1, {}}, {2, {1, 7, true}}, {15, {14, 7, true}}, {29, {28, 7, true}}, {30, {30, 7, true}},
+    };
+    for (const auto& c : cases) {
+        screen.clearScreen();
+        screen.setInputPoint(c.row, 7, true);
+        screen.placeCursor(29, 1);
+        screen.endLine();
+        EXPECT_EQ(image().record.input, c.after) << "row " << c.row;
+    }
+}
+
+// The results screen waits at its closing prompt.
+TEST_F(ScreenTest, TheResultsScreenLeavesTheInputPointOnItsPrompt) {
+    screen.setInputPoint(21, 36, true);
+    daywell::screens::drawResultsScreen(screen, daywell::calendar::ElapsedSpan{7, 2, 27, 2645});
+    const std::size_t prompt = daywell::testing::rowText(image(), 24).find("Press [SPACE]");
+    ASSERT_NE(prompt, std::string::npos);
+    EXPECT_EQ(image().record.input, (InputPoint{24, static_cast<int>(prompt) + 1, false}));
 }
 
 TEST_F(ScreenTest, TextErasesALineInsideItsCellAndALineDrawnLaterCrossesIt) {
@@ -479,7 +554,7 @@ std::uint32_t rowsThatDiffer(const ScreenImage& before, const ScreenImage& after
     }
     for (int row = 1; row <= 30; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            if (before.cell(row, column) != after.cell(row, column)) {
+            if (before.record.character(row, column) != after.record.character(row, column)) {
                 rows |= std::uint32_t{1} << (row - 1);
             }
         }
@@ -522,7 +597,7 @@ TEST_F(ScreenTest, EveryRowDrawnIsMarkedAndTheDisplayKeepsTheWholeImage) {
         screen.present();
         EXPECT_EQ(image().changedRows, 0U);
         EXPECT_EQ(display.last.pixels, image().pixels);
-        EXPECT_EQ(display.last.cells, image().cells);
+        EXPECT_EQ(display.last.record, image().record);
     }
 }
 

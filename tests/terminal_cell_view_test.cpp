@@ -1,12 +1,17 @@
-// The terminal's view of the picture: one terminal cell per text cell, the
-// drawn lines worked out from the image's pixels as box-drawing characters.
+// The terminal's view of the picture: one terminal cell per text cell, read
+// from the screen's record of what it drew, the lines as box-drawing
+// characters. The screens and lines are drawn by the real screen; what the
+// terminal should show is written out by hand.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "entry/field_editor.hpp"
 #include "frontends/terminal/cell_view.hpp"
+#include "screens/results_screen.hpp"
 #include "screens/title_screen.hpp"
 #include "surface/graphics_text_screen.hpp"
 #include "testing/memory_devices.hpp"
@@ -59,7 +64,7 @@ class CellViewTest : public ::testing::Test {
         screen.writeText(text);
         screen.endLine();
     }
-    CellView view() const { return cellView(screen.image()); }
+    CellView view() const { return cellView(screen.image().record); }
 
     MemoryDisplay display;
     RecordingSpeaker speaker;
@@ -115,6 +120,20 @@ TEST_F(CellViewTest, FieldBoxUnderABlockCursorKeepsItsBottomLine) {
     EXPECT_EQ(cellAt(cells, 21, 39).colour, kCyan);
 }
 
+TEST_F(CellViewTest, ResultsScreenShowsItsTextInItsColoursInsideTheFrame) {
+    daywell::screens::drawResultsScreen(screen, daywell::calendar::ElapsedSpan{7, 2, 27, 2645});
+    const CellView cells = view();
+    EXPECT_EQ(rowText(cells, 1), U" \u250C" + repeat(U'\u2500', 76) + U"\u2510 ");
+    EXPECT_EQ(rowText(cells, 6, 33, 48), U"CONGRATULATIONS!");
+    EXPECT_EQ(rowText(cells, 24),
+              framedRow(blanks(12) + U"Press [SPACE] for another date. Any other key to exit." +
+                        blanks(10)));
+    EXPECT_EQ(cellAt(cells, 28, 39), (daywell::frontends::TerminalCell{U'\u00A9', kCyan}));
+    EXPECT_EQ(cellAt(cells, 6, 33).colour, kCyan);
+    EXPECT_EQ(cellAt(cells, 21, 13).colour, kGreen);
+    EXPECT_EQ(cellAt(cells, 24, 15).colour, kGreen);
+}
+
 struct LinesCase {
     const char* name;
     std::vector<std::array<int, 4>> lines;  // x1, y1, x2, y2, drawn in green
@@ -137,68 +156,177 @@ const LinesCase kLinesCases[] = {
     {"junction downwards",
      {{0, 72, 639, 72}, {100, 72, 100, 479}},
      U"\u2500\u252C\u2500\u2500\u2500"},
+    {"junction upwards, drawn right to left",
+     {{639, 72, 0, 72}, {100, 72, 100, 0}},
+     U"\u2500\u2534\u2500\u2500\u2500"},
     {"on a cell's first pixel column", {{104, 0, 104, 479}}, U"  \u2502  "},
     {"wholly inside one cell", {{97, 70, 102, 70}}, U" \u2500   "},
+    {"upright, wholly inside one cell", {{100, 66, 100, 73}}, U" \u2502   "},
     {"a dot is too small to show", {{98, 70, 99, 70}}, U"     "},
+    {"a short upright stub is too small to show", {{100, 66, 100, 70}}, U"     "},
+    {"from off the screen", {{-40, 72, 100, 72}}, U"\u2500\u2574   "},
+    {"sloping across a side", {{96, 70, 111, 73}}, U" \u2576\u2574  "},
+    {"sloping through a corner, into row 6", {{100, 76, 106, 82}}, U"     "},
 };
 
-TEST_F(CellViewTest, LinesShowAsTheBoxCharactersTheirPixelsMake) {
+TEST_F(CellViewTest, LinesShowAsTheBoxCharactersOfTheSidesTheyCross) {
     for (const LinesCase& c : kLinesCases) {
         screen.clearScreen();
         for (const auto& [x1, y1, x2, y2] : c.lines) {
             screen.drawLine(x1, y1, x2, y2, kGreen);
         }
-        EXPECT_EQ(rowText(view(), 5, 12, 16), c.row5) << c.name;
+        const CellView cells = view();
+        EXPECT_EQ(rowText(cells, 5, 12, 16), c.row5) << c.name;
+        EXPECT_EQ(cellAt(cells, 5, 13).colour, c.row5[1] == U' ' ? 0 : kGreen) << c.name;
     }
 }
 
-TEST_F(CellViewTest, TextAndLinesInTheSameCells) {
-    // Text written over a line erases the line in its cell: the line now ends
-    // on either side of it.
-    screen.drawLine(0, 72, 639, 72, kGreen);
-    write(5, 13, "A");
-    EXPECT_EQ(rowText(view(), 5, 11, 15), U"\u2500\u2574A\u2576\u2500");
+struct OverlapCase {
+    const char* name;
+    std::function<void(GraphicsTextScreen&)> draw;
+    std::array<std::u32string, 3> rows;  // columns 11 to 15 of rows 4, 5 and 6
+    int colour;                          // the colour column 13 of row 5 shows in
+};
 
-    // A line drawn over text leaves the text readable.
-    screen.clearScreen();
-    write(5, 13, "A");
+// The level line runs through the middle of row 5 (y 72), the upright one
+// through column 13 (x 100); the text goes into row 5, column 13.
+void levelLine(GraphicsTextScreen& screen) {
     screen.drawLine(0, 72, 639, 72, kGreen);
-    const CellView over = view();
-    EXPECT_EQ(rowText(over, 5, 11, 15), U"\u2500\u2500A\u2500\u2500");
-    EXPECT_EQ(cellAt(over, 5, 13).colour, kCyan);
-
-    // A space over the block erases it.
-    screen.clearScreen();
-    write(5, 13, "\xDB");
-    EXPECT_EQ(cellAt(view(), 5, 13).character, U'\u2588');
-    write(5, 13, " ");
-    EXPECT_EQ(cellAt(view(), 5, 13), (daywell::frontends::TerminalCell{U' ', 0}));
+}
+void uprightLine(GraphicsTextScreen& screen) {
+    screen.drawLine(100, 0, 100, 479, kGreen);
+}
+void writeAt13(GraphicsTextScreen& screen, std::string_view text) {
+    daywell::surface::writeLine(screen, 5, 13, text);
 }
 
-TEST_F(CellViewTest, AMarkAroundALetterShowsAsTheSignItMakes) {
+const std::u32string kNone = U"     ";
+const std::u32string kLevel = U"\u2500\u2500\u2500\u2500\u2500";
+const std::u32string kUpright = U"  \u2502  ";
+
+const OverlapCase kOverlapCases[] = {
+    {"text written over a line erases the line in its cell",
+     [](GraphicsTextScreen& s) {
+         levelLine(s);
+         writeAt13(s, "A");
+     },
+     {kNone, U"\u2500\u2574A\u2576\u2500", kNone},
+     kCyan},
+    {"a line drawn over text leaves the text",
+     [](GraphicsTextScreen& s) {
+         writeAt13(s, "A");
+         levelLine(s);
+     },
+     {kNone, U"\u2500\u2500A\u2500\u2500", kNone},
+     kCyan},
+    {"a line drawn again over the text joins up",
+     [](GraphicsTextScreen& s) {
+         levelLine(s);
+         writeAt13(s, "A");
+         levelLine(s);
+     },
+     {kNone, U"\u2500\u2500A\u2500\u2500", kNone},
+     kCyan},
+    {"a space written over a line erases it too",
+     [](GraphicsTextScreen& s) {
+         levelLine(s);
+         writeAt13(s, " ");
+     },
+     {kNone, U"\u2500\u2574 \u2576\u2500", kNone},
+     0},
+    {"text over a crossing erases all four arms in its cell",
+     [](GraphicsTextScreen& s) {
+         levelLine(s);
+         uprightLine(s);
+         writeAt13(s, "A");
+     },
+     {U"  \u2575  ", U"\u2500\u2574A\u2576\u2500", U"  \u2577  "},
+     kCyan},
+    {"a crossing drawn over text",
+     [](GraphicsTextScreen& s) {
+         writeAt13(s, "A");
+         levelLine(s);
+         uprightLine(s);
+     },
+     {kUpright, U"\u2500\u2500A\u2500\u2500", kUpright},
+     kCyan},
+    {"text in the background colour shows nothing, and erases",
+     [](GraphicsTextScreen& s) {
+         levelLine(s);
+         s.setColors(0, 0);
+         writeAt13(s, "A");
+     },
+     {kNone, U"\u2500\u2574 \u2576\u2500", kNone},
+     0},
+    {"a line drawn in the background colour over a line rubs it out",
+     [](GraphicsTextScreen& s) {
+         levelLine(s);
+         s.drawLine(0, 72, 639, 72, 0);
+     },
+     {kNone, kNone, kNone},
+     0},
+    {"the block of a field beside a line: the line ends at it",
+     [](GraphicsTextScreen& s) {
+         levelLine(s);
+         writeAt13(s, "\xDB");
+     },
+     {kNone, U"\u2500\u2574\u2588\u2576\u2500", kNone},
+     kCyan},
+};
+
+TEST_F(CellViewTest, TextAndLinesInTheSameCells) {
+    for (const OverlapCase& c : kOverlapCases) {
+        screen.clearScreen();
+        screen.setColors(kCyan, 0);
+        c.draw(screen);
+        const CellView cells = view();
+        for (int row = 4; row <= 6; ++row) {
+            EXPECT_EQ(rowText(cells, row, 11, 15), c.rows[row - 4]) << c.name << ", row " << row;
+        }
+        EXPECT_EQ(cellAt(cells, 5, 13).colour, c.colour) << c.name;
+    }
+}
+
+TEST_F(CellViewTest, ACircleAroundALetterShowsAsTheSignItMakes) {
     // Row 10, column 20: x 152 to 159, y 144 to 159.
     struct Case {
+        const char* name;
         std::string letter;
-        bool ringed;
-        char32_t shown;
+        std::function<void(GraphicsTextScreen&)> draw;  // after the letter is written
+        std::u32string shown;                           // columns 19 to 21 of row 10
     };
+    const auto ring = [](GraphicsTextScreen& s) { s.drawCircle(155, 152, 6); };
+    // The circle's outline reaches into the cells on either side, and shows
+    // there as nothing.
     const Case cases[] = {
-        {"c", true, U'\u00A9'}, {"C", true, U'\u00A9'}, {"r", true, U'\u00AE'},
-        {"x", true, U'x'},      {"c", false, U'c'},
+        {"c", "c", ring, U" \u00A9 "},
+        {"C", "C", ring, U" \u00A9 "},
+        {"r", "r", ring, U" \u00AE "},
+        {"R", "R", ring, U" \u00AE "},
+        {"another letter stays itself", "x", ring, U" x "},
+        {"a line through it is no mark", "c",
+         [](GraphicsTextScreen& s) { s.drawLine(0, 152, 639, 152, kGreen); }, U"\u2500c\u2500"},
+        {"a circle around the next cell", "c",
+         [](GraphicsTextScreen& s) { s.drawCircle(163, 152, 6); }, U" c "},
+        {"written again after the circle", "c",
+         [ring](GraphicsTextScreen& s) {
+             ring(s);
+             daywell::surface::writeLine(s, 10, 20, "c");
+         },
+         U" c "},
+        {"a circle around a blank cell", " ", ring, U"   "},
     };
     for (const Case& c : cases) {
         screen.clearScreen();
-        write(10, 20, c.letter);
-        if (c.ringed) {
-            screen.drawCircle(155, 152, 6);
-        } else {
-            screen.drawLine(0, 152, 639, 152, kGreen);  // a line through it is no mark
-        }
-        EXPECT_EQ(cellAt(view(), 10, 20).character, c.shown) << c.letter << " " << c.ringed;
+        daywell::surface::writeLine(screen, 10, 20, c.letter);
+        c.draw(screen);
+        EXPECT_EQ(rowText(view(), 10, 19, 21), c.shown) << c.name;
     }
 }
 
 TEST_F(CellViewTest, ClearedScreenIsBlankAndTextKeepsItsColour) {
+    daywell::screens::drawTitleScreen(screen, "06-15-2026");
+    screen.clearScreen();
     const CellView blank = view();
     for (int row = 1; row <= 30; ++row) {
         ASSERT_EQ(rowText(blank, row), blanks(80)) << "row " << row;
@@ -210,35 +338,28 @@ TEST_F(CellViewTest, ClearedScreenIsBlankAndTextKeepsItsColour) {
     EXPECT_EQ(cellAt(cells, 24, 15).colour, kGreen);
 }
 
-// A cell shows the colour most of its ink has, the glyph's pixels and the
-// lines' apart, wherever the cell is and whatever its neighbours hold.
-TEST_F(CellViewTest, EachCellShowsTheColourMostOfItsInkHas) {
+// A character shows in the ink it was written in, whatever is drawn over it
+// and whatever its neighbours hold; a line in the colour of the last line
+// drawn across the cell.
+TEST_F(CellViewTest, EachCellShowsTheColourItWasDrawnIn) {
     constexpr int kYellow = 14;
     constexpr int kBrown = 6;
-    constexpr int kBlue = 1;
     // Letters on either side of column 64/65, and in the last two columns.
     write(5, 64, "ab");
     screen.setColors(kBrown, 0);
     write(6, 79, "xy");
-    // Two letters side by side, a short yellow mark under the first one only
-    // (row 8, column 10: x 72 to 79, y 112 to 127).
+    // A yellow line across the first of two letters (row 8, column 10: x 72 to 79).
     screen.setColors(kCyan, 0);
     write(8, 10, "mn");
-    screen.drawLine(73, 127, 76, 127, kYellow);
-    // A brown line (a colour of two bits) along row 20, one pixel of it blue;
-    // a line of two colours half and half is the lower colour's.
-    screen.drawLine(80, 312, 159, 312, kBrown);
-    screen.drawLine(100, 312, 100, 312, kBlue);
-    screen.drawLine(200, 312, 203, 312, kYellow);
-    screen.drawLine(204, 312, 207, 312, kBlue);
+    screen.drawLine(73, 120, 78, 120, kYellow);
     // Neighbours of different colours.
     write(10, 40, "p");
     screen.setColors(kYellow, 0);
     write(10, 41, "q");
-    screen.setColors(kCyan, 0);
-    // A letter with some of its pixels rubbed out keeps its colour.
-    write(22, 30, "W");
-    screen.drawLine(232, 344, 239, 344, 0);
+    // A brown line along row 20 (x 80 to 159: columns 11 to 20), a yellow one
+    // over part of it (x 96 to 111: columns 13 and 14).
+    screen.drawLine(80, 312, 159, 312, kBrown);
+    screen.drawLine(96, 312, 111, 312, kYellow);
 
     struct Shown {
         int row;
@@ -247,10 +368,11 @@ TEST_F(CellViewTest, EachCellShowsTheColourMostOfItsInkHas) {
         int colour;
     };
     const Shown shown[] = {
-        {5, 64, U'a', kCyan},        {5, 65, U'b', kCyan},       {6, 79, U'x', kBrown},
-        {6, 80, U'y', kBrown},       {8, 10, U'm', kCyan},       {8, 11, U'n', kCyan},
-        {10, 40, U'p', kCyan},       {10, 41, U'q', kYellow},    {20, 12, U'\u2500', kBrown},
-        {20, 13, U'\u2500', kBrown}, {20, 26, U'\u2500', kBlue}, {22, 30, U'W', kCyan},
+        {5, 64, U'a', kCyan},         {5, 65, U'b', kCyan},         {6, 79, U'x', kBrown},
+        {6, 80, U'y', kBrown},        {8, 10, U'm', kCyan},         {8, 11, U'n', kCyan},
+        {10, 40, U'p', kCyan},        {10, 41, U'q', kYellow},      {20, 12, U'\u2500', kBrown},
+        {20, 13, U'\u2500', kYellow}, {20, 14, U'\u2500', kYellow}, {20, 15, U'\u2500', kBrown},
+        {20, 20, U'\u2574', kBrown},
     };
     const CellView cells = view();
     for (const Shown& s : shown) {
@@ -259,6 +381,20 @@ TEST_F(CellViewTest, EachCellShowsTheColourMostOfItsInkHas) {
             (daywell::frontends::TerminalCell{s.character, static_cast<std::uint32_t>(s.colour)}))
             << "row " << s.row << ", column " << s.column;
     }
+}
+
+// The scroll moves the lines with the pixels: a line down column 13 of every
+// row loses its arms across the row that scrolled off and the blank row 29.
+TEST_F(CellViewTest, AScrollMovesTheLinesWithTheText) {
+    screen.drawLine(100, 0, 100, 479, kGreen);
+    write(29, 1, "last");  // ending row 29 scrolls
+    const CellView cells = view();
+    EXPECT_EQ(cellAt(cells, 1, 13).character, U'\u2577');  // no row above it now
+    EXPECT_EQ(cellAt(cells, 2, 13).character, U'\u2502');
+    EXPECT_EQ(cellAt(cells, 28, 13).character, U'\u2575');  // the blank row 29 below it
+    EXPECT_EQ(cellAt(cells, 29, 13).character, U' ');
+    EXPECT_EQ(cellAt(cells, 30, 13).character, U'\u2502');  // the line wholly inside the row
+    EXPECT_EQ(rowText(cells, 28, 1, 4), U"last");
 }
 
 }  // namespace

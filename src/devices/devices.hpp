@@ -60,20 +60,106 @@ inline constexpr Palette kVgaPalette = {{
     {255, 255, 255},
 }};
 
+// What is drawn over a text cell with lines and circles, as bits of
+// CellRecord::drawn. A side is crossed where a line has a pixel on each side of
+// it, one step apart along the line: the cells on either side both record it
+// (the right side of one cell and the left side of the next), and the four
+// sides pick the box-drawing character the cell shows. A middle is crossed by
+// a level line that covers at least half the cell's width there, or by an
+// upright one that covers at least a third of its height, whatever sides it
+// crosses besides.
+inline constexpr std::uint8_t kLineLeft = 1;
+inline constexpr std::uint8_t kLineRight = 2;
+inline constexpr std::uint8_t kLineTop = 4;
+inline constexpr std::uint8_t kLineBottom = 8;
+inline constexpr std::uint8_t kLineAcross = 16;  // the level middle
+inline constexpr std::uint8_t kLineDown = 32;    // the upright middle
+inline constexpr std::uint8_t kCircleMark = 64;  // a circle whose centre lies in the cell
+inline constexpr std::uint8_t kLineSides = kLineLeft | kLineRight | kLineTop | kLineBottom;
+
+// What the screen drew into one text cell.
+struct CellRecord {
+    // The code page 437 character last written there; 32 (space) where nothing
+    // has been written since the last clear.
+    std::uint8_t character = ' ';
+    // The palette index (0 to 15) it was written in: the ink of its glyph; 0
+    // where nothing has been written.
+    std::uint8_t ink = 0;
+    // The lines and marks drawn over it since (kLineLeft and the rest).
+    std::uint8_t drawn = 0;
+    // The palette index of the last line drawn across it; 0 where none was. A
+    // line in colour 0 is drawn in the background: it shows as no line.
+    std::uint8_t lineColour = 0;
+
+    friend bool operator==(const CellRecord&, const CellRecord&) = default;
+};
+
+// Where the program waits for a key, when it waits at a place of the screen.
+struct InputPoint {
+    int row = 0;     // 1 to 30; 0: the program waits at no place of the screen
+    int column = 0;  // 1 to 80
+    // True for a field's cursor: the cell where the next character typed goes,
+    // which shows the block and holds no text. False for a prompt: the point
+    // is its first character.
+    bool field = false;
+
+    bool waiting() const { return row != 0; }
+    friend bool operator==(const InputPoint&, const InputPoint&) = default;
+};
+
+// What the screen drew into its text cells, recorded as it drew it, beside the
+// pixels: what they mean, for a display that shows text cells rather than
+// pixels, or reads the screen out. Nothing in it is worked out from pixels.
+//
+// - Writing a character rewrites its whole cell, as it does the cell's pixels:
+//   the character and its ink are recorded, the lines and marks drawn there
+//   are erased, and so are the sides its neighbours share with it (the line
+//   no longer crosses into the cell).
+// - A line drawn later is drawn over the text: the cell keeps its character
+//   and records the line's sides and middles, and its colour. Only the pixels
+//   on the screen count; a step of a line that goes diagonally through the
+//   corner of four cells crosses none of their sides.
+// - A circle records kCircleMark in the cell that holds its centre (none when
+//   the centre is off the screen); its outline crosses no side.
+// - The scroll moves the record as it moves the pixels: rows 2 to 29 to rows 1
+//   to 28, row 29 blank, row 30 as it was. The sides that faced a row that is
+//   no longer beside them are erased, and the input point moves with its row
+//   (gone with row 1, kept on row 30).
+// - A clear, and the start of the graphics mode, make every cell blank and
+//   clear the input point.
+// - The input point is the program's to set, never the drawing's: the field
+//   editor sets it on its cursor's cell and clears it when the field ends; a
+//   screen that waits for a key at a prompt sets it on the prompt's first
+//   character.
+struct ScreenRecord {
+    // Cell (row r, column c), both 1-based, is [(r - 1) * 80 + (c - 1)].
+    using Cells = std::array<CellRecord, kTextColumns * kTextRows>;
+
+    static constexpr int index(int row, int column) {
+        return (row - 1) * kTextColumns + (column - 1);
+    }
+
+    Cells cells{};
+    InputPoint input;
+
+    const CellRecord& cell(int row, int column) const { return cells[index(row, column)]; }
+    std::uint8_t character(int row, int column) const { return cell(row, column).character; }
+    friend bool operator==(const ScreenRecord&, const ScreenRecord&) = default;
+};
+
 // What the screen shows, as the core holds it.
 struct ScreenImage {
     // Palette indices 0 to 15, row by row: pixel (x, y) is pixels[y * 640 + x].
     std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
-    // The code page 437 character last written into each text cell, row by row:
-    // cell (row r, column c), both 1-based, is cells[(r - 1) * 80 + (c - 1)].
-    // 32 (space) where nothing has been written since the last clear.
-    std::array<std::uint8_t, kTextColumns * kTextRows> cells{};
+    // What was drawn into the text cells: the characters, lines, marks and
+    // input point (ScreenRecord).
+    ScreenRecord record;
     // The colours the indices stand for.
     Palette palette = kVgaPalette;
     // The text rows drawn into since the image was last presented: bit r - 1
     // for row r, standing for that row's 16 pixel rows. A display that keeps
     // the image it last showed need only take these rows' pixels again (the
-    // cells and the palette are small enough to take whole). Whoever draws
+    // record and the palette are small enough to take whole). Whoever draws
     // into the image sets the bits; the screen empties them once present has
     // returned. A new image has every bit set.
     std::uint32_t changedRows = kEveryRow;
@@ -81,9 +167,6 @@ struct ScreenImage {
     static constexpr std::uint32_t kEveryRow = (std::uint32_t{1} << kTextRows) - 1;
 
     std::uint8_t pixel(int x, int y) const { return pixels[y * kScreenWidth + x]; }
-    std::uint8_t cell(int row, int column) const {
-        return cells[(row - 1) * kTextColumns + (column - 1)];
-    }
 };
 
 // The display: a 640 x 480 picture in 16 colours.
@@ -95,13 +178,12 @@ class Display {
     // 16-colour picture; nothing has changed then.
     virtual bool takeMode() = 0;
     // Shows `image` exactly (each pixel in its palette colour; a text display
-    // shows the cells). Returns once it is visible; except that while the next
-    // key is already waiting, a display may keep the picture (a copy: `image`
-    // is not looked at after the call) without showing it, since the key will
-    // make it old at once. A kept picture is shown, whole, before readKey
-    // blocks waiting for a key that is not there yet, before a beep sounds and
-    // in giveBack; a later present replaces it. Called only after takeMode
-    // succeeded.
+    // shows what its record holds). Returns once it is visible; except that
+    // while the next key is already waiting, a display may keep the picture
+    // (a copy of what it shows it from: `image` is not looked at after the
+    // call) without showing it, since the key will make it old at once. A kept picture is shown,
+    // whole, before readKey blocks waiting for a key that is not there yet, before a beep sounds
+    // and in giveBack; a later present replaces it. Called only after takeMode succeeded.
     virtual void present(const ScreenImage& image) = 0;
     // Shows a picture still kept by present, then puts the display back as it
     // was before takeMode. Safe to call when takeMode failed or was never

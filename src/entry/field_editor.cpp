@@ -53,9 +53,13 @@ std::optional<std::string> editField(surface::GraphicsTextScreen& screen,
     const int startColumn = field.column;
     int currentColumn = startColumn;
     for (;;) {
+        // The program waits in the block's cell: the point is set first, so
+        // that it moves with the block should writing it scroll the screen.
+        screen.setInputPoint(field.row, currentColumn, true);
         writeCell(screen, field.row, currentColumn, static_cast<char>(devices::kBlockCursor));
         const int key = readKey(screen, keyboard);
         if (key == devices::kEndOfInput) {
+            screen.clearInputPoint();
             return std::nullopt;
         }
         if (isAcceptedCharacter(key)) {
@@ -63,6 +67,7 @@ std::optional<std::string> editField(surface::GraphicsTextScreen& screen,
             text += static_cast<char>(key);
             ++currentColumn;
             if (static_cast<int>(text.size()) == field.length) {
+                screen.clearInputPoint();
                 return text;
             }
         } else if (key == devices::kBackspace) {

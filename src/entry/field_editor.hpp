@@ -26,7 +26,9 @@ int readKey(surface::GraphicsTextScreen& screen, devices::Keyboard& keyboard);
 
 // Runs the editor: returns the field's text, exactly `length` accepted
 // characters as typed, once the last one is typed. Returns nothing when the
-// keyboard ends (devices::kEndOfInput); the field is left as it stands.
+// keyboard ends (devices::kEndOfInput); the field is left as it stands. While
+// it waits for a key, the screen's input point is the block's cell, as a
+// field's; when it returns, there is none.
 std::optional<std::string> editField(surface::GraphicsTextScreen& screen,
                                      devices::Keyboard& keyboard, const screens::InputField& field);
 

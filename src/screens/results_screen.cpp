@@ -106,7 +106,8 @@ void drawResultsScreen(surface::GraphicsTextScreen& screen, const calendar::Elap
     drawFrameAndHeading(screen);
     drawCreditLine(screen);
     int colour = devices::kCyan;
-    for (const ResultsLine& line : resultsLines(span)) {
+    const std::vector<ResultsLine> lines = resultsLines(span);
+    for (const ResultsLine& line : lines) {
         if (line.colour != colour) {
             colour = line.colour;
             screen.setColors(colour, devices::kBlack);
@@ -117,6 +118,8 @@ void drawResultsScreen(surface::GraphicsTextScreen& screen, const calendar::Elap
         }
         screen.endLine();
     }
+    // The program waits for a key at the closing prompt, the last line.
+    screen.setInputPoint(lines.back().row, lines.back().column, false);
 }
 
 }  // namespace daywell::screens

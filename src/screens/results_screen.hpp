@@ -77,7 +77,8 @@ struct ResultsLine {
 // ResultsRole, the closing prompt last.
 std::vector<ResultsLine> resultsLines(const calendar::ElapsedSpan& span);
 
-// Clears the screen and draws the whole results screen, ending with the prompt.
+// Clears the screen and draws the whole results screen, ending with the
+// prompt, where the screen's input point is left: the program waits there.
 void drawResultsScreen(surface::GraphicsTextScreen& screen, const calendar::ElapsedSpan& span);
 
 }  // namespace daywell::screens

@@ -15,6 +15,10 @@ namespace daywell::surface {
 
 using devices::kCellHeight;
 using devices::kCellWidth;
+using devices::kLineBottom;
+using devices::kLineLeft;
+using devices::kLineRight;
+using devices::kLineTop;
 using devices::kScreenHeight;
 using devices::kScreenWidth;
 using devices::kTextColumns;
@@ -22,7 +26,8 @@ using devices::kTextRows;
 
 namespace {
 
-constexpr std::uint8_t kBlankCell = ' ';
+static_assert(sizeof(devices::CellRecord) == sizeof(std::uint32_t), "a cell is one word");
+
 constexpr int kLastScrollFreeRow = 28;
 
 static_assert(kCellWidth == 8, "a glyph row is one byte: eight pixels");
@@ -45,6 +50,60 @@ constexpr std::array<std::uint64_t, 256> kRowMasks = [] {
     return masks;
 }();
 
+using devices::CellRecord;
+
+void clearBits(std::uint8_t& bits, std::uint8_t cleared) {
+    bits = static_cast<std::uint8_t>(bits & ~cleared);
+}
+
+// Rows `first` to `end` - 1 (from 0) of the record blank, as a clear leaves
+// them: copied from blank cells, in one write.
+void blankRecordRows(devices::ScreenRecord& record, int first, int end) {
+    static constexpr devices::ScreenRecord::Cells kBlank{};
+    std::memcpy(record.cells.data() + first * kTextColumns, kBlank.data(),
+                sizeof(CellRecord) * kTextColumns * static_cast<std::size_t>(end - first));
+}
+
+// Erases the sides that the neighbours of cell `index` share with it, as
+// text written there leaves no line crossing into it. Out of the way of the
+// text's drawing: text is seldom written where a line crosses.
+[[gnu::cold, gnu::noinline]] void eraseSharedSides(CellRecord* cells, int index) {
+    // A side is recorded in both cells that share it, so the neighbour is there.
+    const std::uint8_t sides = cells[index].drawn;
+    if ((sides & kLineLeft) != 0) {
+        clearBits(cells[index - 1].drawn, kLineRight);
+    }
+    if ((sides & kLineRight) != 0) {
+        clearBits(cells[index + 1].drawn, kLineLeft);
+    }
+    if ((sides & kLineTop) != 0) {
+        clearBits(cells[index - kTextColumns].drawn, kLineBottom);
+    }
+    if ((sides & kLineBottom) != 0) {
+        clearBits(cells[index + kTextColumns].drawn, kLineTop);
+    }
+}
+
+// One step of a line from a pixel in cell `from` to the next in cell `to`
+// (indices of the record, neighbours or the same): the side between the two
+// cells is crossed, when they share one.
+void recordStep(CellRecord* cells, int from, int to) {
+    if (to == from + 1 && to % kTextColumns != 0) {
+        cells[from].drawn |= kLineRight;
+        cells[to].drawn |= kLineLeft;
+    } else if (to == from - 1 && from % kTextColumns != 0) {
+        cells[from].drawn |= kLineLeft;
+        cells[to].drawn |= kLineRight;
+    } else if (to == from + kTextColumns) {
+        cells[from].drawn |= kLineBottom;
+        cells[to].drawn |= kLineTop;
+    } else if (to == from - kTextColumns) {
+        cells[from].drawn |= kLineTop;
+        cells[to].drawn |= kLineBottom;
+    }
+    // Otherwise the same cell, or diagonally through a corner: no side.
+}
+
 }  // namespace
 
 devices::Rgb egaColor(int code) {
@@ -56,9 +115,7 @@ devices::Rgb egaColor(int code) {
 }
 
 GraphicsTextScreen::GraphicsTextScreen(devices::Display& display, devices::Speaker& speaker)
-    : display_(display), speaker_(speaker) {
-    image_.cells.fill(kBlankCell);
-}
+    : display_(display), speaker_(speaker) {}
 
 bool GraphicsTextScreen::selectGraphicsMode() {
     if (!inMode_) {
@@ -91,6 +148,15 @@ void GraphicsTextScreen::placeCursor(int row, int column) {
     cursor_ = TextCursor{row, column};
 }
 
+void GraphicsTextScreen::setInputPoint(int row, int column, bool field) {
+    assert(row >= 1 && row <= kTextRows && column >= 1 && column <= kTextColumns);
+    image_.record.input = devices::InputPoint{row, column, field};
+}
+
+void GraphicsTextScreen::clearInputPoint() {
+    image_.record.input = devices::InputPoint{};
+}
+
 void GraphicsTextScreen::writeText(std::string_view text) {
     const auto length = static_cast<int>(text.size());
     if (cursor_.column + length - 1 > kTextColumns && length <= kTextColumns) {
@@ -106,21 +172,31 @@ void GraphicsTextScreen::writeText(std::string_view text) {
 
 void GraphicsTextScreen::drawCell(std::uint8_t code) {
     const font::Glyph& glyph = font::kGlyphs[code];
+    const int row = cursor_.row;
     const int left = (cursor_.column - 1) * kCellWidth;
-    const int top = (cursor_.row - 1) * kCellHeight;
+    const int top = (row - 1) * kCellHeight;
+    const auto colour = static_cast<std::uint8_t>(foreground_);
+    // The whole cell rewritten in the record, in one store: the character in
+    // its ink, no line or mark left in it, and none crossing into it.
+    const int index = devices::ScreenRecord::index(row, cursor_.column);
+    CellRecord& cell = image_.record.cells[index];
+    if ((cell.drawn & devices::kLineSides) != 0) {
+        eraseSharedSides(image_.record.cells.data(), index);
+    }
+    const auto written = std::bit_cast<std::uint32_t>(CellRecord{code, colour, 0, 0});
+    std::memcpy(static_cast<void*>(&cell), &written, sizeof written);
     // The ink in each of the eight bytes of a row.
-    const std::uint64_t ink = static_cast<std::uint64_t>(foreground_) * 0x0101010101010101ULL;
+    const std::uint64_t ink = colour * 0x0101010101010101ULL;
     const std::uint64_t* const masks = kRowMasks.data();
     const std::uint8_t* const bits = glyph.data();
     std::uint8_t* line = image_.pixels.data() + top * kScreenWidth + left;
     // Sixteen stores, unrolled: no loop test left to count under coverage.
 #pragma GCC unroll 16
     for (int y = 0; y < kCellHeight; ++y, line += kScreenWidth) {
-        const std::uint64_t row = masks[bits[y]] & ink;
-        std::memcpy(line, &row, sizeof row);
+        const std::uint64_t pixels = masks[bits[y]] & ink;
+        std::memcpy(line, &pixels, sizeof pixels);
     }
-    image_.cells[(cursor_.row - 1) * kTextColumns + (cursor_.column - 1)] = code;
-    touch(std::uint32_t{1} << (cursor_.row - 1));
+    touch(std::uint32_t{1} << (row - 1));
 }
 
 void GraphicsTextScreen::endLine() {
@@ -138,10 +214,23 @@ void GraphicsTextScreen::scrollUp() {
     auto pixels = image_.pixels.begin();
     std::copy(pixels + rowPixels, pixels + (kTextRows - 1) * rowPixels, pixels);
     std::fill(pixels + (kTextRows - 2) * rowPixels, pixels + (kTextRows - 1) * rowPixels, 0);
-    auto cells = image_.cells.begin();
+    devices::ScreenRecord& record = image_.record;
+    auto cells = record.cells.begin();
     std::copy(cells + kTextColumns, cells + (kTextRows - 1) * kTextColumns, cells);
-    std::fill(cells + (kTextRows - 2) * kTextColumns, cells + (kTextRows - 1) * kTextColumns,
-              kBlankCell);
+    blankRecordRows(record, kTextRows - 2, kTextRows - 1);
+    // The sides that faced a row no longer beside them: above row 1, and on
+    // either side of the blank row 29.
+    for (int column = 0; column < kTextColumns; ++column) {
+        clearBits(record.cells[column].drawn, kLineTop);
+        clearBits(record.cells[(kTextRows - 3) * kTextColumns + column].drawn, kLineBottom);
+        clearBits(record.cells[(kTextRows - 1) * kTextColumns + column].drawn, kLineTop);
+    }
+    devices::InputPoint& input = record.input;
+    if (input.row == 1) {
+        input = devices::InputPoint{};
+    } else if (input.row > 1 && input.row < kTextRows) {
+        --input.row;
+    }
     markChanged(0, (kTextRows - 1) * kCellHeight - 1);
 }
 
@@ -154,21 +243,24 @@ void GraphicsTextScreen::markChanged(int top, int bottom) {
     touch(upToLast & ~((std::uint32_t{1} << first) - 1));
 }
 
-void GraphicsTextScreen::touch(std::uint32_t rows) {
-    image_.changedRows |= rows;
-    blankRows_ &= ~rows;
-}
-
 void GraphicsTextScreen::clearRows() {
     constexpr std::size_t kRowPixels = std::size_t{kScreenWidth} * kCellHeight;
-    for (int row = 0; row < kTextRows; ++row) {
-        const std::uint32_t bit = std::uint32_t{1} << row;
-        if ((blankRows_ & bit) == 0) {
-            std::memset(image_.pixels.data() + row * kRowPixels, 0, kRowPixels);
-            std::memset(image_.cells.data() + row * kTextColumns, kBlankCell, kTextColumns);
-            image_.changedRows |= bit;
+    // Each run of rows not blank already, one write per array.
+    for (int first = 0; first < kTextRows;) {
+        if ((blankRows_ >> first & 1) != 0) {
+            ++first;
+            continue;
         }
+        int end = first + 1;
+        while (end < kTextRows && (blankRows_ >> end & 1) == 0) {
+            ++end;
+        }
+        std::memset(image_.pixels.data() + first * kRowPixels, 0, (end - first) * kRowPixels);
+        blankRecordRows(image_.record, first, end);
+        image_.changedRows |= ((std::uint32_t{1} << (end - first)) - 1) << first;
+        first = end;
     }
+    image_.record.input = devices::InputPoint{};
     blankRows_ = devices::ScreenImage::kEveryRow;
 }
 
@@ -191,6 +283,7 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
         if (from <= to) {
             std::uint8_t* row = &image_.pixels[y1 * kScreenWidth];
             std::fill(row + from, row + to + 1, ink);
+            recordLevelLine(y1, from, to, ink);
             markChanged(y1, y1);
         }
         return;
@@ -206,6 +299,7 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
             image_.pixels[y * kScreenWidth + x1] = ink;
         }
         if (from <= to) {
+            recordUprightLine(x1, from, to, ink);
             markChanged(from, to);
         }
         return;
@@ -215,6 +309,8 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
     const int dx = x2 - x1;
     const int dy = y2 - y1;
     const int steps = std::max(std::abs(dx), std::abs(dy));
+    CellRecord* const cells = image_.record.cells.data();
+    int previous = -1;  // the cell of the last step's pixel, when it was on the screen
     for (int i = 0; i <= steps; ++i) {
         // Rounded division of delta * i by steps, half away from zero.
         auto along = [steps, i](int delta) {
@@ -223,11 +319,79 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
                                                   : -((-scaled + steps) / (2LL * steps));
             return static_cast<int>(rounded);
         };
-        setPixel(x1 + along(dx), y1 + along(dy), ink);
+        const int x = x1 + along(dx);
+        const int y = y1 + along(dy);
+        setPixel(x, y, ink);
+        if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) {
+            previous = -1;
+            continue;
+        }
+        const int cell = (y / kCellHeight) * kTextColumns + x / kCellWidth;
+        if (previous >= 0) {
+            recordStep(cells, previous, cell);
+        }
+        cells[cell].lineColour = ink;
+        previous = cell;
     }
 }
 
+void GraphicsTextScreen::recordLevelLine(int y, int from, int to, std::uint8_t colour) {
+    const int first = from / kCellWidth;
+    const int last = to / kCellWidth;
+    CellRecord* const cells = image_.record.cells.data() + (y / kCellHeight) * kTextColumns;
+    // The cells between the first and the last: the line goes along them.
+    constexpr auto kAlong =
+        static_cast<std::uint8_t>(kLineLeft | kLineRight | devices::kLineAcross);
+    for (int column = first + 1; column < last; ++column) {
+        cells[column].drawn |= kAlong;
+        cells[column].lineColour = colour;
+    }
+    // The first and the last: the sides towards the others, and the middle
+    // where the line covers half the cell's width.
+    const auto across = [from, to](int column) {
+        const int left = column * kCellWidth;
+        const int covered = std::min(to, left + kCellWidth - 1) - std::max(from, left) + 1;
+        return 2 * covered >= kCellWidth ? devices::kLineAcross : 0;
+    };
+    cells[first].drawn |=
+        static_cast<std::uint8_t>((first < last ? kLineRight : 0) | across(first));
+    cells[last].drawn |= static_cast<std::uint8_t>((first < last ? kLineLeft : 0) | across(last));
+    cells[first].lineColour = colour;
+    cells[last].lineColour = colour;
+}
+
+void GraphicsTextScreen::recordUprightLine(int x, int from, int to, std::uint8_t colour) {
+    const int first = from / kCellHeight;
+    const int last = to / kCellHeight;
+    CellRecord* const column = image_.record.cells.data() + x / kCellWidth;
+    // The cells between the first and the last: the line goes down them.
+    constexpr auto kDown = static_cast<std::uint8_t>(kLineTop | kLineBottom | devices::kLineDown);
+    for (int row = first + 1; row < last; ++row) {
+        column[row * kTextColumns].drawn |= kDown;
+        column[row * kTextColumns].lineColour = colour;
+    }
+    // The first and the last: the sides towards the others, and the middle
+    // where the line covers a third of the cell's height.
+    const auto down = [from, to](int row) {
+        const int top = row * kCellHeight;
+        const int covered = std::min(to, top + kCellHeight - 1) - std::max(from, top) + 1;
+        return 3 * covered >= kCellHeight ? devices::kLineDown : 0;
+    };
+    column[first * kTextColumns].drawn |=
+        static_cast<std::uint8_t>((first < last ? kLineBottom : 0) | down(first));
+    column[last * kTextColumns].drawn |=
+        static_cast<std::uint8_t>((first < last ? kLineTop : 0) | down(last));
+    column[first * kTextColumns].lineColour = colour;
+    column[last * kTextColumns].lineColour = colour;
+}
+
 void GraphicsTextScreen::drawCircle(int x, int y, int radius) {
+    // The mark, in the cell that holds the centre.
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) {
+        image_.record.cells[(y / kCellHeight) * kTextColumns + x / kCellWidth].drawn |=
+            devices::kCircleMark;
+        touch(std::uint32_t{1} << (y / kCellHeight));
+    }
     // Midpoint circle: each point of one octant mirrored into all eight.
     int dx = radius;
     int dy = 0;

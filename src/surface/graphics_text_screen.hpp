@@ -3,7 +3,9 @@
 //
 // The picture lives in memory (a ScreenImage); the Display device presents it
 // and the Speaker sounds the beep. Rows and columns are 1-based, pixels are
-// (0, 0) at the top left. Everything drawn can be read back pixel by pixel.
+// (0, 0) at the top left. Everything drawn can be read back pixel by pixel,
+// and, beside the pixels, the screen records what it drew into each text cell
+// as it draws it (devices::ScreenRecord says what the record holds).
 #pragma once
 
 #include <cstdint>
@@ -34,7 +36,7 @@ class GraphicsTextScreen {
     // shows `background`, a code of the 64-colour EGA set (0 is black), and
     // indices 1 to 15 the standard palette. Nothing drawn changes its indices.
     void setColors(int foreground, int background);
-    // Every pixel to 0, every cell blank, the cursor to (1, 1).
+    // Every pixel to 0, every cell blank, no input point, the cursor to (1, 1).
     void clearScreen();
     // Moves the cursor; draws nothing. Precondition: row 1-30, column 1-80
     // (asserted).
@@ -56,6 +58,12 @@ class GraphicsTextScreen {
     // The one-pixel outline of the circle of `radius` around (x, y), in
     // foregroundColor; the inside is untouched. Clipped like drawLine.
     void drawCircle(int x, int y, int radius);
+    // Records where the program waits for a key: in cell (row, column), the
+    // cursor of a field when `field` (devices::InputPoint). Draws nothing.
+    // Precondition: row 1-30, column 1-80 (asserted).
+    void setInputPoint(int row, int column, bool field);
+    // Records that the program waits at no place of the screen.
+    void clearInputPoint();
     // Shows the picture, then sounds the speaker's 800 Hz tone and its pause.
     void beep();
     // The standard palette again, and the display given back as it was at start.
@@ -77,20 +85,27 @@ class GraphicsTextScreen {
     void markChanged(int top, int bottom);
     // Marks `rows` (bit r - 1 for row r) as drawn into: changed since the last
     // present, and no longer blank.
-    void touch(std::uint32_t rows);
+    void touch(std::uint32_t rows) {
+        image_.changedRows |= rows;
+        blankRows_ &= ~rows;
+    }
     // Every pixel 0 and every cell blank; only the rows not blank already are
     // written (and so marked as changed).
     void clearRows();
     void setPixel(int x, int y, int colour);
     void drawCell(std::uint8_t code);
+    // Records a level line from pixel `from` to `to` (on the screen) of pixel
+    // row y, and an upright one from pixel row `from` to `to` of column x.
+    void recordLevelLine(int y, int from, int to, std::uint8_t colour);
+    void recordUprightLine(int x, int from, int to, std::uint8_t colour);
     void scrollUp();
 
     devices::Display& display_;
     devices::Speaker& speaker_;
     devices::ScreenImage image_;
     TextCursor cursor_;
-    // The rows whose pixels are all 0 and whose cells are all blank, as they
-    // are after a clear and before anything is drawn there.
+    // The rows whose pixels are all 0 and whose cells are all blank in the
+    // record, as they are after a clear and before anything is drawn there.
     std::uint32_t blankRows_ = devices::ScreenImage::kEveryRow;
     int foreground_ = 15;
     bool inMode_ = false;

@@ -63,7 +63,7 @@ void MemoryDisplay::present(const ScreenImage& image) {
             taken |= std::uint32_t{1} << row;
         }
     }
-    last.cells = image.cells;
+    last.record = image.record;
     last.palette = image.palette;
     last.changedRows = taken;
     rowsTaken |= taken;

@@ -23,7 +23,7 @@ using devices::Speaker;
 // Keeps the last image presented, and counts what happened to it. Of an image
 // it was shown before, it takes again only the pixels of the rows the image
 // marks as changed (ScreenImage::changedRows) that differ from its copy, and
-// the cells and palette whole.
+// the record and palette whole.
 class MemoryDisplay : public Display {
   public:
     bool takeMode() override;

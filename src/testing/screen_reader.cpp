@@ -15,7 +15,7 @@ std::string cellText(const devices::ScreenImage& image, int row, int column, int
     assert(row >= 1 && row <= kTextRows && column >= 1 && column + length - 1 <= kTextColumns);
     std::string out;
     for (int c = column; c < column + length; ++c) {
-        out += static_cast<char>(image.cell(row, c));
+        out += static_cast<char>(image.record.character(row, c));
     }
     return out;
 }
@@ -28,7 +28,7 @@ std::string screenText(const devices::ScreenImage& image) {
     std::string out;
     for (int row = 1; row <= kTextRows; ++row) {
         for (int column = 1; column <= kTextColumns; ++column) {
-            out += font::utf8(image.cell(row, column));
+            out += font::utf8(image.record.character(row, column));
         }
         out += '\n';
     }

@@ -1,5 +1,5 @@
 // The one reader of a ScreenImage for tests, tools and fuzzers: the text its
-// cells hold and the pixels it shows, read straight from the image the
+// record holds and the pixels it shows, read straight from the image the
 // program presented, never from the code that drew it.
 #pragma once
 
@@ -11,7 +11,7 @@
 namespace daywell::testing {
 
 // `length` characters of `row` from `column` on (1-based), as code page 437
-// bytes. Precondition: the cells lie on the screen.
+// bytes, as the record holds them. Precondition: the cells lie on the screen.
 std::string cellText(const devices::ScreenImage& image, int row, int column, int length);
 // The whole of row `row`, 80 characters.
 std::string rowText(const devices::ScreenImage& image, int row);

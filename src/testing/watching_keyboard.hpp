@@ -18,14 +18,12 @@ namespace daywell::testing {
 // The pixels of one text cell.
 inline constexpr int kPixelsPerCell = devices::kCellWidth * devices::kCellHeight;
 
-// What the display showed when the program waited for a key.
+// What the display showed when the program waited for a key: its record.
 struct Wait {
-    std::array<std::uint8_t, devices::kTextColumns * devices::kTextRows> cells{};
+    devices::ScreenRecord record;
     int beepsSoFar = 0;
 
-    std::uint8_t cell(int row, int column) const {
-        return cells[(row - 1) * devices::kTextColumns + (column - 1)];
-    }
+    std::uint8_t cell(int row, int column) const { return record.character(row, column); }
     // `length` characters of `row` from `column` on.
     std::string text(int row, int column, int length) const {
         std::string out;
@@ -38,7 +36,7 @@ struct Wait {
 };
 
 // Gives its keys in order, then kEndOfInput, and keeps the display's last
-// presented image at every read (the cells always; whole images on request).
+// presented image at every read (the record always; whole images on request).
 class WatchingKeyboard : public devices::Keyboard {
   public:
     WatchingKeyboard(const MemoryDisplay& display, const RecordingSpeaker& speaker)
@@ -52,7 +50,7 @@ class WatchingKeyboard : public devices::Keyboard {
     void press(int code) { keys_.push_back(code); }
 
     int readKey() override {
-        waits.push_back(Wait{display_.last.cells, speaker_.beeps});
+        waits.push_back(Wait{display_.last.record, speaker_.beeps});
         if (keepImages) {
             images.push_back(display_.last);
         }

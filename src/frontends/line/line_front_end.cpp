@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "devices/keys.hpp"
 #include "frontends/line/line_text.hpp"
@@ -62,8 +63,8 @@ class LineFrontEnd final : public devices::SelfContainedFrontEnd {
     bool inMode_ = false;
     std::optional<termios> keptSettings_;  // the terminal's own, while they are changed
     struct sigaction keptPipeAction_ = {};
-    std::optional<ScreenCells> shown_;  // the cells of the last present
-    std::string pending_;               // bytes read and not yet taken as keystrokes
+    std::optional<ScreenReading> shown_;  // how the last present read
+    std::string pending_;                 // bytes read and not yet taken as keystrokes
     bool inputClosed_ = false;
     bool ended_ = false;
 };
@@ -120,8 +121,9 @@ void LineFrontEnd::present(const devices::ScreenImage& image) {
     if (!inMode_) {
         return;
     }
-    const std::string lines = changedLines(shown_ ? &*shown_ : nullptr, image.cells, utf8_);
-    shown_ = image.cells;
+    ScreenReading reading = readScreen(image.record, utf8_);
+    const std::string lines = changedLines(shown_ ? &*shown_ : nullptr, reading);
+    shown_ = std::move(reading);
     if (const auto written = writeOut(lines); !written) {
         throw std::runtime_error(written.error());
     }

@@ -1,7 +1,5 @@
 #include "frontends/line/line_text.hpp"
 
-#include <array>
-
 #include "devices/keys.hpp"
 #include "surface/pc_font.hpp"
 
@@ -9,11 +7,9 @@ namespace daywell::frontends {
 
 namespace {
 
-constexpr int kRows = devices::kTextRows;
-
 // What one cell reads as: nothing stands for a blank.
 std::string cellReading(std::uint8_t code, bool utf8) {
-    if (code == 0 || code == devices::kSpace || code == devices::kBlockCursor) {
+    if (code == 0 || code == devices::kSpace) {
         return " ";
     }
     if (code > devices::kSpace && code < devices::kDelete) {
@@ -26,12 +22,13 @@ std::string cellReading(std::uint8_t code, bool utf8) {
 
 }  // namespace
 
-RowReading readRow(const ScreenCells& cells, int row, bool utf8) {
+RowReading readRow(const devices::ScreenRecord& record, int row, bool utf8) {
     RowReading reading;
-    const std::size_t first = static_cast<std::size_t>(row - 1) * devices::kTextColumns;
-    for (std::size_t at = first; at < first + devices::kTextColumns; ++at) {
-        reading.field = reading.field || cells[at] == devices::kBlockCursor;
-        reading.text += cellReading(cells[at], utf8);
+    const devices::InputPoint& input = record.input;
+    reading.field = input.waiting() && input.field && input.row == row;
+    for (int column = 1; column <= devices::kTextColumns; ++column) {
+        const bool cursor = reading.field && column == input.column;
+        reading.text += cursor ? " " : cellReading(record.character(row, column), utf8);
     }
     const auto start = reading.text.find_first_not_of(' ');
     if (start == std::string::npos) {
@@ -42,23 +39,25 @@ RowReading readRow(const ScreenCells& cells, int row, bool utf8) {
     return reading;
 }
 
-std::string changedLines(const ScreenCells* before, const ScreenCells& now, bool utf8) {
-    std::array<RowReading, kRows> was;
-    std::array<RowReading, kRows> is;
+ScreenReading readScreen(const devices::ScreenRecord& record, bool utf8) {
+    ScreenReading reading;
+    for (int row = 1; row <= devices::kTextRows; ++row) {
+        reading[row - 1] = readRow(record, row, utf8);
+    }
+    return reading;
+}
+
+std::string changedLines(const ScreenReading* before, const ScreenReading& now) {
+    const ScreenReading none{};
+    const ScreenReading& was = before != nullptr ? *before : none;
     bool cleared = false;
-    for (int row = 1; row <= kRows; ++row) {
-        is[row - 1] = readRow(now, row, utf8);
-        if (before != nullptr) {
-            was[row - 1] = readRow(*before, row, utf8);
-        }
-        const RowReading& old = was[row - 1];
-        const RowReading& current = is[row - 1];
-        cleared = cleared || (!old.text.empty() && current.text.empty() && !current.field);
+    for (std::size_t row = 0; row < now.size(); ++row) {
+        cleared = cleared || (!was[row].text.empty() && now[row].text.empty() && !now[row].field);
     }
     std::string lines;
-    for (int row = 0; row < kRows; ++row) {
+    for (std::size_t row = 0; row < now.size(); ++row) {
         const RowReading& old = was[row];
-        const RowReading& current = is[row];
+        const RowReading& current = now[row];
         const bool written = cleared ? !current.text.empty()
                                      : current.text != old.text &&
                                            (!current.text.empty() || (current.field && old.field));

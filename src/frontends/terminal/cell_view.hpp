@@ -1,13 +1,17 @@
-// How the picture shows on a terminal: one terminal cell per text cell.
+// How the screen shows on a terminal: one terminal cell per text cell, read
+// from the screen's record of what it drew (devices::ScreenRecord), never from
+// its pixels.
 //
-// A cell that holds a character shows that character (code page 437 as its
-// Unicode equivalent) in the colour its glyph's pixels have. A cell that holds
-// only drawn lines shows the box-drawing character those pixels make there,
-// worked out from where lines cross the cell's edges: a line along the cell
-// (left and right edges), an end (one edge), a corner (two edges at right
-// angles), a junction or a crossing. A letter c or r with a mark drawn around
-// it, crossing none of the cell's edges, shows as the sign it then reads as
-// (the circle mark of the credit line makes "c" a copyright sign).
+// A cell whose character has a glyph, written in a colour other than the
+// background's, shows that character (code page 437 as its Unicode
+// equivalent) in that colour; a letter c or r with a circle mark drawn around
+// it shows as the sign it then reads as (the circle of the credit line makes
+// "c" a copyright sign). Any other cell that lines cross shows, in the colour
+// of the line drawn there last, the box-drawing character of the sides they
+// cross: a line along the cell (left and right), an end (one side), a corner
+// (two sides at right angles), a junction or a crossing; a line that crosses
+// none of its sides but its middle shows as a line along or down the cell.
+// Every other cell is blank.
 #pragma once
 
 #include <array>
@@ -29,7 +33,7 @@ struct TerminalCell {
 // [(r - 1) * 80 + (c - 1)].
 using CellView = std::array<TerminalCell, devices::kTextColumns * devices::kTextRows>;
 
-CellView cellView(const devices::ScreenImage& image);
+CellView cellView(const devices::ScreenRecord& record);
 
 inline const TerminalCell& cellAt(const CellView& view, int row, int column) {
     return view[(row - 1) * devices::kTextColumns + (column - 1)];

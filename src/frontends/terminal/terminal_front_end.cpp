@@ -8,10 +8,12 @@
 // already; while the next key is already waiting it writes nothing, and the
 // latest picture is shown before the program waits for a key that is not there
 // yet, before a beep and at the end (as curses defers drawing behind typed-ahead
-// keys). While the program waits in a field, the terminal's own cursor
-// stands on the field's block (and on the start of the closing prompt of the
-// results screen), so that whatever follows the cursor finds the place of
-// input.
+// keys); all it keeps of such a picture is what it shows it from, the screen's
+// record and palette. While the program waits for a key at a place of the
+// screen (the record's input point: a field's block, the start of the results
+// screen's closing prompt), the terminal's own cursor stands there, so that
+// whatever follows the cursor finds the place of input; it is hidden
+// otherwise.
 //
 // Input is read eagerly into the front end's own queue, whenever the program
 // presents, reads a key or pauses for a beep: the terminal's input queue never
@@ -45,7 +47,6 @@
 #include <optional>
 #include <string>
 
-#include "calendar/elapsed.hpp"
 #include "devices/keys.hpp"
 #include "frontends/terminal/cell_view.hpp"
 #include "frontends/terminal/resize_watch.hpp"
@@ -53,7 +54,6 @@
 #include "frontends/terminal/terminal_reachable.hpp"
 #include "frontends/terminal/terminal_type.hpp"
 #include "frontends/terminal_keys.hpp"
-#include "screens/results_screen.hpp"
 
 namespace daywell::frontends {
 
@@ -231,41 +231,26 @@ void copyInto(char (&buffer)[512], std::size_t& length, const std::string& text)
     std::memcpy(buffer, text.data(), length);
 }
 
-// The closing prompt of the results screen, as that screen lays it out.
-const screens::ResultsLine& closingPrompt() {
-    static const screens::ResultsLine prompt =
-        screens::resultsLines(calendar::ElapsedSpan{}).back();
-    return prompt;
-}
-
 struct Place {
     int row = 0;  // counted from 0
     int column = 0;
 };
 
-// Where the terminal's cursor belongs on this picture: on the block of the
-// field being typed into, or, where no field is open, at the start of the
-// results screen's closing prompt; nowhere otherwise.
-std::optional<Place> inputPlace(const devices::ScreenImage& image, const CellView& view) {
-    for (int index = 0; index < devices::kTextColumns * devices::kTextRows; ++index) {
-        if (image.cells[index] == devices::kBlockCursor && view[index].character == U'\u2588') {
-            return Place{index / devices::kTextColumns, index % devices::kTextColumns};
-        }
-    }
-    const screens::ResultsLine& prompt = closingPrompt();
-    const std::string text = prompt.text();
-    const int first = (prompt.row - 1) * devices::kTextColumns + (prompt.column - 1);
-    if (first + static_cast<int>(text.size()) > devices::kTextColumns * devices::kTextRows) {
+// Where the terminal's cursor belongs: on the screen's input point, where the
+// program waits for a key; nowhere when it waits at no place of the screen.
+std::optional<Place> inputPlace(const devices::InputPoint& input) {
+    if (!input.waiting()) {
         return std::nullopt;
     }
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (image.cells[first + at] != static_cast<unsigned char>(text[at]) ||
-            (text[at] != ' ' && view[first + at].character == U' ')) {
-            return std::nullopt;
-        }
-    }
-    return Place{prompt.row - 1, prompt.column - 1};
+    return Place{input.row - 1, input.column - 1};
 }
+
+// What the terminal shows a picture from: the record of what was drawn and the
+// palette. A picture kept while keys wait is kept as this, without its pixels.
+struct HeldPicture {
+    devices::ScreenRecord record;
+    devices::Palette palette{};
+};
 
 class Terminal final : public devices::SelfContainedFrontEnd {
   public:
@@ -284,7 +269,7 @@ class Terminal final : public devices::SelfContainedFrontEnd {
   private:
     bool tooSmall() const { return rows_ < devices::kTextRows || columns_ < devices::kTextColumns; }
     void readSize();
-    void show(const devices::ScreenImage& image);
+    void show(const devices::ScreenRecord& record, const devices::Palette& palette);
     void showDeferred();
     bool keyWaiting() const;
     void prepareColours(const devices::Palette& palette);
@@ -333,8 +318,8 @@ class Terminal final : public devices::SelfContainedFrontEnd {
     } sequences_;
 
     // What is to be shown and what is shown.
-    std::unique_ptr<devices::ScreenImage> deferred_;  // presented while keys were waiting
-    bool deferredWaiting_ = false;                    // deferred_ is not shown yet
+    HeldPicture deferred_;          // presented while keys were waiting
+    bool deferredWaiting_ = false;  // deferred_ is not shown yet
     bool haveImage_ = false;
     CellView wanted_{};
     std::optional<Place> place_;
@@ -460,21 +445,19 @@ void Terminal::present(const devices::ScreenImage& image) {
     if (!tooSmall() && keyWaiting()) {
         // The next key is here already: this picture is kept, and shown only
         // if it is still the latest when the program next waits, beeps or ends.
-        if (!deferred_) {
-            deferred_ = std::make_unique<devices::ScreenImage>();
-        }
-        *deferred_ = image;
+        deferred_.record = image.record;
+        deferred_.palette = image.palette;
         deferredWaiting_ = true;
         return;
     }
     deferredWaiting_ = false;
-    show(image);
+    show(image.record, image.palette);
 }
 
-void Terminal::show(const devices::ScreenImage& image) {
-    prepareColours(image.palette);
-    wanted_ = cellView(image);
-    place_ = inputPlace(image, wanted_);
+void Terminal::show(const devices::ScreenRecord& record, const devices::Palette& palette) {
+    prepareColours(palette);
+    wanted_ = cellView(record);
+    place_ = inputPlace(record.input);
     haveImage_ = true;
     draw();
 }
@@ -482,7 +465,7 @@ void Terminal::show(const devices::ScreenImage& image) {
 void Terminal::showDeferred() {
     if (deferredWaiting_) {
         deferredWaiting_ = false;
-        show(*deferred_);
+        show(deferred_.record, deferred_.palette);
     }
 }
 
