@@ -22,7 +22,7 @@ using daywell::program::EndReason;
 enum class Call { none, takeMode, present, readKey, beep, giveBack };
 
 // In-memory devices as one front end, which throws at the `nth` call of `at`.
-class FailingFrontEnd final : public daywell::devices::FrontEnd,
+class FailingFrontEnd final : public daywell::frontends::FrontEnd,
                               public daywell::devices::Display,
                               public daywell::devices::Keyboard,
                               public daywell::devices::Speaker {

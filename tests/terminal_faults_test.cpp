@@ -132,11 +132,11 @@ ProgramSetup sizeless(std::string lines, std::string columns) {
         _exit(3);
     }
     auto opened = daywell::frontends::openTerminalFrontEnd(
-        daywell::devices::FrontEndContext{daywell::services::terminationFd()});
+        daywell::frontends::FrontEndContext{daywell::services::terminationFd()});
     if (!opened) {
         _exit(4);
     }
-    std::unique_ptr<daywell::devices::FrontEnd> frontEnd = std::move(*opened);
+    std::unique_ptr<daywell::frontends::FrontEnd> frontEnd = std::move(*opened);
     StandInMachine machine;
     daywell::services::SystemClock clock(machine);
     CountingSpeaker speaker(frontEnd->speaker());

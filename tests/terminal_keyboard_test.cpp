@@ -40,11 +40,11 @@ void readKeys(int reportFd, const char* escapeDelay) {
         _exit(3);
     }
     auto opened = daywell::frontends::openTerminalFrontEnd(
-        daywell::devices::FrontEndContext{daywell::services::terminationFd()});
+        daywell::frontends::FrontEndContext{daywell::services::terminationFd()});
     if (!opened || !(*opened)->display().takeMode()) {
         _exit(4);
     }
-    std::unique_ptr<daywell::devices::FrontEnd> frontEnd = std::move(*opened);
+    std::unique_ptr<daywell::frontends::FrontEnd> frontEnd = std::move(*opened);
     auto say = [reportFd](const std::string& line) {
         [[maybe_unused]] const auto written = write(reportFd, line.data(), line.size());
     };

@@ -27,7 +27,7 @@ class WindowFrontEndTest : public ::testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        auto opened = openWindow(FrontEndContext{});
+        auto opened = openWindow(daywell::frontends::FrontEndContext{});
         ASSERT_TRUE(opened) << opened.error();
         frontEnd = std::move(*opened);
         ASSERT_TRUE(frontEnd->display().takeMode());
@@ -131,7 +131,7 @@ class WindowFrontEndTest : public ::testing::Test {
         });
     }
 
-    std::unique_ptr<FrontEnd> frontEnd;
+    std::unique_ptr<daywell::frontends::FrontEnd> frontEnd;
 };
 
 TEST_F(WindowFrontEndTest, WindowShowsTheImageExactlyBeforeTheBeep) {

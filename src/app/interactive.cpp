@@ -33,7 +33,7 @@ constexpr int kSignalStatusBase = 128;
 // where a graphical display is reachable), the terminal otherwise (unless only
 // the window was asked for). When none opens, the error is why, a line for
 // each front end tried, each line ended.
-Result<std::unique_ptr<devices::FrontEnd>> openFrontEnd(FrontEndChoice choice) {
+Result<std::unique_ptr<frontends::FrontEnd>> openFrontEnd(FrontEndChoice choice) {
     if (choice == FrontEndChoice::line) {
         return frontends::openLineFrontEnd();
     }
@@ -75,7 +75,7 @@ int runInteractive(const InteractiveOptions& options) {
                    "daywell: --line shows Daywell as plain lines on any input and output\n"));
         return kNoScreen;
     }
-    const std::unique_ptr<devices::FrontEnd> frontEnd = std::move(*opened);
+    const std::unique_ptr<frontends::FrontEnd> frontEnd = std::move(*opened);
 
     OffsetClock offsetClock(services::machineRealtime());
     SystemClock systemClock(services::machineRealtime());

@@ -8,10 +8,10 @@
 // type OpenFrontEndFunction named kOpenTerminalEntryPoint or
 // kOpenWindowEntryPoint:
 //
-//   extern "C" daywell::devices::FrontEnd* daywell_open_terminal(
-//       const daywell::devices::FrontEndContext* context, char* reason,
+//   extern "C" daywell::frontends::FrontEnd* daywell_open_terminal(
+//       const daywell::frontends::FrontEndContext* context, char* reason,
 //       std::size_t reasonSize);
-//   extern "C" daywell::devices::FrontEnd* daywell_open_window(...the same...);
+//   extern "C" daywell::frontends::FrontEnd* daywell_open_window(...the same...);
 //
 // It returns the opened front end, which the caller deletes when done (its
 // virtual destructor runs in the module), or nullptr with the reason written
@@ -19,12 +19,13 @@
 // module must stay loaded for as long as the front end lives.
 //
 // Nothing else crosses between the program and a module, and no exception
-// does (FrontEnd::failure, frontends/guarded_front_end.hpp): a module may carry its own copy of the
-// C++ runtime (the terminal's does, see cmake/StartUp.cmake), and has its own copy of every library
-// of the project that it links, with that library's state. So a module never asks the program's
-// platform/signals for anything: it is handed what it needs in the context, and keeps the rest
-// itself (the terminal watches its window-size changes with its own SIGWINCH pipe,
-// frontends/terminal/resize_watch.hpp).
+// does (FrontEnd::failure, frontends/guarded_front_end.hpp): every module
+// carries its own copy of the C++ runtime (cmake/Modules.cmake), and has its
+// own copy of every library of the project that it links, with that
+// library's state. So a module never asks the program's services/signals for
+// anything: it is handed what it needs in the context, and keeps the rest
+// itself (the terminal watches its window-size changes with its own SIGWINCH
+// pipe, frontends/terminal/resize_watch.hpp).
 #pragma once
 
 #include <cstddef>
@@ -32,14 +33,14 @@
 
 #include "devices/devices.hpp"
 
-namespace daywell::devices {
+namespace daywell::frontends {
 
 class FrontEnd {
   public:
     virtual ~FrontEnd() = default;
-    virtual Display& display() = 0;
-    virtual Keyboard& keyboard() = 0;
-    virtual Speaker& speaker() = 0;
+    virtual devices::Display& display() = 0;
+    virtual devices::Keyboard& keyboard() = 0;
+    virtual devices::Speaker& speaker() = 0;
     // Why the front end stopped working during the run, or nullptr while it
     // works. A front end in a module keeps its exceptions on its own side:
     // after a failure it gives the display back, its readKey gives
@@ -49,12 +50,15 @@ class FrontEnd {
 };
 
 // A front end that is itself its display, keyboard and speaker, as every
-// platform's is.
-class SelfContainedFrontEnd : public FrontEnd, public Display, public Keyboard, public Speaker {
+// front end of the program is.
+class SelfContainedFrontEnd : public FrontEnd,
+                              public devices::Display,
+                              public devices::Keyboard,
+                              public devices::Speaker {
   public:
-    Display& display() final { return *this; }
-    Keyboard& keyboard() final { return *this; }
-    Speaker& speaker() final { return *this; }
+    devices::Display& display() final { return *this; }
+    devices::Keyboard& keyboard() final { return *this; }
+    devices::Speaker& speaker() final { return *this; }
 };
 
 // What the program hands a front end that it opens.
@@ -83,4 +87,4 @@ inline void writeReason(std::string_view why, char* reason, std::size_t reasonSi
     reason[length] = '\0';
 }
 
-}  // namespace daywell::devices
+}  // namespace daywell::frontends

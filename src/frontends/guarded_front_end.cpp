@@ -9,9 +9,10 @@ namespace daywell::frontends {
 
 namespace {
 
-class GuardedFrontEnd final : public devices::SelfContainedFrontEnd {
+class GuardedFrontEnd final : public frontends::SelfContainedFrontEnd {
   public:
-    explicit GuardedFrontEnd(std::unique_ptr<devices::FrontEnd> inner) : inner_(std::move(inner)) {}
+    explicit GuardedFrontEnd(std::unique_ptr<frontends::FrontEnd> inner)
+        : inner_(std::move(inner)) {}
     // Given back here, guarded, before the wrapped front end's own destructor
     // would try again unguarded.
     ~GuardedFrontEnd() override { giveBack(); }
@@ -95,36 +96,37 @@ class GuardedFrontEnd final : public devices::SelfContainedFrontEnd {
         } catch (...) {
             // Not a standard exception: the words above say it.
         }
-        devices::writeReason(what, failure_, sizeof failure_);
+        frontends::writeReason(what, failure_, sizeof failure_);
     }
 
-    std::unique_ptr<devices::FrontEnd> inner_;
+    std::unique_ptr<frontends::FrontEnd> inner_;
     bool failed_ = false;
     char failure_[256] = {};
 };
 
 }  // namespace
 
-std::unique_ptr<devices::FrontEnd> guardedFrontEnd(std::unique_ptr<devices::FrontEnd> frontEnd) {
+std::unique_ptr<frontends::FrontEnd> guardedFrontEnd(
+    std::unique_ptr<frontends::FrontEnd> frontEnd) {
     if (!frontEnd) {
         return nullptr;
     }
     return std::make_unique<GuardedFrontEnd>(std::move(frontEnd));
 }
 
-devices::FrontEnd* openGuarded(OpenFunction open, const devices::FrontEndContext* context,
-                               char* reason, std::size_t reasonSize, const char* unknownFailure) {
+frontends::FrontEnd* openGuarded(OpenFunction open, const frontends::FrontEndContext* context,
+                                 char* reason, std::size_t reasonSize, const char* unknownFailure) {
     try {
-        auto opened = open(context != nullptr ? *context : devices::FrontEndContext{});
+        auto opened = open(context != nullptr ? *context : frontends::FrontEndContext{});
         if (!opened) {
-            devices::writeReason(opened.error(), reason, reasonSize);
+            frontends::writeReason(opened.error(), reason, reasonSize);
             return nullptr;
         }
         return guardedFrontEnd(std::move(*opened)).release();
     } catch (const std::exception& failure) {
-        devices::writeReason(failure.what(), reason, reasonSize);
+        frontends::writeReason(failure.what(), reason, reasonSize);
     } catch (...) {
-        devices::writeReason(unknownFailure, reason, reasonSize);
+        frontends::writeReason(unknownFailure, reason, reasonSize);
     }
     return nullptr;
 }

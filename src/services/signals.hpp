@@ -14,7 +14,7 @@
 //
 // This state belongs to the program: a front end in a module (the terminal,
 // the window) has its own copy of whatever it links, so it is handed the
-// termination pipe's descriptor (devices::FrontEndContext) and calls nothing
+// termination pipe's descriptor (frontends::FrontEndContext) and calls nothing
 // here. Window-size changes are the terminal's own business
 // (terminal/resize_watch.hpp).
 #pragma once

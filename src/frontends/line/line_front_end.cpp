@@ -42,7 +42,7 @@ namespace {
 constexpr int kEscapeDelayMs = 100;
 constexpr char kBell = '\a';
 
-class LineFrontEnd final : public devices::SelfContainedFrontEnd {
+class LineFrontEnd final : public frontends::SelfContainedFrontEnd {
   public:
     explicit LineFrontEnd(bool utf8) : utf8_(utf8) {}
     ~LineFrontEnd() override { giveBack(); }
@@ -220,7 +220,7 @@ void LineFrontEnd::beep() {
 
 }  // namespace
 
-std::unique_ptr<devices::FrontEnd> openLineFrontEnd() {
+std::unique_ptr<frontends::FrontEnd> openLineFrontEnd() {
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     return std::make_unique<LineFrontEnd>(utf8);

@@ -8,7 +8,7 @@
 
 namespace daywell::frontends {
 
-services::Result<std::unique_ptr<devices::FrontEnd>> openTerminalFrontEnd() {
+services::Result<std::unique_ptr<frontends::FrontEnd>> openTerminalFrontEnd() {
     if (const auto reachable = frontends::terminalReachable(); !reachable) {
         return reachable.failure();
     }
@@ -16,7 +16,7 @@ services::Result<std::unique_ptr<devices::FrontEnd>> openTerminalFrontEnd() {
     // the words and the whole of TERM.
     const char* type = std::getenv("TERM");
     const std::size_t room = kModuleReasonRoom + (type != nullptr ? std::strlen(type) : 0);
-    return openModuleFrontEnd("daywell-terminal.so", devices::kOpenTerminalEntryPoint, room);
+    return openModuleFrontEnd("daywell-terminal.so", frontends::kOpenTerminalEntryPoint, room);
 }
 
 }  // namespace daywell::frontends

@@ -252,7 +252,7 @@ struct HeldPicture {
     devices::Palette palette{};
 };
 
-class Terminal final : public devices::SelfContainedFrontEnd {
+class Terminal final : public frontends::SelfContainedFrontEnd {
   public:
     Terminal(bool utf8, int terminationFd)
         : utf8_(utf8), escapeDelayMs_(escapeDelayMs()), terminationFd_(terminationFd) {}
@@ -822,8 +822,8 @@ void Terminal::beep() {
 
 }  // namespace
 
-services::Result<std::unique_ptr<devices::FrontEnd>> openTerminalFrontEnd(
-    const devices::FrontEndContext& context) {
+services::Result<std::unique_ptr<frontends::FrontEnd>> openTerminalFrontEnd(
+    const frontends::FrontEndContext& context) {
     if (const auto reachable = terminalReachable(); !reachable) {
         return reachable.failure();
     }

@@ -14,7 +14,7 @@ namespace daywell::frontends {
 // The terminal on standard input and output. It fails, saying why, when there
 // is no usable terminal (not a terminal, TERM unusable). Nothing on the
 // terminal changes until the display's takeMode.
-services::Result<std::unique_ptr<devices::FrontEnd>> openTerminalFrontEnd(
-    const devices::FrontEndContext& context);
+services::Result<std::unique_ptr<frontends::FrontEnd>> openTerminalFrontEnd(
+    const frontends::FrontEndContext& context);
 
 }  // namespace daywell::frontends

@@ -47,7 +47,7 @@ class WebClock : public devices::Clock {
     int offsetDays_ = 0;
 };
 
-class WebFrontEnd : public devices::FrontEnd {
+class WebFrontEnd : public frontends::FrontEnd {
   public:
     devices::Display& display() override { return display_; }
     devices::Keyboard& keyboard() override { return keyboard_; }

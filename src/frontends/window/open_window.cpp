@@ -5,11 +5,11 @@
 
 namespace daywell::frontends {
 
-services::Result<std::unique_ptr<devices::FrontEnd>> openWindowFrontEnd() {
+services::Result<std::unique_ptr<frontends::FrontEnd>> openWindowFrontEnd() {
     if (const auto reachable = frontends::graphicalDisplayReachable(); !reachable) {
         return reachable.failure();
     }
-    return openModuleFrontEnd("daywell-window.so", devices::kOpenWindowEntryPoint,
+    return openModuleFrontEnd("daywell-window.so", frontends::kOpenWindowEntryPoint,
                               kModuleReasonRoom);
 }
 

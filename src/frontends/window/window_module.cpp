@@ -7,8 +7,8 @@
 #include "frontends/guarded_front_end.hpp"
 #include "frontends/window/window_front_end.hpp"
 
-extern "C" __attribute__((visibility("default"))) daywell::devices::FrontEnd* daywell_open_window(
-    const daywell::devices::FrontEndContext* context, char* reason, std::size_t reasonSize) {
+extern "C" __attribute__((visibility("default"))) daywell::frontends::FrontEnd* daywell_open_window(
+    const daywell::frontends::FrontEndContext* context, char* reason, std::size_t reasonSize) {
     return daywell::frontends::openGuarded(daywell::frontends::openWindow, context, reason,
                                            reasonSize,
                                            "an unknown failure in the window front end");
@@ -16,4 +16,4 @@ extern "C" __attribute__((visibility("default"))) daywell::devices::FrontEnd* da
 
 // The entry point's type is the one the program looks it up as.
 static_assert(
-    std::is_same_v<decltype(&daywell_open_window), daywell::devices::OpenFrontEndFunction>);
+    std::is_same_v<decltype(&daywell_open_window), daywell::frontends::OpenFrontEndFunction>);
