@@ -28,8 +28,6 @@ namespace daywell::frontends {
 struct RowReading {
     std::string text;    // the row's characters, blanks at both ends left out
     bool field = false;  // a field is open on the row
-
-    friend bool operator==(const RowReading&, const RowReading&) = default;
 };
 
 // Every row of the screen, row 1 first.
