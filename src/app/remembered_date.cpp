@@ -10,6 +10,7 @@
 
 #include "answer/print_answer.hpp"
 #include "app/output.hpp"
+#include "app/whole_file.hpp"
 
 namespace daywell::app {
 
@@ -23,7 +24,6 @@ constexpr const char* kFileName = "sobriety-date";
 // The file's first line tells Daywell's file from any other.
 constexpr std::string_view kHeader = "daywell sobriety date\n";
 constexpr std::size_t kLargestFile = 256;
-constexpr int kTemporaryAttempts = 100;
 
 // The configuration folder's path; an error without a usable home.
 Result<std::string> configHome() {
@@ -143,38 +143,15 @@ Result<std::optional<calendar::DateParts>> readFile(const Folder& folder) {
 // Writes the text into a new temporary file of the folder and renames it over
 // the file's name; the temporary file is removed on any failure.
 Result<void> replaceFile(const Folder& folder, std::string_view text) {
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
-        temporary = "." + std::string(kFileName) + "." + std::to_string(::getpid()) + "." +
-                    std::to_string(attempt);
-        fd = ::openat(folder.fd, temporary.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
+    auto temporary = createTemporary(folder.fd, kFileName, 0600);
+    if (!temporary) {
+        return Failure{"cannot write the remembered date in " + quoted(folder.path) + ": " +
+                       temporary.error()};
     }
-    if (fd < 0) {
-        return Failure{"cannot write the remembered date in " + problem(folder.path, errno)};
-    }
-    // The first of the steps that fails says why.
-    Result<void> written = writeAll(fd, text);
-    if (written && ::fsync(fd) != 0) {
-        written = Failure{std::strerror(errno)};
-    }
-    if (::close(fd) != 0 && written) {
-        written = Failure{std::strerror(errno)};
-    }
-    if (written && ::renameat(folder.fd, temporary.c_str(), folder.fd, kFileName) != 0) {
-        written = Failure{std::strerror(errno)};
-    }
-    if (!written) {
-        ::unlinkat(folder.fd, temporary.c_str(), 0);
+    if (const auto put = commitTemporary(*temporary, text); !put) {
         return Failure{"cannot write the remembered date to " + quoted(folder.file()) + ": " +
-                       written.error() + "; nothing was changed"};
+                       put.error() + "; nothing was changed"};
     }
-    // The rename itself on the disk.
-    ::fsync(folder.fd);
     return {};
 }
 
