@@ -87,6 +87,21 @@ services::Result<void> writeAll(int fd, std::string_view text) {
     return {};
 }
 
+services::Result<void> openClosedStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // The lowest free number is this one, the lower ones being open.
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened != fd) {
+            return services::Failure{opened < 0 ? std::strerror(errno)
+                                                : "/dev/null took another descriptor"};
+        }
+    }
+    return {};
+}
+
 void reportError(std::string_view message) {
     std::string line = "daywell: ";
     line += message;

@@ -29,6 +29,14 @@ int writeStandardOutput(std::string_view text);
 // umask; a device or a FIFO is written in place.
 int writeFile(const std::string& path, std::string_view text);
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed (for
+// reading on 0, for writing on 1 and 2), so that no file the program opens
+// later takes one of their numbers: a closed input is then the end of input,
+// and a closed output takes what is written. Called first thing, before
+// anything else opens a file; fails with the system's words when /dev/null
+// cannot be opened.
+services::Result<void> openClosedStandardDescriptors();
+
 // "daywell: MESSAGE" and a line feed on standard error.
 void reportError(std::string_view message);
 
