@@ -1,9 +1,11 @@
 #include "services/modules.hpp"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -68,6 +70,31 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &status) == 0;
 }
 
+// Why the file at `path` is not to be given to dlopen, or nothing: it must be
+// a regular file (after links; a FIFO would block the load for ever, and a
+// device could be anything).
+Result<void> checkModuleFile(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return Failure{std::strerror(errno)};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return Failure{"it is not a regular file"};
+    }
+    // O_NONBLOCK: should a FIFO take the file's place meanwhile, the open
+    // does not wait for a writer; the fstat below then refuses it.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return Failure{std::strerror(errno)};
+    }
+    Result<void> verdict;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        verdict = Failure{"it is not a regular file"};
+    }
+    close(fd);
+    return verdict;
+}
+
 }  // namespace
 
 Result<void*> moduleEntryPoint(const char* fileName, const char* entryPoint) {
@@ -85,6 +112,9 @@ Result<void*> moduleEntryPoint(const char* fileName, const char* entryPoint) {
             reason += " (looked beside the program and in " + parentOf(places[1]) + ")";
         }
         return Failure{reason};
+    }
+    if (const auto checked = checkModuleFile(found); !checked) {
+        return Failure{"cannot load " + found + ": " + checked.error()};
     }
     void* const module = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {

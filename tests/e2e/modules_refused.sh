@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# A module the program cannot trust is refused before it is loaded, with a
+# message naming the file and why, and exit status 1, never a signal nor a
+# wait: something else in a module's place (a FIFO, a link to one, a folder). Each case puts it as
+# daywell-png.so beside a copy of the program, which --format=png loads. The
+# timeout only stops a hang from stopping the suite.
+set -euo pipefail
+
+: "${DAYWELL:?the path of the daywell binary}"
+export TZ=UTC
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+module=$(dirname "$DAYWELL")/daywell-png.so
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$here/common.bash"
+
+mkdir "$work/alone"
+cp "$DAYWELL" "$work/alone/daywell"
+place=$work/alone/daywell-png.so
+
+# case name: how the module's place is filled, and the reason the program gives.
+put_fifo() { mkfifo "$place"; }
+put_link_to_fifo() { mkfifo "$work/fifo" && ln -s "$work/fifo" "$place"; }
+put_folder() { mkdir "$place"; }
+cases=(
+    "fifo:it is not a regular file"
+    "link_to_fifo:it is not a regular file"
+    "folder:it is not a regular file"
+)
+for entry in "${cases[@]}"; do
+    name=${entry%%:*}
+    rm -rf "$place" "$work/fifo"
+    "put_$name"
+    set +e
+    timeout 60 "${unprivileged[@]}" "$work/alone/daywell" --print 1991-03-20 --today 1998-06-15 \
+        --format=png --output "$work/card.png" </dev/null >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+    ((status == 1)) || fail "$name: status $status, expected 1 ($(cat "$work/err"))"
+    want="daywell: cannot make the picture: cannot load $place: ${entry#*:}"
+    [[ $(cat "$work/err") == "$want" ]] || fail "$name: said '$(cat "$work/err")', expected '$want'"
+    [[ ! -e $work/card.png ]] || fail "$name: a picture was written"
+done
+
+# The module itself, through a link, still loads.
+rm -rf "$place"
+ln -s "$module" "$place"
+"${unprivileged[@]}" "$work/alone/daywell" --print 1991-03-20 --today 1998-06-15 --format=png \
+    --output "$work/card.png" || fail "the module through a link: status $?"
+[[ -s $work/card.png ]] || fail "the module through a link: no picture"
+finish
