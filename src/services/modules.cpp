@@ -1,12 +1,15 @@
 #include "services/modules.hpp"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -70,9 +73,41 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &status) == 0;
 }
 
+// The ELF class of this program's own objects (ElfW's size).
+constexpr unsigned char kNativeClass = sizeof(ElfW(Addr)) == 8 ? ELFCLASS64 : ELFCLASS32;
+
+// True when the `count` entries of `size` bytes at `offset` lie inside a file
+// of `fileSize` bytes (no sum overflows).
+bool fits(std::uint64_t offset, std::uint64_t count, std::uint64_t size, std::uint64_t fileSize) {
+    if (offset > fileSize || (size != 0 && count > (fileSize - offset) / size)) {
+        return false;
+    }
+    return true;
+}
+
+// Reads `size` bytes at `offset` of `fd` whole.
+bool readAt(int fd, void* into, std::size_t size, off_t offset) {
+    auto* bytes = static_cast<unsigned char*>(into);
+    while (size > 0) {
+        const ssize_t got = pread(fd, bytes, size, offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+        offset += got;
+    }
+    return true;
+}
+
 // Why the file at `path` is not to be given to dlopen, or nothing: it must be
 // a regular file (after links; a FIFO would block the load for ever, and a
-// device could be anything).
+// device could be anything), and a shared object of this machine's kind whose
+// headers and loaded segments lie inside the file (the loader maps them, and
+// a page past the file's end kills the program with SIGBUS when touched).
 Result<void> checkModuleFile(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
@@ -88,8 +123,31 @@ Result<void> checkModuleFile(const std::string& path) {
         return Failure{std::strerror(errno)};
     }
     Result<void> verdict;
+    ElfW(Ehdr) header{};
+    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         verdict = Failure{"it is not a regular file"};
+    } else if (!readAt(fd, &header, sizeof header, 0) ||
+               std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+        verdict = Failure{"it is not a shared object (no ELF header)"};
+    } else if (header.e_ident[EI_CLASS] != kNativeClass || header.e_type != ET_DYN ||
+               header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0) {
+        verdict = Failure{"it is not a shared object of this machine's kind"};
+    } else if (!fits(header.e_phoff, header.e_phnum, sizeof(ElfW(Phdr)), fileSize) ||
+               (header.e_shnum != 0 &&
+                !fits(header.e_shoff, header.e_shnum, header.e_shentsize, fileSize))) {
+        verdict = Failure{"it is cut short (its ELF headers reach past its end)"};
+    } else {
+        for (std::size_t i = 0; i < header.e_phnum && verdict; ++i) {
+            ElfW(Phdr) segment{};
+            const auto at = static_cast<off_t>(header.e_phoff + i * sizeof segment);
+            if (!readAt(fd, &segment, sizeof segment, at)) {
+                verdict = Failure{"it is cut short (its ELF headers reach past its end)"};
+            } else if ((segment.p_type == PT_LOAD || segment.p_type == PT_DYNAMIC) &&
+                       !fits(segment.p_offset, 1, segment.p_filesz, fileSize)) {
+                verdict = Failure{"it is cut short (a segment reaches past its end)"};
+            }
+        }
     }
     close(fd);
     return verdict;

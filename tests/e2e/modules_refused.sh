@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A module the program cannot trust is refused before it is loaded, with a
 # message naming the file and why, and exit status 1, never a signal nor a
-# wait: something else in a module's place (a FIFO, a link to one, a folder). Each case puts it as
+# wait: something else in a module's place (a FIFO, a link to one, a folder),
+# a module cut short, a file that is no shared object. Each case puts it as
 # daywell-png.so beside a copy of the program, which --format=png loads. The
 # timeout only stops a hang from stopping the suite.
 set -euo pipefail
@@ -20,10 +21,16 @@ cp "$DAYWELL" "$work/alone/daywell"
 place=$work/alone/daywell-png.so
 
 # case name: how the module's place is filled, and the reason the program gives.
+put_truncated() { head -c 5000 "$module" >"$place"; }
+put_empty() { : >"$place"; }
+put_text() { printf 'not a module\n' >"$place"; }
 put_fifo() { mkfifo "$place"; }
 put_link_to_fifo() { mkfifo "$work/fifo" && ln -s "$work/fifo" "$place"; }
 put_folder() { mkdir "$place"; }
 cases=(
+    "truncated:it is cut short (its ELF headers reach past its end)"
+    "empty:it is not a shared object (no ELF header)"
+    "text:it is not a shared object (no ELF header)"
     "fifo:it is not a regular file"
     "link_to_fifo:it is not a regular file"
     "folder:it is not a regular file"
