@@ -179,6 +179,19 @@ Result<void*> moduleEntryPoint(const char* fileName, const char* entryPoint) {
         const char* why = dlerror();
         return Failure{"cannot load " + found + (why != nullptr ? std::string(": ") + why : "")};
     }
+    // A module of another build may export the same entry point with other
+    // types: only one that carries this build's mark is called.
+    const auto* const mark = static_cast<const char*>(dlsym(module, "daywell_module_mark"));
+    if (mark == nullptr) {
+        return Failure{
+            "cannot load " + found +
+            ": it is not a module of this build of Daywell (it carries no version mark)"};
+    }
+    if (std::strncmp(mark, kModuleMark, std::strlen(kModuleMark) + 1) != 0) {
+        return Failure{
+            "cannot load " + found + ": it was built for another Daywell (its mark is '" +
+            std::string(mark, strnlen(mark, 80)) + "', this program's '" + kModuleMark + "')"};
+    }
     void* const entry = dlsym(module, entryPoint);
     if (entry == nullptr) {
         return Failure{found + " is not a Daywell module (it has no " + entryPoint + ")"};

@@ -2,7 +2,9 @@
 # A module the program cannot trust is refused before it is loaded, with a
 # message naming the file and why, and exit status 1, never a signal nor a
 # wait: something else in a module's place (a FIFO, a link to one, a folder),
-# a module cut short, a file that is no shared object. Each case puts it as
+# a module cut short, a file that is no shared object, a module of another
+# build (one that exports the same entry point, with no version mark or with
+# another build's). Each case puts it as
 # daywell-png.so beside a copy of the program, which --format=png loads. The
 # timeout only stops a hang from stopping the suite.
 set -euo pipefail
@@ -27,6 +29,14 @@ put_text() { printf 'not a module\n' >"$place"; }
 put_fifo() { mkfifo "$place"; }
 put_link_to_fifo() { mkfifo "$work/fifo" && ln -s "$work/fifo" "$place"; }
 put_folder() { mkdir "$place"; }
+# Made here with the C compiler: the entry point alone, or with a mark.
+put_unmarked() { printf 'int daywell_encode_png(void) { return 0; }\n' | cc -shared -fPIC -x c -o "$place" -; }
+put_other_build() {
+    printf 'int daywell_encode_png(void) { return 0; }\nconst char daywell_module_mark[] = "daywell 0.9.0 interface 0";\n' |
+        cc -shared -fPIC -x c -o "$place" -
+}
+mark=$(grep -aom1 'daywell [0-9.]* interface [0-9]*' "$module")
+[[ -n $mark ]] || fail "the module carries no version mark"
 cases=(
     "truncated:it is cut short (its ELF headers reach past its end)"
     "empty:it is not a shared object (no ELF header)"
@@ -34,6 +44,8 @@ cases=(
     "fifo:it is not a regular file"
     "link_to_fifo:it is not a regular file"
     "folder:it is not a regular file"
+    "unmarked:it is not a module of this build of Daywell (it carries no version mark)"
+    "other_build:it was built for another Daywell (its mark is 'daywell 0.9.0 interface 0', this program's '$mark')"
 )
 for entry in "${cases[@]}"; do
     name=${entry%%:*}
