@@ -279,6 +279,12 @@ expect_usage_error "unrecognized option '--x'" --x
 expect_usage_error "unrecognized option '--'\$'\\033''[31mx'" $'--\e[31mx'
 grep -q $'\e' "$work/err" && fail "an escape byte reached stderr"
 expect_usage_error "invalid option -- 'x'" -x
+# A date that begins with '-' is read as short options.
+for entry in "5:--print -5-3-2000" "5:-5-3-2000 --print" "0:--today 1998-06-15 --print -05-03-2000"; do
+    # shellcheck disable=SC2086  # the words of each case are meant to split
+    expect_usage_error "invalid option -- '${entry%%:*}' (a DATE that begins with '-' is given as --print=DATE)" ${entry#*:}
+done
+expect_usage_error "option '--help' doesn't allow an argument" --help=x
 expect_usage_error "option '--s' is ambiguous; possibilities: '--set-system-clock' '--scale'" --s
 expect_usage_error "option '--today' requires an argument" --print 03-20-1991 --today
 expect_usage_error "option '--help' doesn't allow an argument" --help=me
