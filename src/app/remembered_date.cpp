@@ -24,6 +24,10 @@ constexpr const char* kFileName = "sobriety-date";
 // The file's first line tells Daywell's file from any other.
 constexpr std::string_view kHeader = "daywell sobriety date\n";
 constexpr std::size_t kLargestFile = 256;
+// The advice for a folder at the file's name, which --forget does not remove.
+constexpr std::string_view kFolderInPlace =
+    " is a folder, not the file of a date Daywell remembered; Daywell leaves it as it is "
+    "(remove it yourself, with rm -r, to remember a date there)";
 
 // The configuration folder's path; an error without a usable home.
 Result<std::string> configHome() {
@@ -132,6 +136,9 @@ Result<std::optional<calendar::DateParts>> readFile(const Folder& folder) {
             date = answer::readDateArgument(iso);
         }
     }
+    if (S_ISDIR(status.st_mode)) {
+        return Failure{quoted(path) + std::string(kFolderInPlace)};
+    }
     if (!date) {
         return Failure{quoted(path) +
                        " does not hold a date Daywell remembered; Daywell leaves it as it is "
@@ -189,6 +196,10 @@ Result<void> forgetDate() {
         return {};  // no folder, so nothing remembered
     }
     if (::unlinkat(folder.fd, kFileName, 0) != 0 && errno != ENOENT) {
+        if (errno == EISDIR) {
+            return Failure{"cannot forget the remembered date: " + quoted(folder.file()) +
+                           std::string(kFolderInPlace)};
+        }
         return Failure{"cannot forget the remembered date: " + problem(folder.file(), errno)};
     }
     ::fsync(folder.fd);

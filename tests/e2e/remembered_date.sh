@@ -112,6 +112,20 @@ for content in $'daywell sobriety date\n1991-02-30\n' $'daywell sobriety date\n1
     expect_error 1 "$xfile" "--remember over a file holding '$content'"
     cmp -s "$xfile" "$work/before" || fail "--remember overwrote a file holding '$content'"
 done
+# A folder at the file's name: advice that works (--forget cannot remove it),
+# and the folder left as it is by each of them.
+rm -f "$xfile"
+mkdir "$xfile"
+touch "$xfile/kept"
+for args in "--print --today 1998-06-15" "--remember 1991-03-20 --today 1998-06-15" "--forget"; do
+    # shellcheck disable=SC2086  # the words of each case are meant to split
+    run $args
+    expect_error 1 "$xfile' is a folder" "$args with a folder at the file's name"
+    grep -q 'rm -r' "$work/err" && ! grep -q -- '--forget' "$work/err" ||
+        fail "$args with a folder at the file's name: advice '$(cat "$work/err")'"
+    [[ -e $xfile/kept ]] || fail "$args took the folder at the file's name away"
+done
+rm -r "$xfile"
 if [[ ${plain[*]} == *dac_override* || $(id -u) -ne 0 ]]; then
     printf 'daywell sobriety date\n1991-03-20\n' >"$xfile"
     chmod 000 "$xfile"
