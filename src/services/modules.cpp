@@ -61,7 +61,8 @@ std::vector<std::string> candidates(const char* fileName) {
     char program[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
     if (length <= 0 || length >= static_cast<ssize_t>(sizeof program)) {
-        return {};
+        // Without /proc the program's own place is unknown: the installed folder alone.
+        return {std::string(kInstalledModuleDirectory) + "/" + fileName};
     }
     const std::string directory = parentOf(std::string(program, static_cast<std::size_t>(length)));
     return {directory + "/" + fileName,
@@ -168,6 +169,8 @@ Result<void*> moduleEntryPoint(const char* fileName, const char* entryPoint) {
         std::string reason = std::string("the module ") + fileName + " cannot be found";
         if (places.size() == 2) {
             reason += " (looked beside the program and in " + parentOf(places[1]) + ")";
+        } else if (places.size() == 1) {
+            reason += " (looked in " + parentOf(places[0]) + ")";
         }
         return Failure{reason};
     }

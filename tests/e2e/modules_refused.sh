@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A module the program cannot trust is refused before it is loaded, with a
+# Where a module is looked for without /proc: in the installed folder. A
+# module the program cannot trust is refused before it is loaded, with a
 # message naming the file and why, and exit status 1, never a signal nor a
 # wait: something else in a module's place (a FIFO, a link to one, a folder),
 # a module cut short, a file that is no shared object, a module of another
@@ -61,6 +62,37 @@ for entry in "${cases[@]}"; do
     [[ $(cat "$work/err") == "$want" ]] || fail "$name: said '$(cat "$work/err")', expected '$want'"
     [[ ! -e $work/card.png ]] || fail "$name: a picture was written"
 done
+
+# Without /proc (unmounted in a mount namespace of this test's own, where the
+# privilege to make one is at hand) the program cannot find its own place: it
+# looks for its modules in the installed folder, and says so; a module there
+# loads (a tmpfs over the folder's parent, in the namespace alone, holds it).
+if unshare -m true 2>/dev/null; then
+    set +e
+    proc_said=$(unshare -m bash -c '
+        mount --make-rprivate /
+        umount -l /proc || exit 1
+        "$1" --print 1991-03-20 --today 1998-06-15 --format=png --output "$2/card.png" 2>&1
+        echo "status $?"
+    ' none "$work/alone/daywell" "$work" 2>&1)
+    set -e
+    installed=$(sed -n "s/.* cannot be found (looked in \(.*\))$/\1/p" <<<"$proc_said")
+    [[ -n $installed && $proc_said == *"status 1" ]] || fail "without /proc: '$proc_said'"
+    if [[ -n $installed && -d $(dirname "$installed") && $(dirname "$installed") != / ]]; then
+        set +e
+        proc_said=$(unshare -m bash -c '
+            mount --make-rprivate /
+            mount -t tmpfs tmpfs "$(dirname "$3")" && mkdir "$3" && cp "$4" "$3/"
+            umount -l /proc || exit 1
+            "$1" --print 1991-03-20 --today 1998-06-15 --format=png --output "$2/card.png" 2>&1
+            echo "status $?"
+        ' none "$work/alone/daywell" "$work" "$installed" "$module" 2>&1)
+        set -e
+        [[ $proc_said == "status 0" && -s $work/card.png ]] ||
+            fail "without /proc, the installed module: '$proc_said'"
+        rm -f "$work/card.png"
+    fi
+fi
 
 # The module itself, through a link, still loads.
 rm -rf "$place"
