@@ -67,29 +67,31 @@ done
 # privilege to make one is at hand) the program cannot find its own place: it
 # looks for its modules in the installed folder, and says so; a module there
 # loads (a tmpfs over the folder's parent, in the namespace alone, holds it).
-if unshare -m true 2>/dev/null; then
-    set +e
-    proc_said=$(unshare -m bash -c '
-        mount --make-rprivate /
-        umount -l /proc || exit 1
-        "$1" --print 1991-03-20 --today 1998-06-15 --format=png --output "$2/card.png" 2>&1
-        echo "status $?"
-    ' none "$work/alone/daywell" "$work" 2>&1)
-    set -e
-    installed=$(sed -n "s/.* cannot be found (looked in \(.*\))$/\1/p" <<<"$proc_said")
-    [[ -n $installed && $proc_said == *"status 1" ]] || fail "without /proc: '$proc_said'"
-    if [[ -n $installed && -d $(dirname "$installed") && $(dirname "$installed") != / ]]; then
-        set +e
-        proc_said=$(unshare -m bash -c '
+# A sanitized build is left out: its runtime reads its options and the
+# program's threads from /proc, and its leak check fails without it.
+if grep -aq AddressSanitizer "$DAYWELL"; then
+    echo "modules_refused: a sanitized build; skipping the runs without /proc" >&2
+elif unshare -m true 2>/dev/null; then
+    # without_proc [INSTALLED MODULE]: the status of a --format=png run, its
+    # standard error in $work/proc.err.
+    without_proc() {
+        unshare -m bash -c '
             mount --make-rprivate /
-            mount -t tmpfs tmpfs "$(dirname "$3")" && mkdir "$3" && cp "$4" "$3/"
+            if [[ -n ${3-} ]]; then
+                mount -t tmpfs tmpfs "$(dirname "$3")" && mkdir "$3" && cp "$4" "$3/" || exit 1
+            fi
             umount -l /proc || exit 1
-            "$1" --print 1991-03-20 --today 1998-06-15 --format=png --output "$2/card.png" 2>&1
+            "$1" --print 1991-03-20 --today 1998-06-15 --format=png --output "$2/card.png" 2>"$2/proc.err"
             echo "status $?"
-        ' none "$work/alone/daywell" "$work" "$installed" "$module" 2>&1)
-        set -e
-        [[ $proc_said == "status 0" && -s $work/card.png ]] ||
-            fail "without /proc, the installed module: '$proc_said'"
+        ' none "$work/alone/daywell" "$work" "$@" 2>&1
+    }
+    said=$(without_proc)
+    installed=$(sed -n "s/^daywell: .* cannot be found (looked in \(.*\))$/\1/p" "$work/proc.err")
+    [[ -n $installed && $said == "status 1" ]] || fail "without /proc: $said, '$(cat "$work/proc.err")'"
+    if [[ -n $installed && -d $(dirname "$installed") && $(dirname "$installed") != / ]]; then
+        said=$(without_proc "$installed" "$module")
+        [[ $said == "status 0" && -s $work/card.png ]] ||
+            fail "without /proc, the installed module: $said, '$(cat "$work/proc.err")'"
         rm -f "$work/card.png"
     fi
 fi
