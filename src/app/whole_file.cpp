@@ -149,7 +149,7 @@ Result<std::string> followLinks(const std::string& path) {
         if (target[0] != '/') {
             const std::size_t slash = current.rfind('/');
             if (slash != std::string::npos) {
-                target = current.substr(0, slash + 1) + target;
+                target.insert(0, current, 0, slash + 1);
             }
         }
         current = std::move(target);

@@ -10,9 +10,9 @@
 //   if (const auto put = commitTemporary(*temporary, text); !put) { ...nothing changed... }
 #pragma once
 
-#include <signal.h>
 #include <sys/types.h>
 
+#include <csignal>
 #include <string>
 #include <string_view>
 

@@ -80,10 +80,7 @@ constexpr unsigned char kNativeClass = sizeof(ElfW(Addr)) == 8 ? ELFCLASS64 : EL
 // True when the `count` entries of `size` bytes at `offset` lie inside a file
 // of `fileSize` bytes (no sum overflows).
 bool fits(std::uint64_t offset, std::uint64_t count, std::uint64_t size, std::uint64_t fileSize) {
-    if (offset > fileSize || (size != 0 && count > (fileSize - offset) / size)) {
-        return false;
-    }
-    return true;
+    return offset <= fileSize && (size == 0 || count <= (fileSize - offset) / size);
 }
 
 // Reads `size` bytes at `offset` of `fd` whole.
@@ -190,10 +187,13 @@ Result<void*> moduleEntryPoint(const char* fileName, const char* entryPoint) {
             "cannot load " + found +
             ": it is not a module of this build of Daywell (it carries no version mark)"};
     }
-    if (std::strncmp(mark, kModuleMark, std::strlen(kModuleMark) + 1) != 0) {
-        return Failure{
-            "cannot load " + found + ": it was built for another Daywell (its mark is '" +
-            std::string(mark, strnlen(mark, 80)) + "', this program's '" + kModuleMark + "')"};
+    // No more of it is read than this build's mark and one byte beyond.
+    const std::string_view wanted = kModuleMark;
+    const std::string_view carried(mark, strnlen(mark, wanted.size() + 1));
+    if (carried != wanted) {
+        return Failure{"cannot load " + found +
+                       ": it was built for another Daywell (its mark is '" + std::string(carried) +
+                       "', this program's '" + kModuleMark + "')"};
     }
     void* const entry = dlsym(module, entryPoint);
     if (entry == nullptr) {
