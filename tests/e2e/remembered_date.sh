@@ -174,6 +174,24 @@ expect_error 1 "symbolic link" "--remember through a planted folder link"
 [[ -z $(ls -A "$work/other") ]] || fail "--remember wrote through a planted folder link"
 rm "$XDG_CONFIG_HOME/daywell"
 
+# A write cut short by the file size limit (10 bytes of the file's 33): with
+# SIGXFSZ ignored, an error and the old date whole; with it at its default, the
+# signal ends the program, and still the old date is whole and no temporary
+# file is left beside it.
+mkdir -p -m 700 "$(dirname "$xfile")"
+printf 'daywell sobriety date\n1991-03-20\n' >"$xfile"
+for entry in "1:--ignore-signal=XFSZ" "$((128 + $(kill -l XFSZ))):--default-signal=XFSZ"; do
+    set +e
+    env "${entry#*:}" prlimit --fsize=10:10 "${plain[@]}" "$DAYWELL" --remember 2000-01-01 \
+        --today 2001-01-01 >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+    expect "${entry%%:*}" "--remember past the file size limit, ${entry#*:}"
+    [[ $(tail -n1 "$xfile") == 1991-03-20 ]] || fail "the file size limit, ${entry#*:}: the old date changed"
+    no_temporary_files "$XDG_CONFIG_HOME" "the file size limit, ${entry#*:}"
+done
+[[ ! -s $work/err ]] || fail "the file size limit: a message before the signal: $(cat "$work/err")"
+
 # 8. A full disk: a tmpfs of two pages in a mount namespace of this test's
 # own, one page the remembered file, the other filled. The new date cannot be
 # written; the old one stays whole, and no temporary file is left.
