@@ -19,12 +19,28 @@
 #    library's malloc;
 #  - no exception leaves it: each entry point catches everything, and a front
 #    end is guarded (frontends/guarded_front_end.hpp);
+#  - it carries the version mark daywell_module_mark, a string the program
+#    compares with its own before it looks up the entry point: the build's
+#    version and DAYWELL_MODULE_INTERFACE, the number of the entry points'
+#    types (raised whenever one of them changes), so that a module of another
+#    build is refused instead of called with the wrong types;
 #  - it is linked with -z defs, so that a call into the program's side, which
 #    exports nothing, fails the build rather than the load.
 # Sanitized builds keep the shared runtime and leave out -z defs: the
 # sanitizers' runtimes replace the allocator and are the program's.
+set(DAYWELL_MODULE_INTERFACE 1)
+set(DAYWELL_MODULE_MARK "daywell ${PROJECT_VERSION} interface ${DAYWELL_MODULE_INTERFACE}")
+
 function(daywell_module name source library)
-  add_library(${name} MODULE ${source})
+  set(mark_source "${CMAKE_CURRENT_BINARY_DIR}/${name}-mark.cpp")
+  file(CONFIGURE OUTPUT "${mark_source}" CONTENT
+"// The version mark of the module @name@ (made by cmake/Modules.cmake).
+extern \"C\" {
+__attribute__((visibility(\"default\"))) extern const char daywell_module_mark[];
+const char daywell_module_mark[] = \"@DAYWELL_MODULE_MARK@\";
+}
+" @ONLY)
+  add_library(${name} MODULE ${source} "${mark_source}")
   target_link_libraries(${name} PRIVATE ${library} daywell_warnings)
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
   set_target_properties(${name} PROPERTIES

@@ -239,6 +239,12 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A closed standard descriptor would be taken by the next file opened (the
+    // signal pipe, a module) and read or written as if it were the user's.
+    if (const auto opened = daywell::app::openClosedStandardDescriptors(); !opened) {
+        reportError("cannot open /dev/null on a closed standard descriptor: " + opened.error());
+        return 1;
+    }
     try {
         return run(argc, argv);
     } catch (const std::exception& failure) {

@@ -97,10 +97,18 @@ std::string longName(int code) {
 // getopt_long's refusal of `argument`, worded as glibc words it.
 std::string refusal(std::string_view argument, int code) {
     if (code != 0) {
-        if (argument.substr(0, 2) == "--") {
+        // A long option given an argument it takes none of. In a cluster of
+        // short options getopt_long has not yet passed the argument, so
+        // `argument` is the one before it: a code that names no long option
+        // is a short option's.
+        if (argument.substr(0, 2) == "--" && !longName(code).empty()) {
             return "option " + quoted(longName(code)) + " doesn't allow an argument";
         }
-        return "invalid option -- " + quoted(std::string(1, static_cast<char>(code)));
+        std::string text = "invalid option -- " + quoted(std::string(1, static_cast<char>(code)));
+        if (code >= '0' && code <= '9') {
+            text += " (a DATE that begins with '-' is given as --print=DATE)";
+        }
+        return text;
     }
     std::string_view name = argument.substr(2);
     name = name.substr(0, name.find('='));

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/whole_file.hpp"
+
 namespace daywell::app {
 
 namespace {
@@ -85,6 +87,21 @@ services::Result<void> writeAll(int fd, std::string_view text) {
     return {};
 }
 
+services::Result<void> openClosedStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // The lowest free number is this one, the lower ones being open.
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened != fd) {
+            return services::Failure{opened < 0 ? std::strerror(errno)
+                                                : "/dev/null took another descriptor"};
+        }
+    }
+    return {};
+}
+
 void reportError(std::string_view message) {
     std::string line = "daywell: ";
     line += message;
@@ -103,24 +120,64 @@ int writeStandardOutput(std::string_view text) {
     return *delivered == Delivery::whole ? 0 : kWriteFailed;
 }
 
-int writeFile(const std::string& path, std::string_view text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+namespace {
+
+// Writes into what is not a regular file (a device such as /dev/full, a FIFO)
+// in place: there are no old contents to keep, and the thing itself stays.
+// Messages name `path`, the name the user gave.
+int writeInPlace(const std::string& target, const std::string& path, std::string_view text) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         reportError("cannot write " + quoted(path) + ": " + std::strerror(errno));
         return kWriteFailed;
     }
-    struct stat status {};
-    // Only a regular file is taken away again, never a device such as /dev/full.
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     services::Result<void> written = writeAll(fd, text);
     if (::close(fd) != 0 && written) {
         written = services::Failure{std::strerror(errno)};
     }
     if (!written) {
-        if (regular) {
-            ::unlink(path.c_str());
-        }
         reportError("write error on " + quoted(path) + ": " + written.error());
+        return kWriteFailed;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int writeFile(const std::string& path, std::string_view text) {
+    const auto target = followLinks(path);
+    if (!target) {
+        reportError("cannot write " + quoted(path) + ": " + target.error());
+        return kWriteFailed;
+    }
+    const std::size_t slash = target->rfind('/');
+    const std::string folderPath = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : target->substr(0, slash);
+    const std::string name = slash == std::string::npos ? *target : target->substr(slash + 1);
+    struct stat status {};
+    const bool present = ::lstat(target->c_str(), &status) == 0;
+    if (name.empty() || (present && !S_ISREG(status.st_mode))) {
+        return writeInPlace(*target, path, text);
+    }
+    const int folderFd = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        reportError("cannot write " + quoted(path) + ": " + std::strerror(errno));
+        return kWriteFailed;
+    }
+    // Reported once the temporary file is gone, when the room it took is back.
+    std::string failure;
+    {
+        auto temporary = createTemporary(folderFd, name, 0666);
+        if (!temporary) {
+            failure = "cannot write " + quoted(path) + ": " + temporary.error();
+        } else if (const auto put = commitTemporary(*temporary, text); !put) {
+            failure = "write error on " + quoted(path) + ": " + put.error();
+        }
+    }
+    ::close(folderFd);
+    if (!failure.empty()) {
+        reportError(failure);
         return kWriteFailed;
     }
     return 0;

@@ -23,10 +23,19 @@ services::Result<void> writeAll(int fd, std::string_view text);
 // failure on standard error (nothing is said for a closed pipe).
 int writeStandardOutput(std::string_view text);
 
-// Writes `text` to the file `path` (created 0666 less the umask, or
-// truncated): 0, or kWriteFailed after reporting the failure; a regular file
-// that could not be written whole is removed.
+// Writes `text` to the file `path`: 0, or kWriteFailed after reporting the
+// failure. A regular file (or the one a symbolic link names) is replaced
+// whole or not at all (app/whole_file.hpp), a new one made 0666 less the
+// umask; a device or a FIFO is written in place.
 int writeFile(const std::string& path, std::string_view text);
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed (for
+// reading on 0, for writing on 1 and 2), so that no file the program opens
+// later takes one of their numbers: a closed input is then the end of input,
+// and a closed output takes what is written. Called first thing, before
+// anything else opens a file; fails with the system's words when /dev/null
+// cannot be opened.
+services::Result<void> openClosedStandardDescriptors();
 
 // "daywell: MESSAGE" and a line feed on standard error.
 void reportError(std::string_view message);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/output.hpp"
+#include "app/whole_file.hpp"
 #include "calendar/date_text.hpp"
 
 namespace daywell::app {
@@ -23,7 +24,10 @@ constexpr const char* kFileName = "sobriety-date";
 // The file's first line tells Daywell's file from any other.
 constexpr std::string_view kHeader = "daywell sobriety date\n";
 constexpr std::size_t kLargestFile = 256;
-constexpr int kTemporaryAttempts = 100;
+// The advice for a folder at the file's name, which --forget does not remove.
+constexpr std::string_view kFolderInPlace =
+    " is a folder, not the file of a date Daywell remembered; Daywell leaves it as it is "
+    "(remove it yourself, with rm -r, to remember a date there)";
 
 // The configuration folder's path; an error without a usable home.
 Result<std::string> configHome() {
@@ -123,13 +127,19 @@ Result<std::optional<calendar::DateParts>> readFile(const Folder& folder) {
     }
     ::close(fd);
     // The header, a date and a line feed, and nothing else. Daywell writes the
-    // date as ISO; a file edited by hand to the field's form is read too, as
-    // it always has been.
+    // date as ISO; a text with its "-" where ISO has it is read as a date
+    // either form can make, as it always has been.
     const std::string_view text = content;
     std::optional<calendar::DateParts> date;
     if (readable && text.size() == kHeader.size() + 11 &&
         text.substr(0, kHeader.size()) == kHeader && text.back() == '\n') {
-        date = calendar::readDateText(text.substr(kHeader.size(), 10));
+        const std::string_view iso = text.substr(kHeader.size(), 10);
+        if (iso[4] == '-') {
+            date = calendar::readDateText(iso);
+        }
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return Failure{quoted(path) + std::string(kFolderInPlace)};
     }
     if (!date) {
         return Failure{quoted(path) +
@@ -142,38 +152,15 @@ Result<std::optional<calendar::DateParts>> readFile(const Folder& folder) {
 // Writes the text into a new temporary file of the folder and renames it over
 // the file's name; the temporary file is removed on any failure.
 Result<void> replaceFile(const Folder& folder, std::string_view text) {
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
-        temporary = "." + std::string(kFileName) + "." + std::to_string(::getpid()) + "." +
-                    std::to_string(attempt);
-        fd = ::openat(folder.fd, temporary.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
+    auto temporary = createTemporary(folder.fd, kFileName, 0600);
+    if (!temporary) {
+        return Failure{"cannot write the remembered date in " + quoted(folder.path) + ": " +
+                       temporary.error()};
     }
-    if (fd < 0) {
-        return Failure{"cannot write the remembered date in " + problem(folder.path, errno)};
-    }
-    // The first of the steps that fails says why.
-    Result<void> written = writeAll(fd, text);
-    if (written && ::fsync(fd) != 0) {
-        written = Failure{std::strerror(errno)};
-    }
-    if (::close(fd) != 0 && written) {
-        written = Failure{std::strerror(errno)};
-    }
-    if (written && ::renameat(folder.fd, temporary.c_str(), folder.fd, kFileName) != 0) {
-        written = Failure{std::strerror(errno)};
-    }
-    if (!written) {
-        ::unlinkat(folder.fd, temporary.c_str(), 0);
+    if (const auto put = commitTemporary(*temporary, text); !put) {
         return Failure{"cannot write the remembered date to " + quoted(folder.file()) + ": " +
-                       written.error() + "; nothing was changed"};
+                       put.error() + "; nothing was changed"};
     }
-    // The rename itself on the disk.
-    ::fsync(folder.fd);
     return {};
 }
 
@@ -211,6 +198,10 @@ Result<void> forgetDate() {
         return {};  // no folder, so nothing remembered
     }
     if (::unlinkat(folder.fd, kFileName, 0) != 0 && errno != ENOENT) {
+        if (errno == EISDIR) {
+            return Failure{"cannot forget the remembered date: " + quoted(folder.file()) +
+                           std::string(kFolderInPlace)};
+        }
         return Failure{"cannot forget the remembered date: " + problem(folder.file(), errno)};
     }
     ::fsync(folder.fd);

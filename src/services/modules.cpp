@@ -1,10 +1,15 @@
 #include "services/modules.hpp"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -56,7 +61,8 @@ std::vector<std::string> candidates(const char* fileName) {
     char program[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
     if (length <= 0 || length >= static_cast<ssize_t>(sizeof program)) {
-        return {};
+        // Without /proc the program's own place is unknown: the installed folder alone.
+        return {std::string(kInstalledModuleDirectory) + "/" + fileName};
     }
     const std::string directory = parentOf(std::string(program, static_cast<std::size_t>(length)));
     return {directory + "/" + fileName,
@@ -66,6 +72,83 @@ std::vector<std::string> candidates(const char* fileName) {
 bool exists(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0;
+}
+
+// The ELF class of this program's own objects (ElfW's size).
+constexpr unsigned char kNativeClass = sizeof(ElfW(Addr)) == 8 ? ELFCLASS64 : ELFCLASS32;
+
+// True when the `count` entries of `size` bytes at `offset` lie inside a file
+// of `fileSize` bytes (no sum overflows).
+bool fits(std::uint64_t offset, std::uint64_t count, std::uint64_t size, std::uint64_t fileSize) {
+    return offset <= fileSize && (size == 0 || count <= (fileSize - offset) / size);
+}
+
+// Reads `size` bytes at `offset` of `fd` whole.
+bool readAt(int fd, void* into, std::size_t size, off_t offset) {
+    auto* bytes = static_cast<unsigned char*>(into);
+    while (size > 0) {
+        const ssize_t got = pread(fd, bytes, size, offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+        offset += got;
+    }
+    return true;
+}
+
+// Why the file at `path` is not to be given to dlopen, or nothing: it must be
+// a regular file (after links; a FIFO would block the load for ever, and a
+// device could be anything), and a shared object of this machine's kind whose
+// headers and loaded segments lie inside the file (the loader maps them, and
+// a page past the file's end kills the program with SIGBUS when touched).
+Result<void> checkModuleFile(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return Failure{std::strerror(errno)};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return Failure{"it is not a regular file"};
+    }
+    // O_NONBLOCK: should a FIFO take the file's place meanwhile, the open
+    // does not wait for a writer; the fstat below then refuses it.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return Failure{std::strerror(errno)};
+    }
+    Result<void> verdict;
+    ElfW(Ehdr) header{};
+    const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        verdict = Failure{"it is not a regular file"};
+    } else if (!readAt(fd, &header, sizeof header, 0) ||
+               std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+        verdict = Failure{"it is not a shared object (no ELF header)"};
+    } else if (header.e_ident[EI_CLASS] != kNativeClass || header.e_type != ET_DYN ||
+               header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0) {
+        verdict = Failure{"it is not a shared object of this machine's kind"};
+    } else if (!fits(header.e_phoff, header.e_phnum, sizeof(ElfW(Phdr)), fileSize) ||
+               (header.e_shnum != 0 &&
+                !fits(header.e_shoff, header.e_shnum, header.e_shentsize, fileSize))) {
+        verdict = Failure{"it is cut short (its ELF headers reach past its end)"};
+    } else {
+        for (std::size_t i = 0; i < header.e_phnum && verdict; ++i) {
+            ElfW(Phdr) segment{};
+            const auto at = static_cast<off_t>(header.e_phoff + i * sizeof segment);
+            if (!readAt(fd, &segment, sizeof segment, at)) {
+                verdict = Failure{"it is cut short (its ELF headers reach past its end)"};
+            } else if ((segment.p_type == PT_LOAD || segment.p_type == PT_DYNAMIC) &&
+                       !fits(segment.p_offset, 1, segment.p_filesz, fileSize)) {
+                verdict = Failure{"it is cut short (a segment reaches past its end)"};
+            }
+        }
+    }
+    close(fd);
+    return verdict;
 }
 
 }  // namespace
@@ -83,13 +166,34 @@ Result<void*> moduleEntryPoint(const char* fileName, const char* entryPoint) {
         std::string reason = std::string("the module ") + fileName + " cannot be found";
         if (places.size() == 2) {
             reason += " (looked beside the program and in " + parentOf(places[1]) + ")";
+        } else if (places.size() == 1) {
+            reason += " (looked in " + parentOf(places[0]) + ")";
         }
         return Failure{reason};
+    }
+    if (const auto checked = checkModuleFile(found); !checked) {
+        return Failure{"cannot load " + found + ": " + checked.error()};
     }
     void* const module = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* why = dlerror();
         return Failure{"cannot load " + found + (why != nullptr ? std::string(": ") + why : "")};
+    }
+    // A module of another build may export the same entry point with other
+    // types: only one that carries this build's mark is called.
+    const auto* const mark = static_cast<const char*>(dlsym(module, "daywell_module_mark"));
+    if (mark == nullptr) {
+        return Failure{
+            "cannot load " + found +
+            ": it is not a module of this build of Daywell (it carries no version mark)"};
+    }
+    // No more of it is read than this build's mark and one byte beyond.
+    const std::string_view wanted = kModuleMark;
+    const std::string_view carried(mark, strnlen(mark, wanted.size() + 1));
+    if (carried != wanted) {
+        return Failure{"cannot load " + found +
+                       ": it was built for another Daywell (its mark is '" + std::string(carried) +
+                       "', this program's '" + kModuleMark + "')"};
     }
     void* const entry = dlsym(module, entryPoint);
     if (entry == nullptr) {

@@ -162,6 +162,93 @@ run "${readme[@]}" --output /dev/full
 [[ $status -eq 1 && $(cat "$work/err") == "daywell: write error on '/dev/full': No space left on device" ]] ||
     fail "--output /dev/full: status $status, '$(cat "$work/err")'"
 [[ -c /dev/full ]] || fail "--output /dev/full removed the device"
+# --output replaces a file whole or not at all, through a symbolic link too
+# (the link stays): a write cut short by the file size limit (EFBIG, or the
+# SIGXFSZ it sends) or by a full disk leaves the old file as it was and no
+# temporary file beside it; a write that works keeps the old file's mode.
+python3 - "$work/replace" "${unprivileged[@]}" "$DAYWELL" "${readme[@]}" --format=png --scale=10 <<'PYEOF' ||
+import os
+import resource
+import signal
+import stat
+import subprocess
+import sys
+
+folder, command = sys.argv[1], sys.argv[2:]
+os.makedirs(folder)
+OLD = b"the old file\n"
+
+
+def limited(ignore_signal):
+    def start():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (20000, 20000))
+        if ignore_signal:
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    return start
+
+
+# name given, what to run it under, status, stderr's end
+for through_link in (False, True):
+    for ignore_signal, want_status, want_err in ((True, 1, b": File too large\n"),
+                                                 (False, -signal.SIGXFSZ, b"")):
+        for name in os.listdir(folder):
+            os.unlink(os.path.join(folder, name))
+        old = os.path.join(folder, "old.png")
+        with open(old, "wb") as f:
+            f.write(OLD)
+        given = old
+        if through_link:
+            given = os.path.join(folder, "link.png")
+            os.symlink("old.png", given)
+        done = subprocess.run(command + ["--output", given], stderr=subprocess.PIPE,
+                              preexec_fn=limited(ignore_signal))
+        case = (through_link, ignore_signal)
+        assert done.returncode == want_status, (case, done.returncode, done.stderr)
+        assert done.stderr.endswith(want_err), (case, done.stderr)
+        with open(old, "rb") as f:
+            assert f.read() == OLD, (case, "the old file was changed")
+        want_names = {"old.png", "link.png"} if through_link else {"old.png"}
+        assert set(os.listdir(folder)) == want_names, (case, os.listdir(folder))
+        if through_link:
+            assert os.readlink(given) == "old.png", case
+
+# A write that works: through the link, into the file it names, mode kept.
+os.chmod(old, 0o640)
+done = subprocess.run(command + ["--output", given])
+assert done.returncode == 0, done.returncode
+assert os.path.islink(given) and os.readlink(given) == "old.png"
+with open(old, "rb") as f:
+    assert f.read(8) == b"\x89PNG\r\n\x1a\n", "the file the link names was not replaced"
+assert stat.S_IMODE(os.stat(old).st_mode) == 0o640, oct(os.stat(old).st_mode)
+assert set(os.listdir(folder)) == {"old.png", "link.png"}, os.listdir(folder)
+print("replaced whole ok")
+PYEOF
+    fail "--output replacing a file"
+# A full disk: a 400 KiB tmpfs in a mount namespace of its own, where the
+# privilege to make one is at hand.
+if unshare -m true 2>/dev/null; then
+    set +e
+    disk_said=$(unshare -m bash -c '
+        set -e
+        mount -t tmpfs -o size=400k tmpfs "$1"
+        cd "$1"
+        printf "the old file\n" >old.png
+        ln -s old.png link.png
+        head -c 300k /dev/zero >filler
+        for given in old.png link.png; do
+            if "${@:2}" --output "$given" 2>err; then echo "wrote $given"; fi
+            cat err
+            [[ $(cat old.png) == "the old file" ]] || echo "$given: old file changed"
+            [[ -L link.png ]] || echo "$given: link gone"
+        done
+        ls -A | tr "\n" " "
+    ' full "$work/replace" "$DAYWELL" "${readme[@]}" --format=png --scale=10 2>&1)
+    set -e
+    want_said="daywell: write error on 'old.png': No space left on device
+daywell: write error on 'link.png': No space left on device
+err filler link.png old.png "
+    [[ $disk_said == "$want_said" ]] || fail "--output on a full disk: '$disk_said'"
+fi
 python3 - "$DAYWELL" "${readme[@]}" --format=png --scale=10 <<'PYEOF' || fail "a closed pipe"
 import os
 import signal
@@ -192,6 +279,12 @@ expect_usage_error "unrecognized option '--x'" --x
 expect_usage_error "unrecognized option '--'\$'\\033''[31mx'" $'--\e[31mx'
 grep -q $'\e' "$work/err" && fail "an escape byte reached stderr"
 expect_usage_error "invalid option -- 'x'" -x
+# A date that begins with '-' is read as short options.
+for entry in "5:--print -5-3-2000" "5:-5-3-2000 --print" "0:--today 1998-06-15 --print -05-03-2000"; do
+    # shellcheck disable=SC2086  # the words of each case are meant to split
+    expect_usage_error "invalid option -- '${entry%%:*}' (a DATE that begins with '-' is given as --print=DATE)" ${entry#*:}
+done
+expect_usage_error "option '--help' doesn't allow an argument" --help=x
 expect_usage_error "option '--s' is ambiguous; possibilities: '--set-system-clock' '--scale'" --s
 expect_usage_error "option '--today' requires an argument" --print 03-20-1991 --today
 expect_usage_error "option '--help' doesn't allow an argument" --help=me

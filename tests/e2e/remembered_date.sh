@@ -112,6 +112,20 @@ for content in $'daywell sobriety date\n1991-02-30\n' $'daywell sobriety date\n1
     expect_error 1 "$xfile" "--remember over a file holding '$content'"
     cmp -s "$xfile" "$work/before" || fail "--remember overwrote a file holding '$content'"
 done
+# A folder at the file's name: advice that works (--forget cannot remove it),
+# and the folder left as it is by each of them.
+rm -f "$xfile"
+mkdir "$xfile"
+touch "$xfile/kept"
+for args in "--print --today 1998-06-15" "--remember 1991-03-20 --today 1998-06-15" "--forget"; do
+    # shellcheck disable=SC2086  # the words of each case are meant to split
+    run $args
+    expect_error 1 "$xfile' is a folder" "$args with a folder at the file's name"
+    grep -q 'rm -r' "$work/err" && ! grep -q -- '--forget' "$work/err" ||
+        fail "$args with a folder at the file's name: advice '$(cat "$work/err")'"
+    [[ -e $xfile/kept ]] || fail "$args took the folder at the file's name away"
+done
+rm -r "$xfile"
 if [[ ${plain[*]} == *dac_override* || $(id -u) -ne 0 ]]; then
     printf 'daywell sobriety date\n1991-03-20\n' >"$xfile"
     chmod 000 "$xfile"
@@ -159,6 +173,24 @@ run --remember 1991-03-20 --today 1998-06-15
 expect_error 1 "symbolic link" "--remember through a planted folder link"
 [[ -z $(ls -A "$work/other") ]] || fail "--remember wrote through a planted folder link"
 rm "$XDG_CONFIG_HOME/daywell"
+
+# A write cut short by the file size limit (10 bytes of the file's 33): with
+# SIGXFSZ ignored, an error and the old date whole; with it at its default, the
+# signal ends the program, and still the old date is whole and no temporary
+# file is left beside it.
+mkdir -p -m 700 "$(dirname "$xfile")"
+printf 'daywell sobriety date\n1991-03-20\n' >"$xfile"
+for entry in "1:--ignore-signal=XFSZ" "$((128 + $(kill -l XFSZ))):--default-signal=XFSZ"; do
+    set +e
+    env "${entry#*:}" prlimit --fsize=10:10 "${plain[@]}" "$DAYWELL" --remember 2000-01-01 \
+        --today 2001-01-01 >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+    expect "${entry%%:*}" "--remember past the file size limit, ${entry#*:}"
+    [[ $(tail -n1 "$xfile") == 1991-03-20 ]] || fail "the file size limit, ${entry#*:}: the old date changed"
+    no_temporary_files "$XDG_CONFIG_HOME" "the file size limit, ${entry#*:}"
+done
+[[ ! -s $work/err ]] || fail "the file size limit: a message before the signal: $(cat "$work/err")"
 
 # 8. A full disk: a tmpfs of two pages in a mount namespace of this test's
 # own, one page the remembered file, the other filled. The new date cannot be

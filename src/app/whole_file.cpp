@@ -1,0 +1,160 @@
+#include "app/whole_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+#include "app/output.hpp"
+#include "services/signals.hpp"
+
+namespace daywell::app {
+
+using services::Failure;
+using services::Result;
+
+namespace {
+
+constexpr int kTemporaryAttempts = 100;
+constexpr int kLargestLinkChain = 40;
+
+sigset_t terminatingSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : services::terminatingSignals()) {
+        sigaddset(&set, signal);
+    }
+    return set;
+}
+
+// True when a terminating signal is waiting behind the mask.
+bool signalWaiting() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (sigpending(&pending) != 0) {
+        return false;
+    }
+    for (const int signal : services::terminatingSignals()) {
+        if (sigismember(&pending, signal) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Temporary::Temporary(Temporary&& other) noexcept
+    : folderFd(other.folderFd),
+      fd(std::exchange(other.fd, -1)),
+      name(std::move(other.name)),
+      temporary(std::move(other.temporary)),
+      renamed(other.renamed),
+      holdsSignals(std::exchange(other.holdsSignals, false)),
+      previousMask(other.previousMask) {
+    other.temporary.clear();
+}
+
+Temporary::~Temporary() {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!renamed && !temporary.empty()) {
+        ::unlinkat(folderFd, temporary.c_str(), 0);
+    }
+    // Only now, with the temporary file gone, may a waiting signal end the program.
+    if (holdsSignals) {
+        pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    }
+}
+
+Result<Temporary> createTemporary(int folderFd, const std::string& name, mode_t mode) {
+    Temporary made;
+    made.folderFd = folderFd;
+    made.name = name;
+    // Held back before the file exists, so that no signal finds it unowned.
+    const sigset_t held = terminatingSet();
+    made.holdsSignals = pthread_sigmask(SIG_BLOCK, &held, &made.previousMask) == 0;
+    for (int attempt = 0; attempt < kTemporaryAttempts && made.fd < 0; ++attempt) {
+        made.temporary =
+            "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        made.fd = ::openat(folderFd, made.temporary.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (made.fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (made.fd < 0) {
+        const int failure = errno;
+        made.temporary.clear();  // nothing was made
+        return Failure{std::strerror(failure)};
+    }
+    // The file that is replaced keeps its permissions and, where the user may
+    // give it, its owner.
+    struct stat old {};
+    if (::fstatat(folderFd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchown(made.fd, old.st_uid, old.st_gid) != 0) {
+            // Not the user's to give: the new file is the user's own.
+        }
+        ::fchmod(made.fd, old.st_mode & 07777);
+    }
+    return made;
+}
+
+Result<void> commitTemporary(Temporary& temporary, std::string_view text) {
+    // The first of the steps that fails says why.
+    if (const auto written = writeAll(temporary.fd, text); !written) {
+        return written.failure();
+    }
+    if (::fsync(temporary.fd) != 0) {
+        return Failure{std::strerror(errno)};
+    }
+    const int fd = std::exchange(temporary.fd, -1);
+    if (::close(fd) != 0) {
+        return Failure{std::strerror(errno)};
+    }
+    if (signalWaiting()) {
+        return Failure{"stopped by a signal"};
+    }
+    if (::renameat(temporary.folderFd, temporary.temporary.c_str(), temporary.folderFd,
+                   temporary.name.c_str()) != 0) {
+        return Failure{std::strerror(errno)};
+    }
+    temporary.renamed = true;
+    // The rename itself on the disk.
+    ::fsync(temporary.folderFd);
+    return {};
+}
+
+Result<std::string> followLinks(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < kLargestLinkChain; ++hop) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return current;  // no link: the file itself, or a name still free
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return Failure{std::strerror(errno)};
+        }
+        target.resize(static_cast<std::size_t>(length));
+        if (target.empty()) {
+            return Failure{std::strerror(ENOENT)};
+        }
+        if (target[0] != '/') {
+            const std::size_t slash = current.rfind('/');
+            if (slash != std::string::npos) {
+                target.insert(0, current, 0, slash + 1);
+            }
+        }
+        current = std::move(target);
+    }
+    return Failure{std::strerror(ELOOP)};
+}
+
+}  // namespace daywell::app

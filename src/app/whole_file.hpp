@@ -1,0 +1,62 @@
+// A file replaced whole or not at all: the new contents go into a temporary
+// file beside it (".NAME.PID.N" in the same folder), which is flushed to the
+// disk and then renamed over the name, so that at every moment the name holds
+// either the old file or the new one. On any failure, and on a terminating
+// signal that arrives meanwhile, the temporary file is removed and the old
+// file is left as it was. The remembered date and --output both write this way:
+//
+//   auto temporary = createTemporary(folderFd, "sobriety-date", 0600);
+//   if (!temporary) { ...the folder cannot be written... }
+//   if (const auto put = commitTemporary(*temporary, text); !put) { ...nothing changed... }
+#pragma once
+
+#include <sys/types.h>
+
+#include <csignal>
+#include <string>
+#include <string_view>
+
+#include "services/result.hpp"
+
+namespace daywell::app {
+
+// The temporary file of one replacement, while it exists. The terminating
+// signals are held back for as long: one that comes meanwhile stops the
+// rename, and once the temporary file is gone it takes its course (its
+// default action ends the program, as it would have; a handler sees it).
+// Going out of scope removes the temporary file unless it was renamed, and
+// then lets the signals through again.
+struct Temporary {
+    int folderFd = -1;
+    int fd = -1;
+    std::string name;       // the file's name in the folder
+    std::string temporary;  // the temporary file's name in the folder
+    bool renamed = false;
+    bool holdsSignals = false;
+    sigset_t previousMask{};
+
+    Temporary() = default;
+    Temporary(Temporary&& other) noexcept;
+    Temporary& operator=(Temporary&&) = delete;
+    ~Temporary();
+};
+
+// Makes the temporary file for `name` in the folder open as `folderFd`. A
+// new file is given `mode` less the umask; a regular file already at the
+// name keeps its permissions (and its owner, where that can be given). Fails
+// with the system's words ("Permission denied") when the folder cannot be
+// written.
+services::Result<Temporary> createTemporary(int folderFd, const std::string& name, mode_t mode);
+
+// Writes all of `text` into the temporary file, flushes it to the disk and
+// renames it over the name. Fails with the system's words ("No space left on
+// device", or "stopped by a signal"), and then nothing was changed.
+services::Result<void> commitTemporary(Temporary& temporary, std::string_view text);
+
+// The file a path names once symbolic links are followed, as coreutils follow
+// them for a file they write: the last component's link is read, and its
+// target's, in turn (a relative target from the link's own folder), until a
+// name that is no link, or that does not exist yet. Fails after 40 links.
+services::Result<std::string> followLinks(const std::string& path);
+
+}  // namespace daywell::app
