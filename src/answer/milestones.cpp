@@ -1,8 +1,10 @@
 #include "answer/milestones.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "calendar/day_numbers.hpp"
+#include "calendar/elapsed.hpp"
 #include "screens/number_text.hpp"
 
 namespace daywell::answer {
@@ -28,16 +30,46 @@ calendar::DateParts dayMark(int sobrietyNumber, int count) {
 
 }  // namespace
 
-calendar::DateParts monthsMark(const calendar::DateParts& sobriety, int months) {
+namespace {
+
+// The day the last day of the first `months` months falls on, counted by the
+// calendar alone: the day before the same day of the month `months` months
+// later, or that month's last day when it has no such day. The shown span
+// reaches the mark on this day or within a day or two of it.
+int calendarMonthsMark(const calendar::DateParts& sobriety, int months) {
     const int monthIndex = sobriety.month - 1 + months;
     const int year = sobriety.year + monthIndex / 12;
     const int month = monthIndex % 12 + 1;
     const int length = calendar::monthLength(month, year);
     if (sobriety.day > length) {
-        return calendar::DateParts{year, month, length};
+        return dayNumber(calendar::DateParts{year, month, length});
     }
-    // The day before the same day of that month.
-    return dateOfDayNumber(dayNumber(calendar::DateParts{year, month, sobriety.day}) - 1);
+    return dayNumber(calendar::DateParts{year, month, sobriety.day}) - 1;
+}
+
+// Whether the span shown on day number `number` has `months` months or more
+// (years counted as 12).
+bool spanReaches(const calendar::DateParts& sobriety, int number, int months) {
+    const std::optional<calendar::ElapsedSpan> span =
+        calendar::computeElapsed(dateOfDayNumber(number), sobriety);
+    return span && span->years * 12 + span->months >= months;
+}
+
+}  // namespace
+
+calendar::DateParts monthsMark(const calendar::DateParts& sobriety, int months) {
+    // The first day whose shown span reaches the mark, found from the
+    // calendar's day: back while the day before reaches it too, then forward
+    // until a day reaches it. The results screen and the answer show the same
+    // span, so they say the mark is reached on this day and not the day before.
+    int number = calendarMonthsMark(sobriety, months);
+    while (spanReaches(sobriety, number - 1, months)) {
+        --number;
+    }
+    while (!spanReaches(sobriety, number, months)) {
+        ++number;
+    }
+    return dateOfDayNumber(number);
 }
 
 std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,

@@ -1,12 +1,15 @@
 // The next milestones of a sober span: the next anniversary, the next of the
 // customary early marks and the next round total of days.
 //
-// The counting rule is the program's own: the sobriety date is day 1. A mark of
-// N days falls on day N, the sobriety date plus N - 1 days (24 hours on the
-// sobriety date itself, 30 days on the 30th). A mark of N months (or years)
-// falls on the last day of the first N months: the day before the same day of
-// the month N months later, or that month's last day when it has no such day
-// (31 January: the first month ends on 28 or 29 February).
+// A milestone falls on the first day whose shown span (calendar::computeElapsed)
+// reaches it, so the results screen says it is reached on that day and not on
+// the day before. The sobriety date is day 1: a mark of N days (or 24 hours)
+// falls on the first day the total is N or more, the sobriety date plus N - 1
+// days. A mark of N months falls on the first day years * 12 + months is N or
+// more, N years on the first day the years are N or more: mostly the day
+// before the same day of the month N months later, but for a sobriety date on
+// the 1st of a month the day after (2026-01-01 shows 0 years, 11 months, 31
+// days on 2026-12-31 and 1 year on 2027-01-01).
 #pragma once
 
 #include <string>
@@ -38,7 +41,8 @@ struct Milestone {
 std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
                                       const calendar::DateParts& today);
 
-// The day a mark of `months` months is reached, by the rule above.
+// The first day whose shown span has `months` months or more (years counted
+// as 12), by the rule above.
 // Precondition: `sobriety` real, from 1900 on; months at least 1.
 calendar::DateParts monthsMark(const calendar::DateParts& sobriety, int months);
 

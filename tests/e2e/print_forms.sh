@@ -56,6 +56,11 @@ expect_output "0 years, 0 months, 1 day (1 day); next: 24 hours on 06-15-1998, t
     --print 1998-06-15 --today 1998-06-15 --format line
 expect_output "1 year, 1 month, 1 day (397 days); next: 2 years on 05-14-1999, in 333 days" \
     --print 05-15-1997 --today 1998-06-15 --format line
+# A sobriety date on the 1st: the anniversary is the first day the span shows it.
+expect_output "6 years, 11 months, 31 days (2,557 days); next: 7 years on 08-01-2012, in 1 day" \
+    --print 2005-08-01 --today 2012-07-31 --format=line
+expect_output "7 years, 0 months, 1 day (2,558 days); next: 7 years on 08-01-2012, today" \
+    --print 2005-08-01 --today 2012-08-01 --format=line
 expect_output 2645 "${readme[@]}" --format=days
 expect_output 73049 --print 1900-01-01 --today 2099-12-31 --format days
 
@@ -64,7 +69,7 @@ run "${readme[@]}"
 [[ $(sed -n '10,$p' "$work/out") == $'\nNext milestones:\n8 years on 03-19-1999, in 277 days\n5,000 days on 11-25-2004, in 2,355 days' ]] ||
     fail "text: the milestones read '$(sed -n '10,$p' "$work/out")'"
 run --print 2026-01-01 --today 2026-01-15
-[[ $(sed -n '12,$p' "$work/out") == $'30 days on 01-30-2026, in 15 days\n1 year on 12-31-2026, in 350 days\n1,000 days on 09-26-2028, in 985 days' ]] ||
+[[ $(sed -n '12,$p' "$work/out") == $'30 days on 01-30-2026, in 15 days\n1 year on 01-01-2027, in 351 days\n1,000 days on 09-26-2028, in 985 days' ]] ||
     fail "text on day 15: the milestones read '$(sed -n '12,$p' "$work/out")'"
 
 # 3. json, read by a real parser; every number and date checked with datetime.
