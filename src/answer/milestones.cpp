@@ -18,9 +18,12 @@ std::string plural(long long count, const std::string& unit) {
     return screens::groupedNumberText(count) + ' ' + unit + (count == 1 ? "" : "s");
 }
 
-Milestone milestone(MilestoneKind kind, std::string name, const calendar::DateParts& date,
-                    int todayNumber) {
-    return Milestone{kind, std::move(name), date, dayNumber(date) - todayNumber};
+// A milestone of `count` of `unit` (singular: "hour", "day", "month",
+// "year"), named as the answer writes it: "1 year", "1,000 days".
+Milestone milestone(MilestoneKind kind, int count, const std::string& unit,
+                    const calendar::DateParts& date, int todayNumber) {
+    return Milestone{kind, plural(count, unit),          count, unit + 's',
+                     date, dayNumber(date) - todayNumber};
 }
 
 // The day of day count `count` (the sobriety date is day 1).
@@ -85,18 +88,18 @@ std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
     while (!reached(monthsMark(sobriety, 12 * years))) {
         ++years;
     }
-    const Milestone anniversary = milestone(MilestoneKind::anniversary, plural(years, "year"),
-                                            monthsMark(sobriety, 12 * years), now);
+    const Milestone anniversary =
+        milestone(MilestoneKind::anniversary, years, "year", monthsMark(sobriety, 12 * years), now);
 
     std::vector<Milestone> found{anniversary};
     // The early marks in order; after them the marks are the anniversaries.
     const std::vector<Milestone> early = {
-        milestone(MilestoneKind::mark, "24 hours", dayMark(start, 1), now),
-        milestone(MilestoneKind::mark, "30 days", dayMark(start, 30), now),
-        milestone(MilestoneKind::mark, "60 days", dayMark(start, 60), now),
-        milestone(MilestoneKind::mark, "90 days", dayMark(start, 90), now),
-        milestone(MilestoneKind::mark, "6 months", monthsMark(sobriety, 6), now),
-        milestone(MilestoneKind::mark, "9 months", monthsMark(sobriety, 9), now),
+        milestone(MilestoneKind::mark, 24, "hour", dayMark(start, 1), now),
+        milestone(MilestoneKind::mark, 30, "day", dayMark(start, 30), now),
+        milestone(MilestoneKind::mark, 60, "day", dayMark(start, 60), now),
+        milestone(MilestoneKind::mark, 90, "day", dayMark(start, 90), now),
+        milestone(MilestoneKind::mark, 6, "month", monthsMark(sobriety, 6), now),
+        milestone(MilestoneKind::mark, 9, "month", monthsMark(sobriety, 9), now),
     };
     const auto nextEarly = std::find_if(early.begin(), early.end(),
                                         [](const Milestone& m) { return m.daysLeft >= 0; });
@@ -108,8 +111,7 @@ std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
     while (dayNumber(dayMark(start, total)) < now) {
         total = total < 5000 ? 5000 : total + 5000;
     }
-    found.push_back(
-        milestone(MilestoneKind::total, plural(total, "day"), dayMark(start, total), now));
+    found.push_back(milestone(MilestoneKind::total, total, "day", dayMark(start, total), now));
 
     std::stable_sort(found.begin(), found.end(), [](const Milestone& a, const Milestone& b) {
         return a.daysLeft < b.daysLeft;

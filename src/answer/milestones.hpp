@@ -28,6 +28,8 @@ enum class MilestoneKind {
 struct Milestone {
     MilestoneKind kind = MilestoneKind::mark;
     std::string name;          // "24 hours", "30 days", "6 months", "8 years", "1,000 days"
+    int count = 0;             // the name's number: 24, 30, 6, 8, 1000
+    std::string unit;          // the name's unit, always plural: "hours", "days", "months", "years"
     calendar::DateParts date;  // the day it is reached
     int daysLeft = 0;          // from today to that day; 0 when it is today
 

@@ -152,7 +152,9 @@ std::string jsonForm(const PrintAnswer& answer) {
     for (const Milestone& milestone : answer.milestones) {
         out += separator;
         out += "{\"kind\": \"" + std::string(kindName(milestone.kind)) + "\", \"name\": \"" +
-               milestone.name + "\", \"date\": \"" + calendar::isoDate(milestone.date) +
+               milestone.name + "\", \"count\": " + std::to_string(milestone.count) +
+               ", \"unit\": \"" + milestone.unit + "\", \"date\": \"" +
+               calendar::isoDate(milestone.date) +
                "\", \"days_left\": " + std::to_string(milestone.daysLeft) + "}";
         separator = ", ";
     }

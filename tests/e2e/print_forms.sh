@@ -110,6 +110,11 @@ for m in milestones:
     assert m["days_left"] >= last, "not earliest first"
     last = m["days_left"]
     count = int(m["name"].split()[0].replace(",", ""))
+    # The number and unit as data, the same as the display name's.
+    assert type(m["count"]) is int and m["count"] == count, m
+    assert m["unit"] in ("hours", "days", "months", "years"), m
+    assert m["name"].split()[1].rstrip("s") == m["unit"].rstrip("s"), m
+    assert m["unit"] == {"anniversary": "years", "total": "days"}.get(m["kind"], m["unit"]), m
     if m["kind"] == "total":
         assert m["name"].endswith(" days") and (when - sobriety).days + 1 == count, m
 print("json", sys.argv[2], sys.argv[3], "ok")
