@@ -58,6 +58,7 @@ constexpr std::string_view kUsage =
     "  --format FORMAT     text (the default), line, days, json, or png (the\n"
     "                      results screen as a 640 x 480 picture)\n"
     "  --output FILE       write the answer to FILE instead of standard output\n"
+    "                      (- is standard output)\n"
     "  --scale N           --format=png N times as large, 1 to 10\n"
     "  --remember DATE     remember DATE as the sobriety date, for --print\n"
     "  --forget            forget the remembered date\n"
@@ -119,8 +120,14 @@ Result<daywell::calendar::DateParts> todayOf(const Options& options) {
     return *given;
 }
 
+// Whether the answer goes to standard output: no --output, or `--output -`,
+// which names standard output as it does for the usual command-line tools.
+bool toStandardOutput(const Options& options) {
+    return !options.output || *options.output == "-";
+}
+
 int writeAnswer(const Options& options, std::string_view bytes) {
-    if (options.output) {
+    if (!toStandardOutput(options)) {
         return daywell::app::writeFile(*options.output, bytes);
     }
     return daywell::app::writeStandardOutput(bytes);
@@ -131,7 +138,7 @@ int writeAnswer(const Options& options, std::string_view bytes) {
 // that draws it: every other --print starts with a shallow stack.
 [[gnu::noinline]] int writePicture(const Options& options,
                                    const daywell::calendar::ElapsedSpan& span) {
-    if (!options.output && ::isatty(STDOUT_FILENO) == 1) {
+    if (toStandardOutput(options) && ::isatty(STDOUT_FILENO) == 1) {
         reportError(
             "a PNG picture is not written to a terminal: redirect standard output, or "
             "give --output FILE");

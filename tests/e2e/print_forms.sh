@@ -156,9 +156,12 @@ script -qec "'$DAYWELL' ${readme[*]} --format=png; echo \"status \$?\"" /dev/nul
 grep -q 'not written to a terminal' "$work/tty" || fail "png to a terminal: '$(cat -v "$work/tty")'"
 grep -q 'status 2' "$work/tty" || fail "png to a terminal: not status 2: '$(cat -v "$work/tty")'"
 ! grep -q 'IHDR' "$work/tty" || fail "png to a terminal: picture bytes reached it"
+script -qec "'$DAYWELL' ${readme[*]} --format=png --output -; echo \"status \$?\"" /dev/null >"$work/tty" 2>&1 </dev/null || true
+grep -q 'status 2' "$work/tty" || fail "png to a terminal with --output -: '$(cat -v "$work/tty")'"
 
 # 5. Writes that fail: a full disk is reported, a closed pipe ends quietly.
-for args in "--help" "--version" "${readme[*]}" "${readme[*]} --format=json" "${readme[*]} --format=png"; do
+for args in "--help" "--version" "${readme[*]}" "${readme[*]} --format=json" "${readme[*]} --format=png" \
+    "${readme[*]} --output -" "${readme[*]} --format=png --output=-"; do
     set +e
     # shellcheck disable=SC2086  # the words of each case are meant to split
     "${unprivileged[@]}" "$DAYWELL" $args >/dev/full 2>"$work/err"
