@@ -6,9 +6,11 @@
 //
 // A write to standard output that fails for good (the reader has gone) is an
 // error: the present throws, the program undoes its correction and gives the
-// display back, and daywell says why and ends with status 1. SIGPIPE is ignored
-// while the display is held, so that such a write fails instead of ending the
-// process with the terminal's settings still changed.
+// display back, and daywell says why and ends with status 1. While the display
+// is held, a SIGPIPE that such a write raises is let pass, so that the write
+// fails instead of ending the process with the terminal's settings still
+// changed; a SIGPIPE sent from outside ends the run as any terminating signal
+// does, with status 141.
 #include "frontends/line/line_front_end.hpp"
 
 #include <langinfo.h>
@@ -62,12 +64,34 @@ class LineFrontEnd final : public frontends::SelfContainedFrontEnd {
     const bool utf8_;
     bool inMode_ = false;
     std::optional<termios> keptSettings_;  // the terminal's own, while they are changed
-    struct sigaction keptPipeAction_ = {};
-    std::optional<ScreenReading> shown_;  // how the last present read
-    std::string pending_;                 // bytes read and not yet taken as keystrokes
+    std::optional<ScreenReading> shown_;   // how the last present read
+    std::string pending_;                  // bytes read and not yet taken as keystrokes
     bool inputClosed_ = false;
     bool ended_ = false;
 };
+
+// What the handlers need, made ready while the display is held.
+struct HeldMode {
+    struct sigaction keptPipe = {};  // SIGPIPE's action before the display was held
+};
+HeldMode held;
+
+// A SIGPIPE raised by a write of this process's own (the reader has gone) is
+// let pass: the write fails with EPIPE. One from anyone else goes on to the
+// action it had before (the orderly end, 128 + 13), or stays ignored.
+extern "C" void onPipe(int signal, siginfo_t* info, void*) {
+    if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) {
+        return;
+    }
+    if ((held.keptPipe.sa_flags & SA_SIGINFO) != 0) {
+        held.keptPipe.sa_sigaction(signal, info, nullptr);
+    } else if (held.keptPipe.sa_handler != SIG_IGN && held.keptPipe.sa_handler != SIG_DFL) {
+        held.keptPipe.sa_handler(signal);
+    } else if (held.keptPipe.sa_handler == SIG_DFL) {
+        sigaction(SIGPIPE, &held.keptPipe, nullptr);
+        raise(SIGPIPE);
+    }
+}
 
 // Writes all of `text` on standard output; the error says why it cannot. A
 // terminating signal that cuts it short is no error: the program ends at its
@@ -109,10 +133,14 @@ bool LineFrontEnd::takeMode() {
             keptSettings_ = settings;
         }
     }
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &keptPipeAction_);
+    struct sigaction pipe = {};
+    pipe.sa_sigaction = onPipe;
+    pipe.sa_flags = SA_SIGINFO;
+    sigemptyset(&pipe.sa_mask);
+    sigaction(SIGPIPE, nullptr, &held.keptPipe);
+    if (held.keptPipe.sa_handler != SIG_IGN) {  // ignored at start: left ignored
+        sigaction(SIGPIPE, &pipe, nullptr);
+    }
     inMode_ = true;
     return true;
 }
@@ -137,7 +165,7 @@ void LineFrontEnd::giveBack() {
         tcsetattr(STDIN_FILENO, TCSANOW, &*keptSettings_);
         keptSettings_.reset();
     }
-    sigaction(SIGPIPE, &keptPipeAction_, nullptr);
+    sigaction(SIGPIPE, &held.keptPipe, nullptr);
     inMode_ = false;
 }
 
