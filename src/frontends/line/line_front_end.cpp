@@ -11,6 +11,10 @@
 // fails instead of ending the process with the terminal's settings still
 // changed; a SIGPIPE sent from outside ends the run as any terminating signal
 // does, with status 141.
+//
+// Ctrl+Z (or any stop) and then fg: the shell puts its own settings back on
+// the terminal while Daywell is stopped, so on SIGCONT, when Daywell is again
+// in the foreground, its raw mode is taken again.
 #include "frontends/line/line_front_end.hpp"
 
 #include <langinfo.h>
@@ -73,6 +77,9 @@ class LineFrontEnd final : public frontends::SelfContainedFrontEnd {
 // What the handlers need, made ready while the display is held.
 struct HeldMode {
     struct sigaction keptPipe = {};  // SIGPIPE's action before the display was held
+    struct sigaction keptContinue = {};
+    termios raw{};
+    bool rawTaken = false;
 };
 HeldMode held;
 
@@ -91,6 +98,17 @@ extern "C" void onPipe(int signal, siginfo_t* info, void*) {
         sigaction(SIGPIPE, &held.keptPipe, nullptr);
         raise(SIGPIPE);
     }
+}
+
+// Going on after a stop: the raw mode again, if Daywell holds the terminal's
+// foreground (after bg it would only be stopped again for touching it; the
+// next fg continues it once more).
+extern "C" void onContinue(int) {
+    const int savedErrno = errno;
+    if (held.rawTaken && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &held.raw);
+    }
+    errno = savedErrno;
 }
 
 // Writes all of `text` on standard output; the error says why it cannot. A
@@ -131,6 +149,8 @@ bool LineFrontEnd::takeMode() {
         raw.c_cc[VTIME] = 0;
         if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
             keptSettings_ = settings;
+            held.raw = raw;
+            held.rawTaken = true;
         }
     }
     struct sigaction pipe = {};
@@ -141,6 +161,11 @@ bool LineFrontEnd::takeMode() {
     if (held.keptPipe.sa_handler != SIG_IGN) {  // ignored at start: left ignored
         sigaction(SIGPIPE, &pipe, nullptr);
     }
+    struct sigaction resume = {};
+    resume.sa_handler = onContinue;
+    resume.sa_flags = SA_RESTART;
+    sigemptyset(&resume.sa_mask);
+    sigaction(SIGCONT, &resume, &held.keptContinue);
     inMode_ = true;
     return true;
 }
@@ -161,6 +186,8 @@ void LineFrontEnd::giveBack() {
     if (!inMode_) {
         return;
     }
+    sigaction(SIGCONT, &held.keptContinue, nullptr);
+    held.rawTaken = false;
     if (keptSettings_) {
         tcsetattr(STDIN_FILENO, TCSANOW, &*keptSettings_);
         keptSettings_.reset();
