@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/output.hpp"
 #include "app/whole_file.hpp"
@@ -52,6 +53,38 @@ std::string problem(const std::string& path, int error) {
     return quoted(path) + ": " + std::strerror(error);
 }
 
+// Why the folder or file at `path` (of that status) cannot be trusted, and
+// how to mend it; empty when it can. As for ssh's own folder: it must be the
+// user's own, and no one else may write in it.
+std::string untrusted(const std::string& path, const struct stat& status) {
+    if (status.st_uid != ::geteuid()) {
+        return quoted(path) + ": it belongs to user " + std::to_string(status.st_uid) +
+               ", not to you (user " + std::to_string(::geteuid()) +
+               "), and Daywell trusts no one else's; make it yours (chown " +
+               std::to_string(::geteuid()) + " " + quoted(path) + ") or remove it";
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return quoted(path) +
+               ": others than you can write in it, and Daywell trusts it only when they cannot; "
+               "take their writing away (chmod go-w " +
+               quoted(path) + ")";
+    }
+    return {};
+}
+
+// Makes each missing folder of `path` (an absolute path), 0700.
+Result<void> makeFolders(const std::string& path) {
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string part = path.substr(0, end);
+        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            return Failure{"cannot make the folder " + problem(part, errno)};
+        }
+        if (end == std::string::npos) {
+            return {};
+        }
+    }
+}
+
 struct Folder {
     int fd = -1;
     std::string path;
@@ -63,8 +96,10 @@ struct Folder {
     std::string file() const { return path + '/' + kFileName; }
 };
 
-// Opens the folder (making it, 0700, and the configuration folder above it
-// when `create`). fd stays -1 when it does not exist and is not to be made.
+// Opens the folder (making it, 0700, and the configuration folder and any
+// missing folder above it when `create`), and refuses one that is not the
+// user's own or that others can write in. fd stays -1 when it does not exist
+// and is not to be made.
 Result<void> openFolder(Folder& folder, bool create) {
     const auto home = configHome();
     if (!home) {
@@ -72,10 +107,8 @@ Result<void> openFolder(Folder& folder, bool create) {
     }
     folder.path = *home + '/' + kFolderName;
     if (create) {
-        for (const std::string& path : {*home, folder.path}) {
-            if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-                return Failure{"cannot make the folder " + problem(path, errno)};
-            }
+        if (const auto made = makeFolders(folder.path); !made) {
+            return made.failure();
         }
     }
     folder.fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -89,6 +122,13 @@ Result<void> openFolder(Folder& folder, bool create) {
             failure = ELOOP;  // O_DIRECTORY may say ENOTDIR of a link
         }
         return Failure{"cannot use the folder " + problem(folder.path, failure)};
+    }
+    struct stat status {};
+    if (::fstat(folder.fd, &status) != 0) {
+        return Failure{"cannot use the folder " + problem(folder.path, errno)};
+    }
+    if (const std::string why = untrusted(folder.path, status); !why.empty()) {
+        return Failure{"cannot use the folder " + why};
     }
     return {};
 }
@@ -126,6 +166,11 @@ Result<std::optional<calendar::DateParts>> readFile(const Folder& folder) {
         }
     }
     ::close(fd);
+    if (readable) {
+        if (const std::string why = untrusted(path, status); !why.empty()) {
+            return Failure{"cannot read the remembered date: " + why};
+        }
+    }
     // The header, a date and a line feed, and nothing else. Daywell writes the
     // date as ISO; a text with its "-" where ISO has it is read as a date
     // either form can make, as it always has been.

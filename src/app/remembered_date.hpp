@@ -7,7 +7,9 @@
 // Only a file Daywell wrote is read or replaced. Anything else in its place (a
 // symbolic link, which is never followed, a folder, a file of other content, a
 // file that cannot be read) is an error that names the file, and is left as it
-// is; `daywell --forget` removes what is there.
+// is; `daywell --forget` removes what is there. A folder or file that is not
+// the user's own, or that group or others can write, is not trusted, as ssh
+// does for its own folder: an error that says which and how to mend it.
 #pragma once
 
 #include <optional>

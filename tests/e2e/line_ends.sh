@@ -53,9 +53,10 @@ for closed in "<&-" "2>&- <&-" "<&- >&- 2>&-" "</dev/null >&-"; do
     [[ ! -s $work/err ]] || fail "--line $closed: standard error: $(cat "$work/err")"
 done
 
-# A terminating signal while it waits for a key: the orderly end, 128 + N.
+# A terminating signal while it waits for a key: the orderly end, 128 + N;
+# a SIGPIPE sent from outside too, unlike one its own write raises (below).
 mkfifo "$work/keys"
-for signal in TERM INT; do
+for signal in TERM INT PIPE; do
     sleep 60 >"$work/keys" &
     holder=$!
     # Emptied here, so that the wait below never sees the last round's title.

@@ -3,8 +3,9 @@
 # `--forget`, in $XDG_CONFIG_HOME/daywell/ or ~/.config/daywell/. The file is
 # 0600 in a 0700 folder and written whole or not at all; a corrupt, foreign
 # or unreadable file, a read-only folder, a full disk (a small tmpfs in a
-# mount namespace of its own) and a planted symbolic link each give an error
-# naming the file, and leave everything as it was.
+# mount namespace of its own), a planted symbolic link and a folder or file
+# someone else owns or can write each give an error naming it, and leave
+# everything as it was.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -173,6 +174,41 @@ run --remember 1991-03-20 --today 1998-06-15
 expect_error 1 "symbolic link" "--remember through a planted folder link"
 [[ -z $(ls -A "$work/other") ]] || fail "--remember wrote through a planted folder link"
 rm "$XDG_CONFIG_HOME/daywell"
+
+# 7b. Trust, as for ssh's own folder: a folder or file someone else owns, or
+# that others can write, is neither read nor written; the message names it,
+# says why and how to mend it, and it is left as it was.
+mkdir -p -m 700 "$(dirname "$xfile")"
+printf 'daywell sobriety date\n1985-05-05\n' >"$xfile"
+chmod 600 "$xfile"
+trust_cases=("folder:777:chmod go-w" "folder:720:chmod go-w" "file:622:chmod go-w" "file:606:chmod go-w")
+if [[ $(id -u) -eq 0 ]]; then
+    # Someone else's: made by nobody, open to all as in the attack, or readable.
+    trust_cases+=("folder:nobody/777:chown $(id -u)" "folder:nobody/755:chown $(id -u)" "file:nobody/644:chown $(id -u)")
+fi
+for case in "${trust_cases[@]}"; do
+    IFS=: read -r what change mend <<<"$case"
+    target=$xfile
+    [[ $what == folder ]] && target=$(dirname "$xfile")
+    [[ $change == nobody/* ]] && chown nobody "$target"
+    chmod "${change#nobody/}" "$target"
+    run --print --today 1998-06-15 --format=days
+    expect_error 1 "$target'" "--print with the $what $change"
+    grep -qF "$mend '$target'" "$work/err" || fail "the $what $change: no mending in '$(cat "$work/err")'"
+    run --remember 1991-03-20 --today 1998-06-15
+    expect_error 1 "$target'" "--remember with the $what $change"
+    [[ $(tail -n1 "$xfile") == 1985-05-05 ]] || fail "--remember wrote with the $what $change"
+    chown "$(id -u)" "$target"
+    chmod 700 "$(dirname "$xfile")"
+    chmod 600 "$xfile"
+done
+rm -f "$xfile"
+# Missing folders above XDG_CONFIG_HOME are made too, each 0700.
+XDG_CONFIG_HOME=$work/deep/er/xdg run --remember 1991-03-20 --today 1998-06-15
+expect 0 "--remember under missing folders"
+for folder in deep deep/er deep/er/xdg deep/er/xdg/daywell; do
+    [[ $(mode_of "$work/$folder") == 700 ]] || fail "$work/$folder made with mode $(mode_of "$work/$folder")"
+done
 
 # A write cut short by the file size limit (10 bytes of the file's 33): with
 # SIGXFSZ ignored, an error and the old date whole; with it at its default, the

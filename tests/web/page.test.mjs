@@ -1,7 +1,8 @@
 // The page as a person gets it: from disk and from a static server, with no
 // request after it has loaded; the picture as exact square blocks of device
 // pixels on a high-DPI screen, at the largest whole factor that fits; F11 and
-// Alt+Enter for the full screen; the README's picture of it.
+// Alt+Enter for the full screen; the README's picture of it; audio refused or
+// failing, which leaves the keys and the beeps' pauses as they are.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -9,8 +10,8 @@ import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import {
-  HEIGHT, WIDTH, canvasPixels, differences, fileUrl, launch, openPage, readPng, serveSite, snap,
-  splitKeys, waitForKeyWait,
+  HEIGHT, WIDTH, canvasPixels, differences, fileUrl, launch, openPage, pageStatus, readPng,
+  serveSite, snap, splitKeys, waitForKeyWait,
 } from "./support.mjs";
 
 const SOURCE_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -165,3 +166,32 @@ test("the README's picture of the page is the page", async () => {
             "README.md shows docs/web.png");
   await context.close();
 });
+
+// Audio faults, each made by a script run before the page's own: the run goes
+// on as without a sound device, every key taken, every beep a pause, no error.
+const AUDIO_FAULTS = {
+  "audio refused": () => {
+    window.AudioContext = class {
+      constructor() { throw new DOMException("refused", "NotAllowedError"); }
+    };
+  },
+  "the oscillator failing": () => {
+    AudioContext.prototype.createOscillator = function () { throw new Error("no oscillator"); };
+  },
+};
+for (const [fault, before] of Object.entries(AUDIO_FAULTS)) {
+  test(`with ${fault}, the keys reach the program and each beep is its pause`, async () => {
+    const { context, page, problems } = await openPage(browser, { today: "06-15-1998", before });
+    const keys = "y01-45-1990";
+    const expected = snap("06-15-1998", keys + "q");
+    const beeps = Number(/^beeps (\d+)$/m.exec(expected.ending)[1]);
+    assert.ok(beeps > 0, "the keys make a beep");
+    await typeToResults(page, keys);
+    const status = await pageStatus(page);
+    assert.equal(status.beeps, beeps, "every beep, as daywell-snap counts them");
+    const { count } = differences(await canvasPixels(page), expected.pictures.at(-1), WIDTH);
+    assert.equal(count, 0, "the screen after the keys as daywell-snap draws it");
+    assert.deepEqual(problems, [], "no page error");
+    await context.close();
+  });
+}

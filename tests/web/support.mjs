@@ -83,8 +83,12 @@ export function fileUrl() {
 
 // Opens the page in a new context and waits until the program asks for its
 // first key. `today` pins the date; `url` defaults to the page on disk.
-export async function openPage(browser, { today, url = fileUrl(), ...options } = {}) {
+// `before` is a script run in the page before anything else.
+export async function openPage(browser, { today, url = fileUrl(), before, ...options } = {}) {
   const context = await browser.newContext({ viewport: { width: 800, height: 600 }, ...options });
+  if (before) {
+    await context.addInitScript(before);
+  }
   if (today) {
     await context.addInitScript(pinDate(today));
   }

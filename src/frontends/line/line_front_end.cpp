@@ -6,9 +6,15 @@
 //
 // A write to standard output that fails for good (the reader has gone) is an
 // error: the present throws, the program undoes its correction and gives the
-// display back, and daywell says why and ends with status 1. SIGPIPE is ignored
-// while the display is held, so that such a write fails instead of ending the
-// process with the terminal's settings still changed.
+// display back, and daywell says why and ends with status 1. While the display
+// is held, a SIGPIPE that such a write raises is let pass, so that the write
+// fails instead of ending the process with the terminal's settings still
+// changed; a SIGPIPE sent from outside ends the run as any terminating signal
+// does, with status 141.
+//
+// Ctrl+Z (or any stop) and then fg: the shell puts its own settings back on
+// the terminal while Daywell is stopped, so on SIGCONT, when Daywell is again
+// in the foreground, its raw mode is taken again.
 #include "frontends/line/line_front_end.hpp"
 
 #include <langinfo.h>
@@ -62,12 +68,48 @@ class LineFrontEnd final : public frontends::SelfContainedFrontEnd {
     const bool utf8_;
     bool inMode_ = false;
     std::optional<termios> keptSettings_;  // the terminal's own, while they are changed
-    struct sigaction keptPipeAction_ = {};
-    std::optional<ScreenReading> shown_;  // how the last present read
-    std::string pending_;                 // bytes read and not yet taken as keystrokes
+    std::optional<ScreenReading> shown_;   // how the last present read
+    std::string pending_;                  // bytes read and not yet taken as keystrokes
     bool inputClosed_ = false;
     bool ended_ = false;
 };
+
+// What the handlers need, made ready while the display is held.
+struct HeldMode {
+    struct sigaction keptPipe = {};  // SIGPIPE's action before the display was held
+    struct sigaction keptContinue = {};
+    termios raw{};
+    bool rawTaken = false;
+};
+HeldMode held;
+
+// A SIGPIPE raised by a write of this process's own (the reader has gone) is
+// let pass: the write fails with EPIPE. One from anyone else goes on to the
+// action it had before (the orderly end, 128 + 13), or stays ignored.
+extern "C" void onPipe(int signal, siginfo_t* info, void*) {
+    if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) {
+        return;
+    }
+    if ((held.keptPipe.sa_flags & SA_SIGINFO) != 0) {
+        held.keptPipe.sa_sigaction(signal, info, nullptr);
+    } else if (held.keptPipe.sa_handler != SIG_IGN && held.keptPipe.sa_handler != SIG_DFL) {
+        held.keptPipe.sa_handler(signal);
+    } else if (held.keptPipe.sa_handler == SIG_DFL) {
+        sigaction(SIGPIPE, &held.keptPipe, nullptr);
+        raise(SIGPIPE);
+    }
+}
+
+// Going on after a stop: the raw mode again, if Daywell holds the terminal's
+// foreground (after bg it would only be stopped again for touching it; the
+// next fg continues it once more).
+extern "C" void onContinue(int) {
+    const int savedErrno = errno;
+    if (held.rawTaken && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &held.raw);
+    }
+    errno = savedErrno;
+}
 
 // Writes all of `text` on standard output; the error says why it cannot. A
 // terminating signal that cuts it short is no error: the program ends at its
@@ -107,12 +149,23 @@ bool LineFrontEnd::takeMode() {
         raw.c_cc[VTIME] = 0;
         if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
             keptSettings_ = settings;
+            held.raw = raw;
+            held.rawTaken = true;
         }
     }
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &keptPipeAction_);
+    struct sigaction pipe = {};
+    pipe.sa_sigaction = onPipe;
+    pipe.sa_flags = SA_SIGINFO;
+    sigemptyset(&pipe.sa_mask);
+    sigaction(SIGPIPE, nullptr, &held.keptPipe);
+    if (held.keptPipe.sa_handler != SIG_IGN) {  // ignored at start: left ignored
+        sigaction(SIGPIPE, &pipe, nullptr);
+    }
+    struct sigaction resume = {};
+    resume.sa_handler = onContinue;
+    resume.sa_flags = SA_RESTART;
+    sigemptyset(&resume.sa_mask);
+    sigaction(SIGCONT, &resume, &held.keptContinue);
     inMode_ = true;
     return true;
 }
@@ -133,11 +186,13 @@ void LineFrontEnd::giveBack() {
     if (!inMode_) {
         return;
     }
+    sigaction(SIGCONT, &held.keptContinue, nullptr);
+    held.rawTaken = false;
     if (keptSettings_) {
         tcsetattr(STDIN_FILENO, TCSANOW, &*keptSettings_);
         keptSettings_.reset();
     }
-    sigaction(SIGPIPE, &keptPipeAction_, nullptr);
+    sigaction(SIGPIPE, &held.keptPipe, nullptr);
     inMode_ = false;
 }
 

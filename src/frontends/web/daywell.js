@@ -293,16 +293,40 @@
   });
 
   // ---- Speaker. Browsers let a page sound only after a key or a tap, so the
-  // audio starts at the first of them.
+  // audio starts at the first of them. Audio that is refused or fails is no
+  // error: the page goes on without it, and a beep is its pause alone, as
+  // where there is no sound device.
   let audio = null;
+  let audioRefused = false;
 
   function startAudio() {
     const Audio = window.AudioContext || window.webkitAudioContext;
-    if (!audio && Audio) {
-      audio = new Audio();
+    try {
+      if (!audio && !audioRefused && Audio) {
+        audio = new Audio();
+      }
+      if (audio && audio.state === "suspended") {
+        audio.resume().catch(function () {});
+      }
+    } catch (error) {
+      audio = null;
+      audioRefused = true;
     }
-    if (audio && audio.state === "suspended") {
-      audio.resume().catch(function () {});
+  }
+
+  function sound() {
+    try {
+      const tone = audio.createOscillator();
+      const volume = audio.createGain();
+      tone.type = "square";
+      tone.frequency.value = BEEP_HZ;
+      volume.gain.value = 0.1;
+      tone.connect(volume).connect(audio.destination);
+      const now = audio.currentTime;
+      tone.start(now);
+      tone.stop(now + BEEP_TONE_S);
+    } catch (error) {
+      // No tone this time; the pause still comes.
     }
   }
 
@@ -310,15 +334,7 @@
     return waitFor(function () {
       status.beeps++;
       if (audio) {
-        const tone = audio.createOscillator();
-        const volume = audio.createGain();
-        tone.type = "square";
-        tone.frequency.value = BEEP_HZ;
-        volume.gain.value = 0.1;
-        tone.connect(volume).connect(audio.destination);
-        const now = audio.currentTime;
-        tone.start(now);
-        tone.stop(now + BEEP_TONE_S);
+        sound();
       }
       return new Promise(function (over) {
         setTimeout(over, BEEP_PAUSE_MS);
