@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "answer/ics_form.hpp"
 #include "answer/print_answer.hpp"
+#include "answer/print_calendar.hpp"
 #include "answer/results_image.hpp"
 #include "app/build_config.hpp"
 #include "app/interactive.hpp"

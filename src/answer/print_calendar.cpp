@@ -1,4 +1,4 @@
-#include "answer/ics_form.hpp"
+#include "answer/print_calendar.hpp"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // sequence, text values escaped, CRLF line ends, and events whose UIDs stay the
 // same from one day to the next. Its events against the JSON form, read by a
 // real iCalendar parser, are in e2e/print_forms.sh.
-#include "answer/ics_form.hpp"
+#include "answer/print_calendar.hpp"
 
 #include <gtest/gtest.h>
 
