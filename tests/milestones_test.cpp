@@ -177,4 +177,69 @@ TEST(Milestones, EveryMilestoneOfFourYearsIsTheFirstDayTheSpanReachesIt) {
     EXPECT_GE(checked, 1461 * 3 * 2);
 }
 
+// The milestones ahead (the calendar file's) are those nextMilestones names as
+// the days go by: asked on today, then on the day after the earliest it names,
+// and so on, up to the tenth anniversary to come. Sobriety dates 37 days apart
+// over 1980 to 2010, the 1st of a month and 29 February among them, each asked
+// about 0, 200 and 3,000 days on.
+TEST(Milestones, TheOnesAheadAreTheNextOnesAsTheDaysGoBy) {
+    std::vector<DateParts> sobrieties;
+    for (sys_days sobrietyDay = sys_days{year{1980} / January / 1};
+         sobrietyDay <= sys_days{year{2010} / December / 31}; sobrietyDay += days{37}) {
+        const DateParts sobriety = parts(sobrietyDay);
+        sobrieties.push_back(sobriety);
+        sobrieties.push_back(DateParts{sobriety.year, sobriety.month, 1});
+        if (sobriety.year % 4 == 0) {
+            sobrieties.push_back(DateParts{sobriety.year, 2, 29});
+        }
+    }
+    int checked = 0;
+    for (const DateParts& sobriety : sobrieties) {
+        for (const int on : {0, 200, 3000}) {
+            const sys_days today = chronoDay(sobriety) + days{on};
+            const std::vector<Milestone> ahead =
+                daywell::answer::milestonesAhead(sobriety, parts(today), 10);
+            SCOPED_TRACE(std::to_string(sobriety.year) + "-" + std::to_string(sobriety.month) +
+                         "-" + std::to_string(sobriety.day) + " + " + std::to_string(on));
+            std::vector<int> years;
+            for (const Milestone& m : ahead) {
+                if (m.kind == daywell::answer::MilestoneKind::anniversary) {
+                    years.push_back(m.count);
+                }
+            }
+            ASSERT_EQ(years.size(), 10U);
+            for (std::size_t i = 1; i < years.size(); ++i) {
+                ASSERT_EQ(years[i], years[0] + static_cast<int>(i));
+            }
+            const sys_days last = chronoDay(ahead.back().date);
+
+            std::vector<Milestone> walked;
+            for (sys_days asked = today; asked <= last;) {
+                const std::vector<Milestone> next =
+                    daywell::answer::nextMilestones(sobriety, parts(asked));
+                for (Milestone m : next) {
+                    m.daysLeft = (chronoDay(m.date) - today).count();
+                    if (chronoDay(m.date) <= last &&
+                        std::find(walked.begin(), walked.end(), m) == walked.end()) {
+                        walked.push_back(m);
+                    }
+                }
+                asked = chronoDay(next.front().date) + days{1};
+            }
+            std::stable_sort(
+                walked.begin(), walked.end(),
+                [](const Milestone& a, const Milestone& b) { return a.daysLeft < b.daysLeft; });
+            ASSERT_EQ(ahead.size(), walked.size());
+            for (std::size_t i = 0; i < ahead.size(); ++i) {
+                EXPECT_EQ(ahead[i].name, walked[i].name);
+                EXPECT_EQ(ahead[i], walked[i]) << ahead[i].name;
+                EXPECT_EQ(ahead[i].daysLeft, (chronoDay(ahead[i].date) - today).count());
+                expectFirstDayReached(sobriety, ahead[i]);
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 600);
+}
+
 }  // namespace

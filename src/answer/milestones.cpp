@@ -75,25 +75,31 @@ calendar::DateParts monthsMark(const calendar::DateParts& sobriety, int months) 
     return dateOfDayNumber(number);
 }
 
-std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
-                                      const calendar::DateParts& today) {
-    const int start = dayNumber(sobriety);
-    const int now = dayNumber(today);
-    const auto reached = [now](const calendar::DateParts& date) { return dayNumber(date) >= now; };
+namespace {
 
-    // Anniversary N is reached in the sobriety year + N or the year before, so
-    // none up to today's year - the sobriety year - 1 is reached yet: the search
-    // starts there rather than at the first.
+// The number of years of the first anniversary on or after day number `now`.
+// Anniversary N is reached in the sobriety year + N or the year before, so
+// none up to today's year - the sobriety year - 1 is reached yet: the search
+// starts there rather than at the first.
+int nextAnniversaryYears(const calendar::DateParts& sobriety, const calendar::DateParts& today) {
+    const int now = dayNumber(today);
     int years = std::max(1, today.year - sobriety.year - 1);
-    while (!reached(monthsMark(sobriety, 12 * years))) {
+    while (dayNumber(monthsMark(sobriety, 12 * years)) < now) {
         ++years;
     }
-    const Milestone anniversary =
-        milestone(MilestoneKind::anniversary, years, "year", monthsMark(sobriety, 12 * years), now);
+    return years;
+}
 
-    std::vector<Milestone> found{anniversary};
-    // The early marks in order; after them the marks are the anniversaries.
-    const std::vector<Milestone> early = {
+Milestone anniversaryOf(const calendar::DateParts& sobriety, int years, int now) {
+    return milestone(MilestoneKind::anniversary, years, "year", monthsMark(sobriety, 12 * years),
+                     now);
+}
+
+// The customary early marks in order; after them the marks are the
+// anniversaries.
+std::vector<Milestone> earlyMarks(const calendar::DateParts& sobriety, int now) {
+    const int start = dayNumber(sobriety);
+    return {
         milestone(MilestoneKind::mark, 24, "hour", dayMark(start, 1), now),
         milestone(MilestoneKind::mark, 30, "day", dayMark(start, 30), now),
         milestone(MilestoneKind::mark, 60, "day", dayMark(start, 60), now),
@@ -101,21 +107,77 @@ std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
         milestone(MilestoneKind::mark, 6, "month", monthsMark(sobriety, 6), now),
         milestone(MilestoneKind::mark, 9, "month", monthsMark(sobriety, 9), now),
     };
+}
+
+// The round totals of days: 1,000 and 5,000, then every 5,000.
+int firstTotal() {
+    return 1000;
+}
+int totalAfter(int total) {
+    return total < 5000 ? 5000 : total + 5000;
+}
+
+Milestone totalOf(int start, int total, int now) {
+    return milestone(MilestoneKind::total, total, "day", dayMark(start, total), now);
+}
+
+// Earliest first; milestones of one day keep their order.
+void sortByDay(std::vector<Milestone>& milestones) {
+    std::stable_sort(
+        milestones.begin(), milestones.end(),
+        [](const Milestone& a, const Milestone& b) { return a.daysLeft < b.daysLeft; });
+}
+
+}  // namespace
+
+std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
+                                      const calendar::DateParts& today) {
+    const int start = dayNumber(sobriety);
+    const int now = dayNumber(today);
+
+    std::vector<Milestone> found{
+        anniversaryOf(sobriety, nextAnniversaryYears(sobriety, today), now)};
+    const std::vector<Milestone> early = earlyMarks(sobriety, now);
     const auto nextEarly = std::find_if(early.begin(), early.end(),
                                         [](const Milestone& m) { return m.daysLeft >= 0; });
     if (nextEarly != early.end()) {
         found.push_back(*nextEarly);
     }
 
-    int total = 1000;
+    int total = firstTotal();
     while (dayNumber(dayMark(start, total)) < now) {
-        total = total < 5000 ? 5000 : total + 5000;
+        total = totalAfter(total);
     }
-    found.push_back(milestone(MilestoneKind::total, total, "day", dayMark(start, total), now));
+    found.push_back(totalOf(start, total, now));
 
-    std::stable_sort(found.begin(), found.end(), [](const Milestone& a, const Milestone& b) {
-        return a.daysLeft < b.daysLeft;
-    });
+    sortByDay(found);
+    return found;
+}
+
+std::vector<Milestone> milestonesAhead(const calendar::DateParts& sobriety,
+                                       const calendar::DateParts& today, int anniversaries) {
+    const int start = dayNumber(sobriety);
+    const int now = dayNumber(today);
+
+    std::vector<Milestone> found;
+    const int first = nextAnniversaryYears(sobriety, today);
+    for (int years = first; years < first + anniversaries; ++years) {
+        found.push_back(anniversaryOf(sobriety, years, now));
+    }
+    const int last = found.empty() ? -1 : found.back().daysLeft;
+    for (const Milestone& mark : earlyMarks(sobriety, now)) {
+        if (mark.daysLeft >= 0 && mark.daysLeft <= last) {
+            found.push_back(mark);
+        }
+    }
+    for (int total = firstTotal(); dayNumber(dayMark(start, total)) - now <= last;
+         total = totalAfter(total)) {
+        if (dayNumber(dayMark(start, total)) >= now) {
+            found.push_back(totalOf(start, total, now));
+        }
+    }
+
+    sortByDay(found);
     return found;
 }
 

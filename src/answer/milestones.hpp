@@ -43,6 +43,13 @@ struct Milestone {
 std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
                                       const calendar::DateParts& today);
 
+// The milestones on or after `today` up to the day of the `anniversaries`-th
+// anniversary to come, earliest first: those anniversaries, the customary early
+// marks not yet passed and the round totals of days, each on the day
+// nextMilestones names it. Same precondition; `anniversaries` at least 1.
+std::vector<Milestone> milestonesAhead(const calendar::DateParts& sobriety,
+                                       const calendar::DateParts& today, int anniversaries);
+
 // The first day whose shown span has `months` months or more (years counted
 // as 12), by the rule above.
 // Precondition: `sobriety` real, from 1900 on; months at least 1.

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "answer/print_answer.hpp"
+#include "answer/print_calendar.hpp"
 #include "answer/results_image.hpp"
 #include "app/build_config.hpp"
 #include "app/interactive.hpp"
@@ -55,8 +56,10 @@ constexpr std::string_view kUsage =
     "  --print DATE        print the answer for this sobriety date and exit;\n"
     "                      without DATE, for the remembered one\n"
     "  --today DATE        answer as if today were DATE (1980 to 2099)\n"
-    "  --format FORMAT     text (the default), line, days, json, or png (the\n"
-    "                      results screen as a 640 x 480 picture)\n"
+    "  --format FORMAT     text (the default), line, days, json, ics (the\n"
+    "                      milestones of the next ten years as a calendar\n"
+    "                      file), or png (the results screen as a 640 x 480\n"
+    "                      picture)\n"
     "  --output FILE       write the answer to FILE instead of standard output\n"
     "                      (- is standard output)\n"
     "  --scale N           --format=png N times as large, 1 to 10\n"
@@ -191,6 +194,8 @@ int printMode(const Options& options) {
             return writeAnswer(options, daywell::answer::daysForm(answer));
         case PrintFormat::json:
             return writeAnswer(options, daywell::answer::jsonForm(answer));
+        case PrintFormat::ics:
+            return writeAnswer(options, daywell::answer::icsForm(answer));
         case PrintFormat::png:
             break;
     }

@@ -77,11 +77,12 @@ const option kLongOptions[] = {
 };
 constexpr const char* kShortOptions = ":hV";
 
-constexpr std::array<std::pair<std::string_view, PrintFormat>, 5> kFormats = {{
+constexpr std::array<std::pair<std::string_view, PrintFormat>, 6> kFormats = {{
     {"text", PrintFormat::text},
     {"line", PrintFormat::line},
     {"days", PrintFormat::days},
     {"json", PrintFormat::json},
+    {"ics", PrintFormat::ics},
     {"png", PrintFormat::png},
 }};
 
@@ -217,7 +218,7 @@ Result<Options> parseOptions(int argc, char** argv) {
                 }
                 if (!known) {
                     return Failure{"invalid argument " + quoted(optarg) +
-                                   " for '--format': it is text, line, days, json or png"};
+                                   " for '--format': it is text, line, days, json, ics or png"};
                 }
                 if (given.printOnly.empty()) {
                     given.printOnly = name;

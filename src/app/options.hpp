@@ -20,7 +20,7 @@ enum class Mode {
     version,
 };
 
-enum class PrintFormat { text, line, days, json, png };
+enum class PrintFormat { text, line, days, json, ics, png };
 
 struct Options {
     Mode mode = Mode::interactive;

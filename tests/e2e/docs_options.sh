@@ -3,7 +3,7 @@
 # and SYNOPSIS give them, and as the README's table of options has them: the
 # same options with the same arguments everywhere. Likewise the exit statuses
 # of --help and of the page's EXIT STATUS, and the version the page names and
-# the one `daywell --version` prints.
+# the one `daywell --version` prints, and the forms of --format.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -14,15 +14,17 @@ trap 'rm -rf "$work"' EXIT
 
 "$DAYWELL" --help >"$work/help"
 "$DAYWELL" --version >"$work/version"
+# The forms --format takes, as the program names them when it refuses one.
+"$DAYWELL" --print --format=none >/dev/null 2>"$work/formats" || true
 MANWIDTH=80 man -l "$source_dir/data/daywell.1" 2>"$work/man-errors" | col -bx >"$work/page"
 [[ ! -s $work/man-errors ]] || { echo "FAIL: man -l: $(cat "$work/man-errors")" >&2; exit 1; }
 
 python3 - "$work/help" "$work/page" "$source_dir/README.md" "$work/version" \
-    "$source_dir/data/daywell.1" <<'EOF'
+    "$source_dir/data/daywell.1" "$work/formats" <<'EOF'
 import re
 import sys
 
-help_text, page, readme, version, source = (open(p, encoding="utf-8").read() for p in sys.argv[1:6])
+help_text, page, readme, version, source, refusal = (open(p, encoding="utf-8").read() for p in sys.argv[1:7])
 failures = []
 
 def section(text, title):
@@ -78,6 +80,28 @@ for name, text in (("--help", help_text), ("the manual page", page), ("the READM
     flat = " ".join(text.split())
     if "day 1" not in flat:
         failures.append(f"{name} does not state that the sobriety date is day 1")
+
+# The forms of --format: those the program takes are the ones each describes.
+formats = re.search(r"it is ([a-z, ]+) or ([a-z]+)$", refusal.strip(), flags=re.M)
+formats = set(formats.group(1).split(", ")) | {formats.group(2)} if formats else set()
+if len(formats) < 5:
+    failures.append(f"the forms of --format in its refusal: {refusal!r}")
+def entry(text, start, stop):
+    """The description of an option: from its name (at a line's start) to `stop`."""
+    match = re.search(rf"^{re.escape(start)}(.*?)(?={stop}|\Z)", text, flags=re.M | re.S)
+    return match.group(1) if match else ""
+described = {
+    "--help": set(re.findall(r"[a-z]+", entry(help_text, "  --format FORMAT", r"^  -"))),
+    "the manual page": set(re.findall(r"^\.B ([a-z]+)$", entry(source, '.BI \\-\\-format " FORMAT"', r"^\.TP"),
+                                      flags=re.M)),
+    "the README": set(re.findall(r"`([a-z]+)`", entry(readme, "| `--format FORMAT` |", r"\n"))),
+}
+for name, words in described.items():
+    if not formats <= words:
+        failures.append(f"{name} does not describe the forms {sorted(formats - words)} of --format")
+if set(described["the manual page"]) != formats or set(described["the README"]) != formats:
+    failures.append(f"--format: the program takes {sorted(formats)}, the page names "
+                    f"{sorted(described['the manual page'])}, the README {sorted(described['the README'])}")
 
 # The version in the page's title line (the first line of --version).
 want = version.splitlines()[0].strip().removeprefix("daywell ")

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The forms of `daywell --print` (--format text, line, days, json, png), with
+# The forms of `daywell --print` (--format text, line, days, json, ics, png), with
 # --today, --output and --scale, as a script sees them; the next milestones in
 # each; writes that fail (a full disk, a closed pipe); and the command line
 # read the GNU way: abbreviations, `--`, `=`, and its usage errors, every
-# argument echoed quoted. JSON is read with python3's json module, pictures
+# argument echoed quoted. JSON is read with python3's json module, calendar
+# files with python3-icalendar, pictures
 # with the standard library's zlib, and compared with daywell-snap's.
 set -euo pipefail
 
@@ -121,6 +122,104 @@ print("json", sys.argv[2], sys.argv[3], "ok")
 PYEOF
 done
 
+# 3b. ics, read by a real iCalendar parser (Debian's python3-icalendar, for
+# Debian's python3) and checked against the JSON form: asked on today, then on
+# the day after the earliest milestone it names, and so on, the JSON's
+# milestones up to the tenth anniversary to come are the file's events. A 1st
+# of the month, a 29 February, one whose ten years pass 5,000 days and one
+# whose pass 10,000, a first day, and the last today the dates allow.
+ics_python=/usr/bin/python3
+"$ics_python" -c 'import icalendar' 2>/dev/null ||
+    fail "ics: Debian's python3-icalendar is not installed for $ics_python (tools/bootstrap installs it)"
+for pair in 2005-08-01:2012-07-31 1996-02-29:2000-02-29 03-20-1991:1998-06-15 1998-06-15:2020-01-01 \
+    2026-12-22:2026-12-22 1900-01-01:2099-12-31; do
+    run --print "${pair%%:*}" --today "${pair#*:}" --format=ics
+    [[ $status -eq 0 && ! -s $work/err ]] || { fail "ics for $pair: status $status, $(cat "$work/err")"; continue; }
+    cp "$work/out" "$work/ics"
+    run --print "${pair%%:*}" --today "${pair#*:}" --format=ics --output "$work/file.ics"
+    [[ $status -eq 0 && ! -s $work/out ]] && cmp -s "$work/ics" "$work/file.ics" || fail "ics for $pair: --output FILE differs"
+    run --print "${pair%%:*}" --today "${pair#*:}" --format=ics --output -
+    cmp -s "$work/ics" "$work/out" || fail "ics for $pair: --output - differs"
+    "$ics_python" - "$work/ics" "${pair%%:*}" "${pair#*:}" "${unprivileged[@]}" "$DAYWELL" <<'PYEOF' || fail "ics for $pair"
+import datetime
+import json
+import subprocess
+import sys
+
+import icalendar
+
+path, sobriety_text, today_text, command = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+raw = open(path, "rb").read()
+
+def day(text):
+    if text[4] == "-":
+        return datetime.date.fromisoformat(text)
+    month, day_, year = text.split("-")
+    return datetime.date(int(year), int(month), int(day_))
+
+sobriety, today = day(sobriety_text), day(today_text)
+
+# The lines as written: CRLF ends, at most 75 octets, folds outside UTF-8 sequences.
+assert raw.endswith(b"END:VCALENDAR\r\n"), raw[-40:]
+assert raw.count(b"\n") == raw.count(b"\r\n") == raw.count(b"\r"), "a line end that is not CRLF"
+lines = raw.split(b"\r\n")[:-1]
+assert all(len(line) <= 75 for line in lines), max(lines, key=len)
+assert any(line.startswith(b" ") for line in lines), "no folded line: the folding is not exercised"
+unfolded = raw.replace(b"\r\n ", b"").decode("utf-8")
+
+calendar = icalendar.Calendar.from_ical(raw)
+assert calendar.name == "VCALENDAR", calendar.name
+assert str(calendar["VERSION"]) == "2.0", calendar["VERSION"]
+assert str(calendar["PRODID"]).startswith("-//Daywell//"), calendar["PRODID"]
+events = list(calendar.walk("VEVENT"))
+got = {}
+stamp = datetime.datetime.combine(today, datetime.time(0), tzinfo=datetime.timezone.utc)
+for event in events:
+    start = event.decoded("DTSTART")
+    assert type(start) is datetime.date, ("not an all-day date", start)
+    assert event["DTSTART"].params.get("VALUE") == "DATE", event["DTSTART"].params
+    assert event.decoded("DTEND") == start + datetime.timedelta(days=1), event.decoded("DTEND")
+    assert event.decoded("DTSTAMP") == stamp, event.decoded("DTSTAMP")
+    summary = str(event["SUMMARY"])
+    assert summary.endswith(" sober"), summary
+    name = summary[: -len(" sober")]
+    count, unit = int(name.split()[0].replace(",", "")), name.split()[1]
+    unit = unit if unit.endswith("s") else unit + "s"
+    uid = str(event["UID"])
+    assert uid == f"{sobriety:%Y%m%d}-{count}-{unit}@daywell", uid
+    assert uid not in got, ("the UID twice", uid)
+    assert "," not in name or f"SUMMARY:{name.replace(',', chr(92) + ',')} sober" in unfolded, "the comma unescaped"
+    got[uid] = (name, start)
+
+# The day counts by datetime: day N is the sobriety date plus N - 1 days.
+for name, start in got.values():
+    if name.endswith(" days") or name == "24 hours":
+        count = 1 if name == "24 hours" else int(name.split()[0].replace(",", ""))
+        assert start == sobriety + datetime.timedelta(days=count - 1), (name, start)
+    assert start >= today, (name, start)
+anniversaries = sorted(start for name, start in got.values() if name.endswith(("year", "years")))
+assert len(anniversaries) == 10, anniversaries
+
+# The JSON form as the days go by, within the years --today takes.
+last = min(anniversaries[-1], datetime.date(2099, 12, 31))
+walked = {}
+asked = today
+while asked <= last:
+    done = subprocess.run(command + ["--print", sobriety.isoformat(), "--today", asked.isoformat(),
+                                     "--format=json"], stdout=subprocess.PIPE, check=True)
+    milestones = json.loads(done.stdout)["milestones"]
+    for m in milestones:
+        when = datetime.date.fromisoformat(m["date"])
+        if when <= anniversaries[-1]:
+            walked[f"{sobriety:%Y%m%d}-{m['count']}-{m['unit']}@daywell"] = (m["name"], when)
+    asked = datetime.date.fromisoformat(milestones[0]["date"]) + datetime.timedelta(days=1)
+within = {uid: value for uid, value in got.items() if value[1] <= last}
+assert within == {uid: value for uid, value in walked.items() if value[1] <= last}, (
+    sorted(set(within.items()) ^ set(walked.items())))
+print("ics", sobriety_text, today_text, len(events), "events ok")
+PYEOF
+done
+
 # 4. png: the results screen exactly as the program draws it.
 "${unprivileged[@]}" "$DAYWELL_SNAP" --today 06-15-1998 --keys "y03-20-1991" --out "$work/snap" >/dev/null
 run "${readme[@]}" --format=png
@@ -161,6 +260,7 @@ grep -q 'status 2' "$work/tty" || fail "png to a terminal with --output -: '$(ca
 
 # 5. Writes that fail: a full disk is reported, a closed pipe ends quietly.
 for args in "--help" "--version" "${readme[*]}" "${readme[*]} --format=json" "${readme[*]} --format=png" \
+    "${readme[*]} --format=ics" \
     "${readme[*]} --output -" "${readme[*]} --format=png --output=-"; do
     set +e
     # shellcheck disable=SC2086  # the words of each case are meant to split
@@ -301,13 +401,14 @@ expect_usage_error "option '--help' doesn't allow an argument" --help=x
 expect_usage_error "option '--s' is ambiguous; possibilities: '--set-system-clock' '--scale'" --s
 expect_usage_error "option '--today' requires an argument" --print 03-20-1991 --today
 expect_usage_error "option '--help' doesn't allow an argument" --help=me
-expect_usage_error "invalid argument 'svg' for '--format': it is text, line, days, json or png" --print --format svg
-expect_usage_error "invalid argument \$'\\033' for '--format': it is text, line, days, json or png" --print --format $'\e'
+expect_usage_error "invalid argument 'svg' for '--format': it is text, line, days, json, ics or png" --print --format svg
+expect_usage_error "invalid argument \$'\\033' for '--format': it is text, line, days, json, ics or png" --print --format $'\e'
 for scale in 0 11 2x -1 ''; do
     expect_usage_error "invalid argument '$scale' for '--scale': a whole number from 1 to 10" \
         "${readme[@]}" --format=png --scale "$scale"
 done
 expect_usage_error "--scale goes with --format=png" "${readme[@]}" --scale 2
+expect_usage_error "--scale goes with --format=png" "${readme[@]}" --format=ics --scale 2
 expect_usage_error "--format goes with --print" --format=json
 expect_usage_error "--output goes with --print" --output x
 expect_usage_error "--format goes with --print" --remember 1991-03-20 --today 1998-06-15 --format json
