@@ -29,7 +29,9 @@
 // row that has text, the unchanged ones too, so that the new screen reads
 // whole. A field open at both presents writes just what was typed since, the
 // one character, when the field grew by it; when it shrank (Backspace) it
-// writes what is left, and a field that Backspace emptied an empty line.
+// writes what is left, and a field that Backspace emptied an empty line (a
+// screen reader says a blank line as such; a word would be text no screen
+// shows, and a program reading the lines could not tell it from typed text).
 //
 // Beside the rows, what the program said (the record's finishedField and
 // notice, emptied once presented):
