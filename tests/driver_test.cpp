@@ -290,7 +290,11 @@ TEST(ProgramTest, AnUnconfirmedAnswerAsksAgainOnTheSameScreen) {
         ASSERT_EQ(run.waits().size(), 13U);
         expectTitle(run.waits()[1], "06-15-1998");
         EXPECT_EQ(run.keyboard.images[1].pixels, run.keyboard.images[0].pixels);
-        EXPECT_EQ(run.keyboard.images[1].record, run.keyboard.images[0].record);
+        EXPECT_EQ(run.keyboard.images[1].record.cells, run.keyboard.images[0].record.cells);
+        EXPECT_EQ(run.keyboard.images[1].record.input, run.keyboard.images[0].record.input);
+        // Beside the pixels, the answer typed is said once, and nothing refused.
+        EXPECT_EQ(run.keyboard.images[1].record.finishedField, answer);
+        EXPECT_EQ(run.keyboard.images[1].record.notice, "");
         EXPECT_TRUE(isJune15Results(run.waits()[12]));
         EXPECT_TRUE(run.clock.written.empty());
         EXPECT_EQ(run.speaker.beeps, 0);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -88,11 +89,35 @@ TEST(LineText, WritesTheRowsThatChangedInReadingOrder) {
     // A block that is not the field's cursor is a character like any other.
     ScreenRecord block = other;
     put(block, 9, 2, kBlock + "x");
+    // The field finished: its last character typed, then a new screen.
+    ScreenRecord finished = other;
+    finished.finishedField = "12-31-1999";
+    ScreenRecord finishedHere = question("12-31-1999", false);
+    finishedHere.finishedField = "12-31-1999";
+    ScreenRecord refusedHere = finishedHere;
+    refusedHere.notice = "12-31-1999 cannot be used: it is after today.";
+    ScreenRecord refused = other;
+    refused.finishedField = "12-31-1999";
+    refused.notice = refusedHere.notice;
+    ScreenRecord controls = other;
+    controls.notice = "one\ntwo\x1b\x82";
     const std::vector<PresentCase> cases = {
-        {"a key typed: the field as it stands", question("0"), question("03"), "03\n"},
+        {"the first key typed", question(""), question("0"), "0\n"},
+        {"a key typed: that key alone", question("0"), question("03"), "3\n"},
         {"a key the field ignores: the block again, nothing", question("03"), question("03"), ""},
-        {"Backspace", question("03"), question("0"), "0\n"},
+        {"Backspace: what is left", question("03-"), question("03"), "03\n"},
         {"Backspace empties the field: an empty line", question("0"), question(""), "\n"},
+        {"the last key, then a new screen: the whole field first", question("12-31-199"), finished,
+         "12-31-1999\nWelcome\nAnother line\n"},
+        {"the last key on the same screen: the whole field once", question("12-31-199"),
+         finishedHere, "12-31-1999\n"},
+        {"a refusal on the same screen: the field, then why", question("12-31-199"), refusedHere,
+         "12-31-1999\n12-31-1999 cannot be used: it is after today.\n"},
+        {"a refusal, then a new screen: the field, why, then the screen", question("12-31-199"),
+         refused,
+         "12-31-1999\n12-31-1999 cannot be used: it is after today.\nWelcome\n"
+         "Another line\n"},
+        {"a notice with control characters: one line, each as '?'", other, controls, "one?two??\n"},
         {"a field that opens empty: nothing", question("y", false), question(""), ""},
         {"a row's text from its first to its last character", question("03"), twoItems,
          "left" + std::string(64, ' ') + "right\n"},
@@ -111,6 +136,123 @@ TEST(LineText, WritesTheRowsThatChangedInReadingOrder) {
 TEST(LineText, TheFirstPresentWritesEveryRowWithText) {
     EXPECT_EQ(presented(nullptr, question("")), "Welcome\nWhich date?\n");
     EXPECT_EQ(presented(nullptr, question("0")), "Welcome\nWhich date?\n0\n");
+}
+
+// The credit line's "c" with a circle around it (and an "r" so marked) reads
+// as the sign it then is: the sign in UTF-8, the letter in brackets in plain
+// ASCII; a letter without the circle reads as itself.
+TEST(LineText, ACircledLetterReadsAsItsSign) {
+    struct CircleCase {
+        const char* letters;
+        bool utf8;
+        const char* reads;
+    };
+    const std::vector<CircleCase> cases = {
+        {"c", true, "\u00A9 2026"}, {"c", false, "(c) 2026"}, {"C", false, "(C) 2026"},
+        {"r", true, "\u00AE 2026"}, {"R", false, "(R) 2026"}, {"x", true, "x 2026"},
+    };
+    for (const CircleCase& c : cases) {
+        ScreenRecord record;
+        put(record, 28, 39, std::string(c.letters) + " 2026");
+        record.cells[ScreenRecord::index(28, 39)].drawn = daywell::devices::kCircleMark;
+        EXPECT_EQ(presented(nullptr, record, c.utf8), std::string(c.reads) + "\n")
+            << c.letters << (c.utf8 ? " in UTF-8" : " in ASCII");
+    }
+}
+
+// --- The program's lines, on in-memory devices ------------------------------
+
+// The in-memory display, reading each present as the line front end does.
+class ReadingDisplay : public daywell::testing::MemoryDisplay {
+  public:
+    void present(const daywell::devices::ScreenImage& image) override {
+        MemoryDisplay::present(image);
+        ScreenReading now = readScreen(image.record, true);
+        lines += changedLines(shown_ ? &*shown_ : nullptr, now);
+        shown_ = std::move(now);
+    }
+    std::string lines;
+
+  private:
+    std::optional<ScreenReading> shown_;
+};
+
+// The lines of a run of the program with `keys`, today `today`, until the keys
+// run out.
+std::string programLines(const std::string& keys, daywell::calendar::DateParts today,
+                         bool clockRefuses = false) {
+    ReadingDisplay display;
+    daywell::testing::ScriptedKeyboard keyboard(keys);
+    daywell::testing::RecordingSpeaker speaker;
+    daywell::testing::SettableClock clock(today);
+    clock.refuseAll = clockRefuses;
+    daywell::program::runProgram({display, keyboard, speaker, clock});
+    return display.lines;
+}
+
+// Every date the program refuses is followed by one line saying which and
+// why; then the title screen: whole after a sobriety date, its changed rows
+// after a correction, nothing when it has not changed. What the driver checks:
+// the clock's date on "y", a typed correction of today's date (by the clock's
+// text rules, or by the clock itself), the sobriety date with today's.
+TEST(LineText, ARefusedDateIsFollowedByWhyItCannotBeUsed) {
+    struct RefusalCase {
+        std::string keys;
+        daywell::calendar::DateParts today;
+        std::string lines;  // the field and the notice
+        bool clockRefuses = false;
+    };
+    const daywell::calendar::DateParts june15{1998, 6, 15};
+    const std::string title = "Welcome to the Daywell!\n";
+    const std::vector<RefusalCase> cases = {
+        {"y02-30-1991", june15,
+         "02-30-1991\n02-30-1991 cannot be used: February 1991 has no day 30."},
+        {"y02-29-1991", june15,
+         "02-29-1991\n02-29-1991 cannot be used: February 1991 has no day 29."},
+        {"y04-00-1991", june15, "04-00-1991\n04-00-1991 cannot be used: April 1991 has no day 0."},
+        {"y13-20-1991", june15, "13-20-1991\n13-20-1991 cannot be used: there is no month 13."},
+        {"y03-20-1899", june15, "03-20-1899\n03-20-1899 cannot be used: it is before 1900."},
+        {"y06-15-1999", june15, "06-15-1999\n06-15-1999 cannot be used: it is after today."},
+        {"y06-16-1998", june15, "06-16-1998\n06-16-1998 cannot be used: it is after today."},
+        {"y12/31/1999", june15, "12/31/1999\n12/31/1999 cannot be used: it is after today."},
+        {"yYYYYNNNNyy", june15, "YYYYNNNNyy\nYYYYNNNNyy cannot be used: it is not a date."},
+        {"y03-20-yyyy", june15, "03-20-yyyy\n03-20-yyyy cannot be used: it is not a date."},
+        {"n02-29-1999", june15,
+         "02-29-1999\n02-29-1999 cannot be used: February 1999 has no day 29."},
+        {"n13-01-1999", june15, "13-01-1999\n13-01-1999 cannot be used: there is no month 13."},
+        {"n01-01-1979", june15,
+         "01-01-1979\n01-01-1979 cannot be used: it is not from 1980 to 2099."},
+        {"n01-01-2100", june15,
+         "01-01-2100\n01-01-2100 cannot be used: it is not from 1980 to 2099."},
+        {"n12\\31\\1999", june15, "12\\31\\1999\n12\\31\\1999 cannot be used: it is not a date."},
+        {"nY1-01-1999", june15, "Y1-01-1999\nY1-01-1999 cannot be used: it is not a date."},
+        {"n12-22-2026", june15,
+         "12-22-2026\n12-22-2026 cannot be used: the clock would not take it.", true},
+        {"y",
+         {2100, 1, 1},
+         "y\nToday's date 01-01-2100 cannot be used: it is not from 1980 to 2099."},
+        {"y",
+         {1979, 12, 31},
+         "y\nToday's date 12-31-1979 cannot be used: it is not from 1980 to 2099."},
+    };
+    for (const RefusalCase& c : cases) {
+        const std::string lines = programLines(c.keys, c.today, c.clockRefuses);
+        const std::size_t at = lines.find(c.lines + "\n");
+        ASSERT_NE(at, std::string::npos) << c.keys << " wrote:\n" << lines;
+        const std::string rest = lines.substr(at + c.lines.size() + 1);
+        if (c.keys == "y") {  // the title screen as it was: nothing more
+            EXPECT_EQ(rest, "") << c.keys;
+        } else {
+            const std::string then = c.keys[0] == 'n' ? "Today is:\n06-15-1998\n" : title;
+            EXPECT_EQ(rest.substr(0, then.size()), then) << c.keys << " wrote:\n" << lines;
+        }
+        EXPECT_EQ(lines.find("cannot be used", at + c.lines.size()), std::string::npos)
+            << c.keys << ": another notice";
+    }
+    // Dates the program takes: no notice.
+    for (const std::string keys : {"y02-29-1992", "y06-15-1998", "y01-01-1900", "n12-22-2026y"}) {
+        EXPECT_EQ(programLines(keys, june15).find("cannot be used"), std::string::npos) << keys;
+    }
 }
 
 // Every code a cell can hold: none is written as a control character, ESC
@@ -225,7 +367,7 @@ constexpr int kUserLeft = static_cast<int>(daywell::program::EndReason::userLeft
 constexpr int kKeyboardEnded = static_cast<int>(daywell::program::EndReason::keyboardEnded);
 const std::string kTitle =
     "Welcome to the Daywell!\nToday is:\n06-15-1998\nIs this correct [y/n]?\n"
-    "One day at a time.  c 2026 the Daywell team.\n";
+    "One day at a time.  \u00A9 2026 the Daywell team.\n";
 const std::string kPrompt = "y\nPlease input your\nSobriety Date [mm-dd-yyyy]\n";
 
 // Keys one at a time without echo, as the terminal sends them: DEL is
@@ -247,9 +389,8 @@ TEST(LineFrontEnd, TakesKeysOneAtATimeWithoutEchoAndGivesTheTerminalBack) {
     EXPECT_EQ(report.settings, "same");
     EXPECT_TRUE(sameSettings(run.settings(), run.settingsBefore()));
     const std::string lines = run.lines();
-    EXPECT_EQ(lines.substr(0, kTitle.size() + kPrompt.size() + 8),
-              kTitle + kPrompt + "0\n\n0\n03\n")
-        << lines;
+    const std::string typed = kTitle + kPrompt + "0\n\n0\n3\n";
+    EXPECT_EQ(lines.substr(0, typed.size()), typed) << lines;
     EXPECT_EQ(lines.find('\a'), std::string::npos) << "a bell without a beep";
 }
 
@@ -265,9 +406,10 @@ TEST(LineFrontEnd, ASignalEndsItWithTheTerminalGivenBack) {
         int seen;
     };
     const std::vector<SignalCase> cases = {
-        {"SIGTERM in the pause of the rejected date's beep", "y02-30-1991", "02-30-1991\n\a",
-         SIGTERM, "", SIGTERM},
-        {"Ctrl+C in the sobriety field", "y03", "\n03\n", 0, "\x03", SIGINT},
+        {"SIGTERM in the pause of the rejected date's beep", "y02-30-1991",
+         "02-30-1991\n02-30-1991 cannot be used: February 1991 has no day 30.\n\a", SIGTERM, "",
+         SIGTERM},
+        {"Ctrl+C in the sobriety field", "y03", "\n0\n3\n", 0, "\x03", SIGINT},
     };
     for (const SignalCase& c : cases) {
         LineRun run;

@@ -37,14 +37,36 @@ bool isRealDate(const DateParts& date) {
 
 bool validateDates(const DateParts& today, const DateParts& sobriety,
                    std::string_view sobrietyText) {
-    return sobrietyText.size() == kDateTextLength  // 1
-           && sobriety.year <= today.year          // 2
-           && sobriety.year >= kFirstYear          // 3
-           && today.year >= kFirstYear             // 4
-           && monthInRange(today.month)            // 5
-           && monthInRange(sobriety.month)         // 6
-           && dayInMonth(sobriety)                 // 7
-           && dayInMonth(today);                   // 8
+    return findDateFault(today, sobriety, sobrietyText) == DateFault::none;
+}
+
+DateFault findDateFault(const DateParts& today, const DateParts& sobriety,
+                        std::string_view sobrietyText) {
+    if (sobrietyText.size() != kDateTextLength) {
+        return DateFault::sobrietyLength;
+    }
+    if (sobriety.year > today.year) {
+        return DateFault::sobrietyAfterToday;
+    }
+    if (sobriety.year < kFirstYear) {
+        return DateFault::sobrietyBefore1900;
+    }
+    if (today.year < kFirstYear) {
+        return DateFault::todayBefore1900;
+    }
+    if (!monthInRange(today.month)) {
+        return DateFault::todaysMonth;
+    }
+    if (!monthInRange(sobriety.month)) {
+        return DateFault::sobrietyMonth;
+    }
+    if (!dayInMonth(sobriety)) {
+        return DateFault::sobrietyDay;
+    }
+    if (!dayInMonth(today)) {
+        return DateFault::todaysDay;
+    }
+    return DateFault::none;
 }
 
 }  // namespace daywell::calendar

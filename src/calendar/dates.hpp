@@ -57,4 +57,20 @@ bool isRealDate(const DateParts& date);
 bool validateDates(const DateParts& today, const DateParts& sobriety,
                    std::string_view sobrietyText);
 
+// The first of validateDates' tests that rejects the pair, in the same order;
+// none when the pair passes them all.
+enum class DateFault {
+    none,
+    sobrietyLength,      // 1
+    sobrietyAfterToday,  // 2: the sobriety year after today's
+    sobrietyBefore1900,  // 3
+    todayBefore1900,     // 4
+    todaysMonth,         // 5
+    sobrietyMonth,       // 6
+    sobrietyDay,         // 7
+    todaysDay,           // 8
+};
+DateFault findDateFault(const DateParts& today, const DateParts& sobriety,
+                        std::string_view sobrietyText);
+
 }  // namespace daywell::calendar

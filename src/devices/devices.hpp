@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "calendar/dates.hpp"
 
@@ -131,6 +132,11 @@ struct InputPoint {
 //   editor sets it on its cursor's cell and clears it when the field ends; a
 //   screen that waits for a key at a prompt sets it on the prompt's first
 //   character.
+// - Two texts beside the cells are what the program says that no pixel
+//   shows, for a display that reads the screen out: finishedField and notice.
+//   The program sets them; nothing drawn, no clear and no scroll touches them.
+//   Each is kept until the next present has shown it: the screen empties both
+//   once present has returned, so that each is presented once.
 struct ScreenRecord {
     // Cell (row r, column c), both 1-based, is [(r - 1) * 80 + (c - 1)].
     using Cells = std::array<CellRecord, kTextColumns * kTextRows>;
@@ -141,6 +147,17 @@ struct ScreenRecord {
 
     Cells cells{};
     InputPoint input;
+    // The text of the field whose last character was typed since the last
+    // present, as typed; empty when none was. The field editor sets it as the
+    // field ends: the program goes on at once, often to a cleared screen, so
+    // the picture that shows the field whole may never be presented.
+    std::string finishedField;
+    // Why the program refused what was typed since the last present, as one
+    // sentence of plain ASCII text without a line feed, such as "02-30-1991
+    // cannot be used: February 1991 has no day 30."; empty when nothing was
+    // refused. The driver sets it as it refuses a date; the pixels show the
+    // refusal only as a beep, or not at all, and the title screen again.
+    std::string notice;
 
     const CellRecord& cell(int row, int column) const { return cells[index(row, column)]; }
     std::uint8_t character(int row, int column) const { return cell(row, column).character; }

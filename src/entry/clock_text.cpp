@@ -36,6 +36,14 @@ calendar::DateText readDate(devices::Clock& clock) {
 }
 
 std::optional<calendar::DateParts> clockDateFromText(std::string_view text) {
+    const auto date = readClockText(text);
+    if (!date || !isClockDate(*date)) {
+        return std::nullopt;
+    }
+    return date;
+}
+
+std::optional<calendar::DateParts> readClockText(std::string_view text) {
     std::size_t at = 0;
     const auto month = digitRun(text, at, kByteLimit);
     if (!month) {
@@ -54,11 +62,7 @@ std::optional<calendar::DateParts> clockDateFromText(std::string_view text) {
     if (*year < kByteLimit) {
         *year += kTwoDigitYearBase;
     }
-    const calendar::DateParts date{*year, *month, *day};
-    if (!isClockDate(date)) {
-        return std::nullopt;
-    }
-    return date;
+    return calendar::DateParts{*year, *month, *day};
 }
 
 bool isClockDate(const calendar::DateParts& date) {

@@ -31,6 +31,12 @@ bool isClockDate(const calendar::DateParts& date);
 // must then be real, with a year from 1980 to 2099.
 std::optional<calendar::DateParts> clockDateFromText(std::string_view text);
 
+// The date a text names by the same rules before it is checked: nothing when
+// the text holds no date at all (no month, day or year digits where the rules
+// want them, or a month or day from 256 on). clockDateFromText is this date
+// when it is one the clock may hold (isClockDate).
+std::optional<calendar::DateParts> readClockText(std::string_view text);
+
 // Sets the clock from a text by the rules above; false when refused (by the
 // rules or by the platform), and the clock is unchanged then.
 bool setDate(devices::Clock& clock, std::string_view text);

@@ -68,6 +68,7 @@ std::optional<std::string> editField(surface::GraphicsTextScreen& screen,
             ++currentColumn;
             if (static_cast<int>(text.size()) == field.length) {
                 screen.clearInputPoint();
+                screen.setFinishedField(text);
                 return text;
             }
         } else if (key == devices::kBackspace) {

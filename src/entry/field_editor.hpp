@@ -28,7 +28,8 @@ int readKey(surface::GraphicsTextScreen& screen, devices::Keyboard& keyboard);
 // characters as typed, once the last one is typed. Returns nothing when the
 // keyboard ends (devices::kEndOfInput); the field is left as it stands. While
 // it waits for a key, the screen's input point is the block's cell, as a
-// field's; when it returns, there is none.
+// field's; when it returns, there is none, and a field typed to its end is
+// the record's finished field (devices::ScreenRecord).
 std::optional<std::string> editField(surface::GraphicsTextScreen& screen,
                                      devices::Keyboard& keyboard, const screens::InputField& field);
 

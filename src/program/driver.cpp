@@ -1,5 +1,9 @@
 #include "program/driver.hpp"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "calendar/date_text.hpp"
 #include "calendar/dates.hpp"
 #include "calendar/elapsed.hpp"
@@ -25,6 +29,98 @@ struct ProgramDriver {
     surface::GraphicsTextScreen screen;
     ProgramEnd end;
 };
+
+// The months' names, January first, for the notices.
+constexpr std::array<std::string_view, 12> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December",
+};
+
+// The notice of a refused date (devices::ScreenRecord::notice): what was
+// refused, and why.
+std::string refusal(std::string_view date, std::string_view why) {
+    return std::string(date) + " cannot be used: " + std::string(why) + ".";
+}
+
+// Why a date that is not real is not: its month, or its day in that month.
+std::string whyNotReal(const calendar::DateParts& date) {
+    if (date.month < 1 || date.month > 12) {
+        return "there is no month " + std::to_string(date.month);
+    }
+    return std::string(kMonthNames[static_cast<std::size_t>(date.month - 1)]) + " " +
+           std::to_string(date.year) + " has no day " + std::to_string(date.day);
+}
+
+// Why a date is not one the clock may hold (entry::isClockDate).
+std::string whyNotClockDate(const calendar::DateParts& date) {
+    if (!calendar::isRealDate(date)) {
+        return whyNotReal(date);
+    }
+    return "it is not from " + std::to_string(entry::kFirstClockYear) + " to " +
+           std::to_string(entry::kLastClockYear);
+}
+
+// The notice of a clock's date the program cannot count to.
+std::string todayRefusal(const calendar::DateParts& today) {
+    return refusal("Today's date " + calendar::formatDate(today), whyNotClockDate(today));
+}
+
+// The notice of a typed correction of today's date that the clock refused:
+// by its text rules (entry::clockDateFromText) or, failing none of them, by
+// the clock itself.
+std::string correctionRefusal(std::string_view typed) {
+    const auto date = entry::readClockText(typed);
+    if (!date) {
+        return refusal(typed, "it is not a date");
+    }
+    if (!entry::isClockDate(*date)) {
+        return refusal(typed, whyNotClockDate(*date));
+    }
+    return refusal(typed, "the clock would not take it");
+}
+
+// Whether a typed date has a digit in each of its month, day and year
+// (characters 1-2, 4-5 and 7-10): a text without one names no date at all,
+// whichever of the pair's tests refuses it first.
+bool holdsEveryPiece(std::string_view typed) {
+    const auto hasDigit = [typed](std::size_t from, std::size_t count) {
+        const std::string_view piece = typed.substr(std::min(from, typed.size()), count);
+        return piece.find_first_of("0123456789") != std::string_view::npos;
+    };
+    return hasDigit(0, 2) && hasDigit(3, 2) && hasDigit(6, 4);
+}
+
+// The notice of a sobriety date refused with today's date: by the first of the
+// pair's tests that fails (calendar::findDateFault); nothing when none does.
+std::string sobrietyRefusal(const calendar::DateParts& today, const calendar::DateParts& sobriety,
+                            std::string_view typed) {
+    if (!entry::isClockDate(today)) {
+        return todayRefusal(today);
+    }
+    const calendar::DateFault fault = calendar::findDateFault(today, sobriety, typed);
+    if (fault != calendar::DateFault::none && !holdsEveryPiece(typed)) {
+        return refusal(typed, "it is not a date");
+    }
+    switch (fault) {
+        case calendar::DateFault::none:
+            return {};
+        case calendar::DateFault::sobrietyLength:
+            return refusal(typed, "it is not " + std::to_string(calendar::kDateTextLength) +
+                                      " characters long");
+        case calendar::DateFault::sobrietyAfterToday:
+            return refusal(typed, "it is after today");
+        case calendar::DateFault::sobrietyBefore1900:
+            return refusal(typed, "it is before " + std::to_string(calendar::kFirstYear));
+        case calendar::DateFault::sobrietyMonth:
+        case calendar::DateFault::sobrietyDay:
+            return refusal(typed, whyNotReal(sobriety));
+        case calendar::DateFault::todayBefore1900:
+        case calendar::DateFault::todaysMonth:
+        case calendar::DateFault::todaysDay:
+            break;
+    }
+    return todayRefusal(today);
+}
 
 // Puts back what the run's corrections changed: the clock keeps what it needs
 // for that (devices::Clock::restoreDate).
@@ -57,6 +153,7 @@ bool enterTodaysDate(ProgramDriver& run) {
         return false;
     }
     if (!entry::setDate(run.devices.clock, *typed)) {
+        run.screen.setNotice(correctionRefusal(*typed));
         run.screen.beep();
     }
     return true;
@@ -68,7 +165,9 @@ bool enterTodaysDate(ProgramDriver& run) {
 // beep, as a typed one would be: the user must correct it.
 Answer checkAnswer(ProgramDriver& run, const std::string& answer) {
     if (answer == "Y" || answer == "y") {
-        if (!entry::isClockDate(run.devices.clock.readDate())) {
+        const calendar::DateParts today = run.devices.clock.readDate();
+        if (!entry::isClockDate(today)) {
+            run.screen.setNotice(todayRefusal(today));
             run.screen.beep();
             return Answer::askAgain;
         }
@@ -119,12 +218,14 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
     const calendar::DateParts sobriety = calendar::splitDate(*sobrietyText);
     const calendar::DateParts today = calendar::splitDate(entry::readDate(devices.clock));
     if (!entry::isClockDate(today) || !calendar::validateDates(today, sobriety, *sobrietyText)) {
+        screen.setNotice(sobrietyRefusal(today, sobriety, *sobrietyText));
         screen.beep();
         return ReEntry::askAgain;
     }
 
     const auto span = calendar::computeElapsed(today, sobriety);
     if (!span) {
+        screen.setNotice(refusal(*sobrietyText, "it is after today"));
         return ReEntry::startOver;
     }
 

@@ -18,7 +18,10 @@ namespace daywell::program {
 // both dates checked (a rejected pair beeps and asks again); the span, which
 // for a sobriety date after today starts over; the results screen; one key:
 // SPACE starts over, any other ends the program, the correction undone and
-// the display given back.
+// the display given back. Every refused date (the clock's date on "y", a
+// correction the clock refuses, a rejected pair, a sobriety date after today)
+// leaves the screen record's notice saying which and why, for a display that
+// reads the screen out (devices::ScreenRecord::notice).
 //
 // Every value a step works with lives for the rest of its pass only: the
 // answer, the two dates and the span. The one thing that outlives a pass, the

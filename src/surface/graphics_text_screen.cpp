@@ -157,6 +157,14 @@ void GraphicsTextScreen::clearInputPoint() {
     image_.record.input = devices::InputPoint{};
 }
 
+void GraphicsTextScreen::setFinishedField(std::string_view text) {
+    image_.record.finishedField = text;
+}
+
+void GraphicsTextScreen::setNotice(std::string_view text) {
+    image_.record.notice = text;
+}
+
 void GraphicsTextScreen::writeText(std::string_view text) {
     const auto length = static_cast<int>(text.size());
     if (cursor_.column + length - 1 > kTextColumns && length <= kTextColumns) {
@@ -423,6 +431,8 @@ void GraphicsTextScreen::present() {
     if (inMode_) {
         display_.present(image_);
         image_.changedRows = 0;
+        image_.record.finishedField.clear();
+        image_.record.notice.clear();
     }
 }
 

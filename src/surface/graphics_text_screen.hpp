@@ -64,6 +64,11 @@ class GraphicsTextScreen {
     void setInputPoint(int row, int column, bool field);
     // Records that the program waits at no place of the screen.
     void clearInputPoint();
+    // Records the text of a field that has just ended, and why the program
+    // refuses what was typed (devices::ScreenRecord's finishedField and
+    // notice, kept until the next present has shown them). Draws nothing.
+    void setFinishedField(std::string_view text);
+    void setNotice(std::string_view text);
     // Shows the picture, then sounds the speaker's 800 Hz tone and its pause.
     void beep();
     // The standard palette again, and the display given back as it was at start.
@@ -71,7 +76,8 @@ class GraphicsTextScreen {
 
     // Shows the picture as it is now; called before every keyboard wait. The
     // image's changedRows (devices/devices.hpp) tells the display which rows
-    // were drawn since it last showed it.
+    // were drawn since it last showed it; once shown, the record's finished
+    // field and notice are emptied.
     void present();
 
     const devices::ScreenImage& image() const { return image_; }

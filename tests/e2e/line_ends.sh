@@ -31,7 +31,7 @@ run() {
     set -e
 }
 
-title=$'Welcome to the Daywell!\nToday is:\n06-15-1998\nIs this correct [y/n]?\nOne day at a time.  c 2026 the Daywell team.'
+title=$'Welcome to the Daywell!\nToday is:\n06-15-1998\nIs this correct [y/n]?\nOne day at a time.  © 2026 the Daywell team.'
 
 run --line
 ((status == 0)) || fail "input at its end: status $status, expected 0"

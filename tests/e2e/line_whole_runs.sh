@@ -18,11 +18,13 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/common.bash"
 find_libfaketime libfaketime.so.1
 
-# The screens as lines: the title screen on `today`, the sobriety prompt after
+# The screens as lines: the title screen on `today` (the credit line's circled
+# c as the sign in UTF-8, as "(c)" in plain ASCII), the sobriety prompt after
 # the answer, and the results for 03-20-1991 on 06-15-1998.
+credit_c="©"
 title() {
     printf '%s\n' "Welcome to the Daywell!" "Today is:" "$1" "Is this correct [y/n]?" \
-        "One day at a time.  c 2026 the Daywell team."
+        "One day at a time.  $credit_c 2026 the Daywell team."
 }
 prompt() {
     printf '%s\n' "$1" "Please input your" "Sobriety Date [mm-dd-yyyy]"
@@ -32,24 +34,30 @@ results() {
         "That is a total of $2 days, or" "$3 hours, or" "$4 minutes, or" "$5 seconds!" \
         "Great Job!" "You are definitely keeping Sobriety as your daily Priority!" \
         "Press [SPACE] for another date. Any other key to exit." \
-        "One day at a time.  c 2026 the Daywell team."
+        "One day at a time.  $credit_c 2026 the Daywell team."
 }
 results_1991() {
     results "7 years, 2 months, and 27 days!" 2,645 63,480 3,808,800 228,528,000
 }
-# typed TEXT [LAST]: the field as each key of TEXT leaves it, the first LAST
-# characters (all but the tenth, which ends the field, by default).
-typed() {
-    local text=$1 last=${2:-9} at
-    for ((at = 1; at <= last && at <= ${#text}; at++)); do
-        printf '%s\n' "${text:0:at}"
+# keys TEXT: each key of TEXT said once as it is typed, one line each.
+keys() {
+    local text=$1 at
+    for ((at = 0; at < ${#text}; at++)); do
+        printf '%s\n' "${text:at:1}"
     done
 }
+# field TEXT: a field of ten typed to its end: each key but the last, which
+# ends the field, then the whole field once.
+field() {
+    keys "${1:0:9}"
+    printf '%s\n' "$1"
+}
 
-# check NAME TODAY KEYS: runs the keys through daywell --line and daywell-snap
-# and compares with the lines on standard input.
+# check NAME TODAY KEYS [LOCALE]: runs the keys through daywell --line (in
+# LOCALE, C.UTF-8 by default) and daywell-snap and compares with the lines on
+# standard input.
 check() {
-    local name=$1 today=$2 keys=$3 run=$work/$1
+    local name=$1 today=$2 keys=$3 locale=${4:-C.UTF-8} run=$work/$1
     cat >"$work/$name.expected"
     "${unprivileged[@]}" "$DAYWELL_SNAP" --today "$today" --keys "$keys" --out "$run.snap" >/dev/null
     local faketime="${today:6:4}-${today:0:2}-${today:3:2} 12:00:00"
@@ -58,7 +66,7 @@ check() {
         tty_out=()
         [[ $out == tty ]] && tty_out=(--tty-out)
         python3 "$here/line_run.py" --keys "$keys" --out "$run.$out" "${tty_out[@]}" \
-            -- env LD_PRELOAD="$libfaketime" FAKETIME="@$faketime" \
+            -- env LC_ALL="$locale" LD_PRELOAD="$libfaketime" FAKETIME="@$faketime" \
             "${unprivileged[@]}" "$DAYWELL" --line
     done
     local snap_screens snap_ended snap_beeps
@@ -95,43 +103,63 @@ check() {
 }
 
 # The date confirmed; Esc on the results.
-{ title 06-15-1998; prompt y; typed 03-20-1991; results_1991; } |
+{ title 06-15-1998; prompt y; field 03-20-1991; results_1991; } |
     check confirm 06-15-1998 "y03-20-1991{esc}"
 
-# Today's date corrected, then confirmed: the title again with the new date; a
-# key other than SPACE ends it.
+# In plain ASCII the circled c of the credit line is "(c)".
+credit_c="(c)"
+{ title 06-15-1998; prompt y; field 03-20-1991; results_1991; } |
+    check ascii 06-15-1998 "y03-20-1991{esc}" C
+credit_c="©"
+
+# Today's date corrected, then confirmed: the title again with the new date,
+# the whole field where it stands; a key other than SPACE ends it.
 {
     title 06-15-1998
     echo "Please input today's date:"
     echo n
-    typed 12-22-2026
+    keys 12-22-202
     echo "Today is:"
     echo 12-22-2026
     prompt y
-    typed 03-20-1991
+    field 03-20-1991
     results "35 years, 9 months, and 3 days!" 13,062 313,488 18,809,280 1,128,556,800
 } | check correct 06-15-1998 "n12-22-2026y03-20-1991q"
 
-# February 30th is rejected: the whole date shown as the beep sounds, and the
+# February 30th is rejected: the whole date and why as the beep sounds, and the
 # title screen read anew.
 {
     title 06-15-1998
     prompt y
-    typed 02-30-1991 10
+    field 02-30-1991
+    echo "02-30-1991 cannot be used: February 1991 has no day 30."
     title 06-15-1998
     prompt y
-    typed 03-20-1991
+    field 03-20-1991
     results_1991
 } | check rejected 06-15-1998 "y02-30-1991y03-20-1991{esc}"
 
-# A sobriety date after today: no beep, the title screen anew.
+# A year before 1900: the same, with its own reason.
 {
     title 06-15-1998
     prompt y
-    typed 06-16-1998
+    field 03-20-1899
+    echo "03-20-1899 cannot be used: it is before 1900."
     title 06-15-1998
     prompt y
-    typed 03-20-1991
+    field 03-20-1991
+    results_1991
+} | check before_1900 06-15-1998 "y03-20-1899y03-20-1991{esc}"
+
+# A sobriety date after today: no beep, why, then the title screen anew.
+{
+    title 06-15-1998
+    prompt y
+    field 06-16-1998
+    echo "06-16-1998 cannot be used: it is after today."
+    title 06-15-1998
+    prompt y
+    field 03-20-1991
     results_1991
 } | check negative 06-15-1998 "y06-16-1998y03-20-1991{esc}"
 
@@ -139,15 +167,15 @@ check() {
 {
     title 06-15-1998
     prompt y
-    typed 03-20-1991
+    field 03-20-1991
     results_1991
     title 06-15-1998
     prompt y
-    typed 01-01-1900
+    field 01-01-1900
     results "98 years, 5 months, and 15 days!" 35,960 863,040 51,782,400 3,106,944,000
 } | check again 06-15-1998 "y03-20-1991{space}y01-01-1900{esc}"
 
-# Keys the fields ignore write nothing; Backspace shows the field shorter, an
+# Keys the fields ignore write nothing; Backspace says what is left, an
 # emptied field as an empty line, and nothing when the field is empty already;
 # F1 on the results ends it.
 {
@@ -155,21 +183,40 @@ check() {
     prompt y
     echo 0
     echo
-    typed 03-20-1991
+    keys 03-
+    echo 03
+    keys -20-199
+    echo 03-20-1991
     results_1991
-} | check edited 06-15-1998 "x{tab}{enter}y0{bs}{bs}{f1}03-20-1991{f1}"
+} | check edited 06-15-1998 "x{tab}{enter}y0{bs}{bs}{f1}03-{bs}-20-1991{f1}"
 
-# The end of input: a date the clock cannot hold is shown as the beep sounds
-# and the question comes back; the input ends in the middle of the sobriety date.
+# The end of input: a date the clock cannot hold is said whole with why as the
+# beep sounds, and the question comes back; the input ends in the middle of the
+# sobriety date.
 {
     title 06-15-1998
     echo "Please input today's date:"
     echo n
-    typed 02-29-1999 10
+    field 02-29-1999
+    echo "02-29-1999 cannot be used: February 1999 has no day 29."
     echo "Today is:"
     echo 06-15-1998
     prompt y
-    typed 03-2
+    keys 03-2
 } | check end_of_input 06-15-1998 "n02-29-1999y03-2"
+
+# A year the clock cannot hold, typed as today's date.
+{
+    title 06-15-1998
+    echo "Please input today's date:"
+    echo n
+    field 01-01-1979
+    echo "01-01-1979 cannot be used: it is not from 1980 to 2099."
+    echo "Today is:"
+    echo 06-15-1998
+    prompt y
+    field 03-20-1991
+    results_1991
+} | check clock_year 06-15-1998 "n01-01-1979y03-20-1991{esc}"
 
 finish
