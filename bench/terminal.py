@@ -269,9 +269,9 @@ def main():
           f"| {figures['peak']['anchor_ratio']:.2f} | {peak['floor']:,.0f} KiB "
           f"| {figures['peak']['floor_ratio']:.2f} |")
     print(f"| the same run ending with Esc instead of \"q\" (median) | {median['esc']:.2f} ms "
-          f"| the \"q\" run: {median['q']:.2f} ms | + {median['esc'] - median['q']:.1f} ms "
+          f"| the \"q\" run: {median['q']:.2f} ms | {median['esc'] - median['q']:+.1f} ms "
           f"| the floor's Esc run against its \"q\" run: {median['floor_esc']:.2f} ms "
-          f"| + {median['floor_esc'] - median['floor']:.1f} ms for the floor |")
+          f"| {median['floor_esc'] - median['floor']:+.1f} ms for the floor |")
     print(f"| key to frame at the date field: a byte written into the pty to the frame's last "
           f"byte read (median of {options.keys}) | {key['daywell']:.2f} ms | — | "
           f"| the floor with --echo: {key['floor']:.2f} ms "
