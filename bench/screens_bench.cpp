@@ -5,6 +5,7 @@
 // divides the drawing figures by.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <memory>
 
 #include "calendar/elapsed.hpp"
@@ -84,6 +85,26 @@ void cellViewOf(benchmark::State& state, bool results) {
 }
 BENCHMARK_CAPTURE(cellViewOf, title_screen, false);
 BENCHMARK_CAPTURE(cellViewOf, results_screen, true);
+
+// The terminal's cells after one key typed into the date field: the title
+// screen presented, then one character written into its field's row, so that
+// the image marks that row alone as changed (ScreenImage::changedRows). What
+// is timed is what the terminal front end does with such a picture: today it
+// takes the cells of the whole record, whichever rows changed.
+void cellViewOfOneChangedRow(benchmark::State& state) {
+    Bench bench;
+    scr::drawTitleScreen(bench.screen, "06-15-1998");
+    bench.screen.present();
+    daywell::surface::writeLine(bench.screen, 13, 40, "1");
+    const dev::ScreenImage image = bench.screen.image();
+    state.counters["changed_rows"] = std::popcount(image.changedRows);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(image.record.cells.data());
+        const pf::CellView view = pf::cellView(image.record);
+        benchmark::DoNotOptimize(view.data());
+    }
+}
+BENCHMARK(cellViewOfOneChangedRow)->Name("cellViewOf/one_changed_row");
 
 // One whole run on the in-memory devices, 13 keystrokes, 13 pictures presented.
 void wholeHeadlessRun(benchmark::State& state) {

@@ -1,24 +1,36 @@
 #!/usr/bin/env python3
 """The window's figures, under a private Xvfb, printed as a markdown table.
 
-  bench/window.py BUILD_DIR [--runs N] [--keys N]
+  bench/window.py BUILD_DIR [--runs N] [--keys N] [--latency-keys N] [--json FILE]
 
 - Start to first complete frame: `daywell --window` with
   DAYWELL_EXIT_AFTER_FIRST_FRAME=1 (it leaves, in its orderly way, once its first
   screen is complete in the window), start to exit, against the bare SDL2
   program BUILD_DIR/daywell_window_first_frame (bench/window_first_frame.c:
-  the same hints, the same window, one frame), run in turn, medians, and
-  the median of the pairs' ratios.
+  the same hints, the same window, one frame; the anchor) and against the
+  floor, BUILD_DIR/daywell_window_floor (bench/window_floor.c: a window of the
+  same size filled once), the three run in turn, medians, and the medians of
+  the turns' ratios.
+- Key to changed pixels: daywell at its date field and the floor with --echo
+  (which repaints one text cell on each key), both shown side by side, each
+  given in turn a key through XTest ("1", then BackSpace to take it away);
+  the time runs from the key to the X Damage event on its window
+  (BUILD_DIR/daywell_key_to_pixel, bench/key_to_pixel.c).
+- Peak resident memory of a whole run (GNU time's %M): daywell given "y", a
+  sobriety date and Esc through XTest, the floor with --echo given the same
+  keys, and the anchor's one frame, in turn.
 - Keys typed ahead: N keys (10,000 by default) sent to the window at once
   through XTest, each an answer that brings the title screen back, then a
   sobriety date and Esc: from the first key sent to daywell's exit, against the
   time the keys take to send.
 
-Needs Xvfb (xvfb) and the X libraries SDL2 uses (libX11, libXtst). Runs
-daywell without the privilege to set the machine's clock.
+Needs Xvfb (xvfb), xdotool, GNU time and the X libraries SDL2 uses (libX11,
+libXtst). Runs daywell without the privilege to set the machine's clock.
+--json FILE also writes the figures there, for bench/run.
 """
 import argparse
 import ctypes
+import json
 import os
 import shutil
 import statistics
@@ -32,7 +44,7 @@ def start_xvfb(work):
     display_file = os.path.join(work, "display")
     with open(display_file, "w") as out:
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(out.fileno()), "-screen", "0",
-                                 "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+                                 "2560x1024x24", "-nolisten", "tcp", "-noreset"],
                                 pass_fds=(out.fileno(),), stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
     for _ in range(200):
@@ -99,6 +111,70 @@ class XTest:
         self.x11.XCloseDisplay(self.display)
 
 
+# A whole run's keys: "y", the sobriety date 03-20-1991 and Esc.
+WHOLE_RUN_KEYS = ["y", "0", "3", "minus", "2", "0", "minus", "1", "9", "9", "1", "Escape"]
+
+
+def whole_run_peak(argv, title, env, report):
+    """GNU time's peak resident memory (KiB) of argv's whole run: its window
+    (titled `title`) given WHOLE_RUN_KEYS; with no title, argv ends by itself."""
+    process = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", report] + argv, env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+    if title is not None:
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                 f"^{title}$"], env=env, capture_output=True, text=True,
+                                timeout=30).stdout.split()
+        if not window:
+            process.kill()
+            raise SystemExit(f"window.py: no window titled {title} appeared")
+        subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=env, check=True)
+        time.sleep(0.2)
+        xtest = XTest(env["DISPLAY"])
+        for name in WHOLE_RUN_KEYS:
+            xtest.key(name)
+            xtest.sync()
+            time.sleep(0.02)
+        xtest.close()
+    try:
+        process.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        raise SystemExit(f"window.py: {' '.join(argv)} did not end within 60 s")
+    if process.returncode != 0:
+        raise SystemExit(f"window.py: {' '.join(argv)} ended with {process.returncode}: "
+                         f"{process.stderr.read().decode(errors='replace').strip()}")
+    with open(report) as f:
+        return int(f.read().split()[-1])
+
+
+def key_to_pixel(tool, daywell, floor, env, samples):
+    """Milliseconds from a key to the window's damage, daywell's and the
+    floor's (each given as its command line), in turn; two lists."""
+    programs = [subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                for argv in (daywell, floor)]
+    try:
+        measured = subprocess.run([tool, str(samples), "1,BackSpace", "Daywell=y", "floor"],
+                                  env=env, capture_output=True, text=True, timeout=600)
+    finally:
+        for program in programs:
+            program.terminate()
+            try:
+                program.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                program.wait()
+    if measured.returncode != 0:
+        raise SystemExit(f"window.py: key_to_pixel failed: {measured.stderr.strip()}")
+    rows = [line.split() for line in measured.stdout.splitlines() if line.strip()]
+    return [float(row[0]) / 1000 for row in rows], [float(row[1]) / 1000 for row in rows]
+
+
+def pair_ratio(first, second):
+    return statistics.median(a / b for a, b in zip(first, second))
+
+
 def keys_typed_ahead(daywell, env, count):
     """Seconds from the first of `count` keys to daywell's exit, and the seconds
     the keys alone took to send."""
@@ -137,16 +213,20 @@ def main():
     parser.add_argument("build_dir")
     parser.add_argument("--runs", type=int, default=40)
     parser.add_argument("--keys", type=int, default=10000)
+    parser.add_argument("--latency-keys", type=int, default=200)
+    parser.add_argument("--json", help="also write the figures here, as JSON")
     args = parser.parse_args()
     build = os.path.abspath(args.build_dir)
     daywell = os.path.join(build, "daywell")
     bare = os.path.join(build, "daywell_window_first_frame")
-    for path in (daywell, bare):
+    floor = os.path.join(build, "daywell_window_floor")
+    tool = os.path.join(build, "daywell_key_to_pixel")
+    for path in (daywell, bare, floor, tool):
         if not os.access(path, os.X_OK):
             raise SystemExit(f"window.py: {path} is missing (build with the benchmarks on)")
-    for tool in ("Xvfb", "xdotool", "setpriv"):
-        if shutil.which(tool) is None:
-            raise SystemExit(f"window.py: {tool} is not installed")
+    for tool_name in ("Xvfb", "xdotool", "setpriv", "/usr/bin/time"):
+        if shutil.which(tool_name) is None:
+            raise SystemExit(f"window.py: {tool_name} is not installed")
 
     work = tempfile.mkdtemp()
     xvfb, display = start_xvfb(work)
@@ -156,38 +236,89 @@ def main():
         env.update(DISPLAY=display, TZ="UTC")
         prefix = unprivileged()
         first_frame_env = dict(env, DAYWELL_EXIT_AFTER_FIRST_FRAME="1")
-        daywell_times, bare_times = [], []
+        kinds = {
+            "daywell": (prefix + [daywell, "--window"], first_frame_env),
+            "bare": (prefix + [bare], env),
+            "floor": (prefix + [floor], env),
+        }
+        first = {kind: [] for kind in kinds}
         for _ in range(2):  # warm-up: the libraries into the page cache
-            timed(prefix + [daywell, "--window"], first_frame_env)
-            timed(prefix + [bare], env)
-        # In turn, which of the two starts a pair alternating too, so that
-        # neither always runs first after the other's exit.
+            for argv, kind_env in kinds.values():
+                timed(argv, kind_env)
+        # In turn, which of them starts a turn going round too, so that none
+        # always runs first after another's exit.
+        order = list(kinds)
         for run in range(args.runs):
-            if run % 2 == 0:
-                daywell_times.append(timed(prefix + [daywell, "--window"], first_frame_env))
-                bare_times.append(timed(prefix + [bare], env))
-            else:
-                bare_times.append(timed(prefix + [bare], env))
-                daywell_times.append(timed(prefix + [daywell, "--window"], first_frame_env))
+            for kind in order[run % len(order):] + order[:run % len(order)]:
+                argv, kind_env = kinds[kind]
+                first[kind].append(timed(argv, kind_env))
+
+        key_daywell, key_floor = key_to_pixel(tool, prefix + [daywell, "--window"],
+                                              [floor, "--echo"], env, args.latency_keys)
+
+        report = os.path.join(work, "peak")
+        peak_kinds = {
+            "daywell": (prefix + [daywell, "--window"], "Daywell"),
+            "bare": (prefix + [bare], None),
+            "floor": (prefix + [floor, "--echo"], "floor"),
+        }
+        peaks = {kind: [] for kind in peak_kinds}
+        peak_runs = max(6, args.runs // 4)
+        for run in range(peak_runs):
+            for kind in order[run % len(order):] + order[:run % len(order)]:
+                argv, title = peak_kinds[kind]
+                peaks[kind].append(whole_run_peak(argv, title, env, report))
+
         keys_elapsed, keys_sent = keys_typed_ahead(daywell, env, args.keys)
     finally:
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
 
-    day = statistics.median(daywell_times) * 1000
-    anchor = statistics.median(bare_times) * 1000
-    pair_ratio = statistics.median(d / b for d, b in zip(daywell_times, bare_times))
-    print("| figure | Daywell | anchor | ratio |")
-    print("|---|---|---|---|")
+    day = statistics.median(first["daywell"]) * 1000
+    anchor = statistics.median(first["bare"]) * 1000
+    floor_ms = statistics.median(first["floor"]) * 1000
+    key_day = statistics.median(key_daywell)
+    key_fl = statistics.median(key_floor)
+    peak = {kind: statistics.median(values) for kind, values in peaks.items()}
+    figures = {
+        "first_frame": {"daywell": day, "anchor": anchor, "floor": floor_ms,
+                        "anchor_ratio": pair_ratio(first["daywell"], first["bare"]),
+                        "floor_ratio": pair_ratio(first["daywell"], first["floor"])},
+        "key": {"daywell": key_day, "floor": key_fl,
+                "floor_ratio": pair_ratio(key_daywell, key_floor)},
+        "peak": {"daywell": peak["daywell"], "anchor": peak["bare"], "floor": peak["floor"],
+                 "anchor_ratio": pair_ratio(peaks["daywell"], peaks["bare"]),
+                 "floor_ratio": pair_ratio(peaks["daywell"], peaks["floor"])},
+    }
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(figures, f)
+    print("| figure | Daywell | anchor | Daywell / anchor | floor | Daywell / floor |")
+    print("|---|---|---|---|---|---|")
     print(f"| window start to first complete frame, Xvfb (median of {args.runs}) "
           f"| {day:.1f} ms | bare SDL2 program, same hints: {anchor:.1f} ms "
-          f"| {pair_ratio:.2f} (median of the pairs' ratios) |")
+          f"| {figures['first_frame']['anchor_ratio']:.2f} (median of the turns' ratios) "
+          f"| SDL2 program filling its window once: {floor_ms:.1f} ms "
+          f"| {figures['first_frame']['floor_ratio']:.2f} |")
+    print(f"| key to changed pixels at the date field: XTest key to the X Damage event "
+          f"(median of {args.latency_keys}) | {key_day:.2f} ms | — | "
+          f"| SDL2 program repainting one cell on each key: {key_fl:.2f} ms "
+          f"| {figures['key']['floor_ratio']:.2f} |")
+    print(f"| whole run (\"y\", a sobriety date, Esc), peak resident memory (GNU time %M, "
+          f"median of {peak_runs}) | {mib(peak['daywell'])} "
+          f"| the bare SDL2 program's one frame: {mib(peak['bare'])} "
+          f"| {figures['peak']['anchor_ratio']:.2f} | the SDL2 echo program, the same keys: "
+          f"{mib(peak['floor'])} | {figures['peak']['floor_ratio']:.2f} |")
     per_key = keys_elapsed / (args.keys + 12) * 1e6
     print(f"| {args.keys:,} keys typed ahead into the window, first key to exit "
           f"| {keys_elapsed:.2f} s ({per_key:.0f} µs a key) "
-          f"| sending them alone: {keys_sent:.2f} s | {keys_elapsed / keys_sent:.2f} |")
+          f"| sending them alone: {keys_sent:.2f} s | {keys_elapsed / keys_sent:.2f} | | |")
     return 0
+
+
+def mib(kib):
+    return f"{kib / 1024:.1f} MiB"
 
 
 if __name__ == "__main__":
