@@ -103,17 +103,18 @@ test("the manifest names the app, and each of its icons is the PNG of the size i
   assert.deepEqual(purposes.sort(), ["any 192x192", "any 512x512", "maskable 512x512"]);
 });
 
-test("Chromium finds the page installable: no error but in-incognito, which every test browser has", async () => {
-  await withFirstVisit(site, "06-15-1998", async ({ server, context, page, problems }) => {
-    const cdp = await context.newCDPSession(page);
-    const manifest = await cdp.send("Page.getAppManifest");
-    assert.equal(manifest.url, `${server.url}manifest.webmanifest`);
-    assert.deepEqual(manifest.errors, [], "the manifest as Chromium reads it");
-    const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
-    assert.deepEqual(installabilityErrors.map((error) => error.errorId), ["in-incognito"]);
-    assert.deepEqual(problems, []);
+test("Chromium finds the page installable: no error but in-incognito, which every test browser has",
+  async () => {
+    await withFirstVisit(site, "06-15-1998", async ({ server, context, page, problems }) => {
+      const cdp = await context.newCDPSession(page);
+      const manifest = await cdp.send("Page.getAppManifest");
+      assert.equal(manifest.url, `${server.url}manifest.webmanifest`);
+      assert.deepEqual(manifest.errors, [], "the manifest as Chromium reads it");
+      const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+      assert.deepEqual(installabilityErrors.map((error) => error.errorId), ["in-incognito"]);
+      assert.deepEqual(problems, []);
+    });
   });
-});
 
 test("served from 127.0.0.1, a second visit with the network gone shows and runs Daywell pixel for pixel",
   async () => {
@@ -135,11 +136,18 @@ test("served from 127.0.0.1, a second visit with the network gone shows and runs
       const again = await context.newPage();
       const problems = [];
       again.on("pageerror", (error) => problems.push(error.message));
+      again.on("console", (message) => {
+        // (The canvas's own warning about the test's many readbacks aside.)
+        const ours = message.type() === "warning" && message.text().startsWith("Daywell");
+        if (message.type() === "error" || ours) {
+          problems.push(message.text());
+        }
+      });
       await again.goto(server.url);
       await waitForKeyWait(again, 1);
       let shown = differences(await canvasPixels(again), expected.pictures[0], WIDTH);
-      assert.equal(shown.count, 0,
-                   `the title screen: ${shown.count} pixels off, the first at ${JSON.stringify(shown.first)}`);
+      const where = JSON.stringify(shown.first);
+      assert.equal(shown.count, 0, `the title screen: ${shown.count} pixels off, the first at ${where}`);
       for (const key of splitKeys(keys)) {
         await again.keyboard.press(key);
       }

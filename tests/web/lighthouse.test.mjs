@@ -30,7 +30,8 @@ test("Lighthouse scores 100 for accessibility, best practices and search engines
       .filter((audit) => audit.score !== null && audit.score < 1 &&
                          ["binary", "numeric", "metricSavings"].includes(audit.scoreDisplayMode))
       .map((audit) => `${audit.id} (${audit.title})`);
-    const scores = Object.fromEntries(CATEGORIES.map((id) => [id, Math.round(lhr.categories[id].score * 100)]));
+    const scores = Object.fromEntries(
+      CATEGORIES.map((id) => [id, Math.round(lhr.categories[id].score * 100)]));
     assert.deepEqual(scores, { accessibility: 100, "best-practices": 100, seo: 100 },
                      `audits that fell short: ${shortfalls.join("; ")}`);
   } finally {
