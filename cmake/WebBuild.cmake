@@ -5,7 +5,7 @@
 include(ExternalProject)
 
 set(DAYWELL_WEB_MISSING "")
-foreach(program IN ITEMS clang++-14 wasm-ld-14 wasm-opt)
+foreach(program IN ITEMS clang++-14 wasm-ld-14 wasm-opt rsvg-convert)
   find_program(DAYWELL_WEB_TOOL_${program} ${program})
   if(NOT DAYWELL_WEB_TOOL_${program})
     string(APPEND DAYWELL_WEB_MISSING " ${program}")
@@ -21,7 +21,8 @@ foreach(library IN ITEMS /usr/lib/wasm32-wasi/libc.a /usr/lib/wasm32-wasi/libc++
   endif()
 endforeach()
 if(DAYWELL_WEB_MISSING)
-  message(FATAL_ERROR "The browser's site needs the WebAssembly toolchain, and this is missing:"
+  message(FATAL_ERROR "The browser's site needs the WebAssembly toolchain and, for its icons, "
+          "rsvg-convert (librsvg2-bin), and this is missing:"
           "${DAYWELL_WEB_MISSING}. `tools/bootstrap web` installs it (or configure with "
           "-DDAYWELL_BUILD_WEB=OFF).")
 endif()

@@ -5,6 +5,12 @@
 #   DIR/site/daywell.js   its one script: the module in base64 (so that the page
 #                         also works opened straight from disk, file://), then
 #                         the runtime (canvas, keys, beep, date)
+#   DIR/site/manifest.webmanifest, icon-192.png, icon-512.png, icon-maskable.png
+#                         what a browser needs to install the page as an app;
+#                         the icons rendered from data/daywell.svg
+#   DIR/site/service_worker.js
+#                         keeps every other file for visits without a network,
+#                         under a name made from their contents
 set(DAYWELL_WEB_SOURCE_DIR "${PROJECT_SOURCE_DIR}/src/frontends/web")
 set(DAYWELL_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 
@@ -32,15 +38,59 @@ add_custom_command(
   COMMENT "Letting the module wait for browser events (wasm-opt --asyncify)"
   VERBATIM)
 
-set(DAYWELL_SITE_FILES "${DAYWELL_SITE_DIR}/index.html" "${DAYWELL_SITE_DIR}/daywell.js")
 add_custom_command(
-  OUTPUT ${DAYWELL_SITE_FILES}
+  OUTPUT "${DAYWELL_SITE_DIR}/index.html" "${DAYWELL_SITE_DIR}/daywell.js"
+         "${DAYWELL_SITE_DIR}/manifest.webmanifest"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${DAYWELL_SITE_DIR}"
-  COMMAND "${CMAKE_COMMAND}" -E copy "${DAYWELL_WEB_SOURCE_DIR}/index.html" "${DAYWELL_SITE_DIR}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${DAYWELL_WEB_SOURCE_DIR}/index.html"
+          "${DAYWELL_WEB_SOURCE_DIR}/manifest.webmanifest" "${DAYWELL_SITE_DIR}"
   COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/embed_wasm.py" "${DAYWELL_WASM}"
           "${DAYWELL_WEB_SOURCE_DIR}/daywell.js" "${DAYWELL_SITE_DIR}/daywell.js"
   DEPENDS "${DAYWELL_WASM}" "${DAYWELL_WEB_SOURCE_DIR}/index.html"
+          "${DAYWELL_WEB_SOURCE_DIR}/manifest.webmanifest"
           "${DAYWELL_WEB_SOURCE_DIR}/daywell.js" "${PROJECT_SOURCE_DIR}/tools/embed_wasm.py"
   COMMENT "Writing the site to ${DAYWELL_SITE_DIR}"
   VERBATIM)
-add_custom_target(daywell_site ALL DEPENDS ${DAYWELL_SITE_FILES})
+
+# The app's icons, as manifest.webmanifest names them: the icon at 192 and 512
+# pixels, and a maskable one, the icon at 352 of 512 pixels on black, so that
+# all of it lies inside the middle circle (radius 40 %) a launcher may cut out.
+find_program(DAYWELL_WEB_RSVG_CONVERT rsvg-convert
+             DOC "rsvg-convert (Debian package librsvg2-bin), renders the site's icons")
+if(NOT DAYWELL_WEB_RSVG_CONVERT)
+  message(FATAL_ERROR "The browser's site renders its icons from data/daywell.svg with rsvg-convert, "
+          "which is missing: apt-get install librsvg2-bin (`tools/bootstrap web` installs it), or "
+          "configure with -DDAYWELL_BUILD_WEB=OFF.")
+endif()
+set(DAYWELL_ICON "${PROJECT_SOURCE_DIR}/data/daywell.svg")
+function(daywell_site_icon name)
+  add_custom_command(
+    OUTPUT "${DAYWELL_SITE_DIR}/${name}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${DAYWELL_SITE_DIR}"
+    COMMAND "${DAYWELL_WEB_RSVG_CONVERT}" ${ARGN} --output "${DAYWELL_SITE_DIR}/${name}" "${DAYWELL_ICON}"
+    DEPENDS "${DAYWELL_ICON}"
+    COMMENT "Rendering the site's ${name}"
+    VERBATIM)
+endfunction()
+daywell_site_icon(icon-192.png --width 192 --height 192)
+daywell_site_icon(icon-512.png --width 512 --height 512)
+daywell_site_icon(icon-maskable.png --width 352 --height 352 --page-width 512 --page-height 512
+                  --left 80 --top 80 --background-color black)
+
+# The service worker comes last: it names every other file, and its cache is
+# named after their contents.
+set(DAYWELL_SITE_KEPT index.html daywell.js manifest.webmanifest icon-192.png icon-512.png icon-maskable.png)
+set(DAYWELL_SITE_FILES)
+foreach(name IN LISTS DAYWELL_SITE_KEPT)
+  list(APPEND DAYWELL_SITE_FILES "${DAYWELL_SITE_DIR}/${name}")
+endforeach()
+add_custom_command(
+  OUTPUT "${DAYWELL_SITE_DIR}/service_worker.js"
+  COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/write_service_worker.py"
+          "${DAYWELL_WEB_SOURCE_DIR}/service_worker.js" "${DAYWELL_SITE_DIR}/service_worker.js"
+          "${DAYWELL_SITE_DIR}" ${DAYWELL_SITE_KEPT}
+  DEPENDS ${DAYWELL_SITE_FILES} "${DAYWELL_WEB_SOURCE_DIR}/service_worker.js"
+          "${PROJECT_SOURCE_DIR}/tools/write_service_worker.py"
+  COMMENT "Writing the site's service worker"
+  VERBATIM)
+add_custom_target(daywell_site ALL DEPENDS ${DAYWELL_SITE_FILES} "${DAYWELL_SITE_DIR}/service_worker.js")

@@ -1,8 +1,9 @@
 // The page as a person gets it: from disk and from a static server, with no
-// request after it has loaded; the picture as exact square blocks of device
-// pixels on a high-DPI screen, at the largest whole factor that fits; F11 and
-// Alt+Enter for the full screen; the README's picture of it; audio refused or
-// failing, which leaves the keys and the beeps' pauses as they are.
+// request by the page after it has loaded; the picture as exact square blocks
+// of device pixels on a high-DPI screen, at the largest whole factor that
+// fits; F11 and Alt+Enter for the full screen; the README's picture of it;
+// audio refused or failing, which leaves the keys and the beeps' pauses as
+// they are.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -11,7 +12,7 @@ import { fileURLToPath } from "node:url";
 
 import {
   HEIGHT, WIDTH, canvasPixels, differences, fileUrl, launch, openPage, pageStatus, readPng,
-  serveSite, snap, splitKeys, waitForKeyWait,
+  serveSite, site, snap, splitKeys, waitForKeyWait,
 } from "./support.mjs";
 
 const SOURCE_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -33,14 +34,21 @@ async function typeToResults(page, keys) {
   await waitForKeyWait(page, splitKeys(keys).length + 1);
 }
 
+// What the browser itself asks for, besides the page: the icon it shows for
+// the page, and, over http, the service worker, which keeps the site's files.
+const ICON = "icon-192.png";
+const WORKER = "service_worker.js";
+
 for (const where of ["disk (file://)", "a static server on 127.0.0.1"]) {
-  test(`from ${where}: the whole run, and no request after the page has loaded`, async () => {
+  test(`from ${where}: the whole run, and no request by the page after it has loaded`, async () => {
     const server = where.startsWith("disk") ? null : await serveSite();
     const url = server ? server.url : fileUrl();
     const requests = [];
     let loaded = false;
     const context = await browser.newContext();
-    context.on("request", (request) => requests.push({ url: request.url(), afterLoad: loaded }));
+    context.on("request", (request) => requests.push({
+      url: request.url(), afterLoad: loaded, byWorker: request.serviceWorker() !== null,
+    }));
     await context.addInitScript(() => {
       const fixed = new Date(1998, 5, 15, 12).getTime();
       const Real = Date;
@@ -53,6 +61,11 @@ for (const where of ["disk (file://)", "a static server on 127.0.0.1"]) {
     await page.goto(url, { waitUntil: "load" });
     loaded = true;
     await waitForKeyWait(page, 1);
+    if (server) {
+      // The worker has kept the site once it is active.
+      await page.evaluate(() => navigator.serviceWorker.ready);
+    }
+    const beforeRun = requests.length;
     const keys = "y03-20-1991";
     await typeToResults(page, keys);
     const expected = snap("06-15-1998", keys + "q");
@@ -62,12 +75,22 @@ for (const where of ["disk (file://)", "a static server on 127.0.0.1"]) {
     await page.click("#again");
     await waitForKeyWait(page, splitKeys(keys).length + 2);
 
-    assert.deepEqual(requests.filter((r) => r.afterLoad), [], "no request after the load");
-    const names = requests.map((r) => new URL(r.url).pathname.split("/").pop()).sort();
-    assert.deepEqual(names, [server ? "" : "index.html", "daywell.js"].sort());
+    const name = (request) => new URL(request.url).pathname.split("/").pop();
+    const byPage = requests.filter((r) => !r.byWorker && ![ICON, WORKER].includes(name(r)));
+    assert.deepEqual(byPage.filter((r) => r.afterLoad), [], "no request by the page after its load");
+    assert.deepEqual(byPage.map(name).sort(), [server ? "" : "index.html", "daywell.js"].sort());
+    assert.deepEqual(requests.slice(beforeRun).filter((r) => name(r) !== ICON), [],
+                     "no request while the program runs");
+    const kept = requests.filter((r) => r.byWorker && name(r) !== WORKER).map(name).sort();
     if (server) {
-      assert.deepEqual(server.requests.sort(), ["/", "/daywell.js"]);
+      assert.deepEqual(kept, fs.readdirSync(site).filter((file) => file !== WORKER).sort(),
+                       "the service worker asks for each file of the site once");
+      assert.deepEqual(server.requests.sort(), requests.map((r) => new URL(r.url).pathname).sort(),
+                       "the server was asked for what the browser asked for");
       await server.close();
+    } else {
+      assert.deepEqual(kept, [], "no service worker for a page on disk");
+      assert.ok(!requests.some((r) => name(r) === WORKER), "no service worker for a page on disk");
     }
     await context.close();
   });

@@ -231,15 +231,17 @@ export function splitKeys(keys) {
   return keys.match(/\{[a-z0-9]+\}|./g);
 }
 
-// A static server for the site on 127.0.0.1 that counts what it is asked for.
-export async function serveSite() {
-  const types = { ".html": "text/html", ".js": "text/javascript" };
+// A static server for the site (or another folder) on 127.0.0.1 that counts
+// what it is asked for.
+export async function serveSite(folder = site) {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".png": "image/png",
+                  ".webmanifest": "application/manifest+json" };
   const requests = [];
   const server = http.createServer((request, response) => {
     requests.push(request.url);
     const name = request.url === "/" ? "index.html" : decodeURIComponent(request.url.slice(1));
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const file = path.join(folder, path.normalize(name));
+    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
       return;

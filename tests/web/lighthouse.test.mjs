@@ -1,0 +1,41 @@
+// Lighthouse's audits (npm, from the lockfile) of the title screen, served
+// from 127.0.0.1 and loaded once in Debian's chromium, as a phone (its
+// default, mobile form factor): accessibility, best practices and search
+// engines each score 100. A failure names the audits that fell short.
+import assert from "node:assert/strict";
+import path from "node:path";
+import { test } from "node:test";
+import { pathToFileURL } from "node:url";
+
+import { serveSite } from "./support.mjs";
+
+const modules = path.join(process.env.DAYWELL_NODE_MODULES, "node_modules");
+const load = (file) => import(pathToFileURL(path.join(modules, file)).href);
+const CATEGORIES = ["accessibility", "best-practices", "seo"];
+
+test("Lighthouse scores 100 for accessibility, best practices and search engines", async () => {
+  const { default: lighthouse } = await load("lighthouse/core/index.js");
+  const chromeLauncher = await load("chrome-launcher/dist/index.js");
+  const server = await serveSite();
+  const flags = ["--headless=new", ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [])];
+  const chrome = await chromeLauncher.launch({
+    chromePath: process.env.DAYWELL_CHROMIUM || "/usr/bin/chromium", chromeFlags: flags,
+  });
+  try {
+    const { lhr } = await lighthouse(server.url, {
+      port: chrome.port, logLevel: "error", output: "json", onlyCategories: CATEGORIES,
+    });
+    assert.equal(lhr.runtimeError, undefined, "Lighthouse ran");
+    const shortfalls = Object.values(lhr.audits)
+      .filter((audit) => audit.score !== null && audit.score < 1 &&
+                         ["binary", "numeric", "metricSavings"].includes(audit.scoreDisplayMode))
+      .map((audit) => `${audit.id} (${audit.title})`);
+    const scores = Object.fromEntries(
+      CATEGORIES.map((id) => [id, Math.round(lhr.categories[id].score * 100)]));
+    assert.deepEqual(scores, { accessibility: 100, "best-practices": 100, seo: 100 },
+                     `audits that fell short: ${shortfalls.join("; ")}`);
+  } finally {
+    await chrome.kill();
+    await server.close();
+  }
+});
