@@ -235,6 +235,10 @@ def main():
                if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER")}
         env.update(DISPLAY=display, TZ="UTC")
         prefix = unprivileged()
+        # The window's hook for this measurement (src/frontends/window): the
+        # run ends in its orderly way once its first screen is complete. It is
+        # for the benchmarks and tests alone, and is no part of the user's
+        # documentation.
         first_frame_env = dict(env, DAYWELL_EXIT_AFTER_FIRST_FRAME="1")
         kinds = {
             "daywell": (prefix + [daywell, "--window"], first_frame_env),

@@ -2,8 +2,10 @@
 # The options as `daywell --help` lists them, as the manual page's OPTIONS
 # and SYNOPSIS give them, and as the README's table of options has them: the
 # same options with the same arguments everywhere. Likewise the exit statuses
-# of --help and of the page's EXIT STATUS, and the version the page names and
-# the one `daywell --version` prints, and the forms of --format.
+# of --help and of the page's EXIT STATUS, the version the page names and the
+# one `daywell --version` prints, the forms of --format, and the environment the
+# page's ENVIRONMENT names (the program's hooks for the benchmarks and tests stay
+# out of all three).
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -20,11 +22,14 @@ MANWIDTH=80 man -l "$source_dir/data/daywell.1" 2>"$work/man-errors" | col -bx >
 [[ ! -s $work/man-errors ]] || { echo "FAIL: man -l: $(cat "$work/man-errors")" >&2; exit 1; }
 
 python3 - "$work/help" "$work/page" "$source_dir/README.md" "$work/version" \
-    "$source_dir/data/daywell.1" "$work/formats" <<'EOF'
+    "$source_dir/data/daywell.1" "$work/formats" "$source_dir" <<'EOF'
+import glob
+import os
 import re
 import sys
 
 help_text, page, readme, version, source, refusal = (open(p, encoding="utf-8").read() for p in sys.argv[1:7])
+source_dir = sys.argv[7]
 failures = []
 
 def section(text, title):
@@ -109,9 +114,35 @@ title = re.search(r'^\.TH DAYWELL 1 "[^"]*" "Daywell ([^"]+)"', source, flags=re
 if not title or title.group(1) != want:
     failures.append(f"the page names version {title.group(1) if title else '(none)'}, --version prints {want}")
 
+# The environment: the page's ENVIRONMENT names only variables the program
+# reads (TZ through the C library), and every one of them that --help or the
+# README names; the program's hooks for the benchmarks and tests (DAYWELL_...)
+# are in none of the three.
+read_by_program = {"TZ"}
+for path in glob.glob(os.path.join(source_dir, "src", "**", "*.[ch]pp"), recursive=True):
+    read_by_program |= set(re.findall(r'"([A-Z][A-Z0-9_]+)"', open(path, encoding="utf-8").read()))
+on_page = set()
+for tag in re.findall(r"^ {7}([A-Z][A-Z0-9_]*(?:, [A-Z][A-Z0-9_]*)*)(?:\s|$)",
+                      section(page, "ENVIRONMENT"), flags=re.M):
+    on_page |= set(tag.split(", "))
+if not on_page:
+    failures.append("found no variables in the page's ENVIRONMENT")
+if on_page - read_by_program:
+    failures.append(f"the page's ENVIRONMENT names {sorted(on_page - read_by_program)}, "
+                    "which the program does not read")
+named = set(re.findall(r"\$([A-Z][A-Z0-9_]+)", help_text)) | set(re.findall(r"`([A-Z][A-Z0-9_]+)`", readme))
+if (named & read_by_program) - on_page:
+    failures.append(f"--help or the README names {sorted((named & read_by_program) - on_page)}, "
+                    "which the page's ENVIRONMENT does not")
+for hook in sorted(name for name in read_by_program if name.startswith("DAYWELL_")):
+    for name, text in (("--help", help_text), ("the manual page", page), ("the README", readme)):
+        if hook in text:
+            failures.append(f"{name} names {hook}, a hook for the benchmarks and tests")
+
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)
 if failures:
     sys.exit(1)
 print(f"options: --help, the manual page and the README agree on {sorted(from_help)}")
+print(f"environment: the manual page names {sorted(on_page)}")
 EOF

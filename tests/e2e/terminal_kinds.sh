@@ -3,7 +3,7 @@
 # takes 24-bit colours or can define its own, the terminal's line-drawing set
 # where the locale has no Unicode, and a clean screen afterwards where the
 # terminal has no alternate screen (the Linux console); the size the terminal
-# reports, whatever the environment says.
+# reports, whatever the environment says; no colour at all under NO_COLOR.
 source "$(dirname "$0")/terminal_harness.bash"
 
 # quit: Ctrl+C at the first question, and the orderly end.
@@ -46,6 +46,69 @@ if grep -qaF $'\e]104\a' "$work/output"; then
 fi
 expect_terminal_restored
 stop_tmux
+
+# NO_COLOR, set and not empty: whatever colours the terminal has, no colour
+# and no palette sequence in all Daywell writes, every screen in the
+# terminal's own colours with its text, frame and field's block shown as
+# before. Set but empty, it asks for nothing.
+# colour_sequences: each colour or palette sequence in $work/output, one a line.
+colour_sequences() {
+    python3 - "$work/output" <<'EOF'
+import re
+import sys
+
+data = open(sys.argv[1], "rb").read()
+for sgr in re.finditer(rb"\x1b\[([0-9;:]*)m", data):
+    numbers = [int(n) for n in re.split(rb"[;:]", sgr.group(1)) if n]
+    if any(30 <= n <= 49 or 90 <= n <= 107 for n in numbers):
+        print(sgr.group(0))
+for osc in re.finditer(rb"\x1b\](?:4|10|11|104|P|R)[^\x07\x1b]*", data):
+    print(osc.group(0))
+EOF
+}
+# Each row: NO_COLOR's value | TERM | whether colours are shown.
+no_colour_rows=(
+    "1|xterm-256color|no"
+    "1|xterm-direct|no"
+    "yes please|xterm|no"
+    "|xterm-256color|yes"
+)
+for row in "${no_colour_rows[@]}"; do
+    IFS='|' read -r value term coloured <<<"$row"
+    what="NO_COLOR='$value' TERM=$term"
+    if ! infocmp "$term" >/dev/null 2>&1; then
+        echo "$term is not described here (the ncurses-term package): $what skipped"
+        continue
+    fi
+    start_daywell --env NO_COLOR="$value" --env TERM="$term"
+    wait_for_row 13 40 $'\u2588'
+    expect_title_screen "$fixed_today" $'\u2588'
+    title_coloured=$(screen_with_colours)
+    keys y0
+    wait_for_row 21 35 $'\u25020\u2588'
+    keys 3-20-1991
+    wait_for "7 years, 2 months, and 27 days!"
+    expect_row 12 22 "That is a total of 2,645 days, or"
+    results_coloured=$(screen_with_colours)
+    named_key Escape
+    wait_for_exit
+    expect_status 0
+    expect_terminal_restored
+    sequences=$(colour_sequences)
+    if [[ $coloured == no ]]; then
+        [[ -z $sequences ]] ||
+            fail "$what: colour or palette sequences written: $(head -n 3 <<<"$sequences")"
+        if grep -qE $'\e\\[([0-9;]*;)?(3[0-9]|4[0-9]|9[0-7]|10[0-7])[;m]' \
+            <<<"$title_coloured"$'\n'"$results_coloured"; then
+            fail "$what: the terminal shows cells in colour"
+        fi
+    else
+        [[ $(sed -n 3p <<<"$title_coloured") == *$'\e[38;5;19mWelcome'* ]] ||
+            fail "$what: the heading is not in colour 19"
+        grep -qF "b'\\x1b]4;19;" <<<"$sequences" || fail "$what: colour 19 is not defined"
+    fi
+    stop_tmux
+done
 
 # A locale without Unicode: the frame in the terminal's line-drawing set, the
 # copyright sign as a plain c.

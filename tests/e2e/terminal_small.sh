@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# A terminal smaller than 80 x 30: a short message with the size needed and
-# the size there is, and keys typed meanwhile wait; once the terminal is large
-# enough the screen is drawn (at the top left of a larger one), and every
-# resize draws it again.
+# A terminal smaller than 80 x 30: a short message with the size needed, the
+# size there is and what to do, and keys typed meanwhile wait; once the
+# terminal is large enough the screen is drawn (at the top left of a larger
+# one), and every resize draws it again.
 source "$(dirname "$0")/terminal_harness.bash"
 
+remedy="Make the terminal larger, or use daywell --line."
 start_daywell --size 80x24
 wait_for "Daywell needs a terminal of 80 x 30."
 wait_for "This one is 80 x 24."
+expected=$(printf '%s\n' "Daywell needs a terminal of 80 x 30." "This one is 80 x 24." "$remedy")
+[[ $(screen | sed -e '/^$/d') == "$expected" ]] ||
+    fail "on 80 x 24 the screen is not the message alone:"$'\n'"$(screen)"
 if screen | grep -qF "Welcome"; then
     fail "the screen is drawn on a terminal too small for it"
 fi
@@ -40,6 +44,12 @@ done < <(screen)
 # Back to too small, and the message again.
 "${tmux_[@]}" resize-window -t main -x 60 -y 20
 wait_for "This one is 60 x 20."
+expect_row 3 1 "$remedy"
+# Narrower than the message: each line cut at the last column but one.
+"${tmux_[@]}" resize-window -t main -x 30 -y 20
+wait_for "This one is 30 x 20."
+expect_row 1 1 "Daywell needs a terminal of 8 "
+expect_row 3 1 "Make the terminal larger, or  "
 named_key C-c
 wait_for_exit
 expect_status 130

@@ -46,6 +46,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "devices/keys.hpp"
 #include "frontends/terminal/cell_view.hpp"
@@ -369,7 +370,10 @@ bool Terminal::takeMode() {
         tcsetattr(STDOUT_FILENO, TCSADRAIN, &running);
     }
 
-    const int colours = numberCapability("colors");
+    // NO_COLOR, set and not empty, asks for no colour: the screen is drawn in
+    // the terminal's own colours, as on a terminal that has none.
+    const char* noColour = std::getenv("NO_COLOR");
+    const int colours = noColour != nullptr && *noColour != '\0' ? 0 : numberCapability("colors");
     if (colours >= 8 && (!capability("setaf").empty() || !capability("setf").empty())) {
         colours_.colours = colours;
         colours_.canRedefine = flagCapability("ccc") && !rawCapability("initc").empty();
@@ -390,7 +394,9 @@ bool Terminal::takeMode() {
 
     const std::string enter = capability("smcup") + capability("enacs") +
                               (canHideCursor_ ? capability("civis") : std::string());
-    const std::string leave = capability("sgr0") + capability("op") +
+    // The terminal's own colours are put back only where Daywell set others.
+    const std::string originalColours = colours_.colours > 0 ? capability("op") : std::string();
+    const std::string leave = capability("sgr0") + originalColours +
                               (canHideCursor_ ? capability("cnorm") : std::string()) +
                               capability("rmcup");
     suspension.before = before_;
@@ -606,9 +612,15 @@ void Terminal::drawSizeMessage() {
                   devices::kTextColumns, devices::kTextRows);
     std::snprintf(has, sizeof has, "This one is %d x %d.", columns_, rows_);
     const auto width = static_cast<std::size_t>(std::max(columns_ - 1, 0));
+    // And what to do about it: a larger terminal, or the plain lines, which
+    // need none.
+    const std::string_view remedy = "Make the terminal larger, or use daywell --line.";
     out_ += cursorTo(0, 0) + std::string(needs).substr(0, width);
     if (rows_ > 1) {
         out_ += cursorTo(1, 0) + std::string(has).substr(0, width);
+    }
+    if (rows_ > 2) {
+        out_ += cursorTo(2, 0) + std::string(remedy.substr(0, width));
     }
     plainLook();
     cursorRow_ = cursorColumn_ = -1;
@@ -659,7 +671,7 @@ void Terminal::giveBack() {
     }
     showDeferred();  // the last picture is shown, even if only for a moment
     active_ = false;
-    out_ += capability("sgr0") + capability("op");
+    out_ += capability("sgr0") + (colours_.colours > 0 ? capability("op") : std::string());
     if (redefined_) {
         // Only the colours Daywell redefined go back to the terminal's own:
         // the reset of all colours would also undo the user's own.

@@ -317,7 +317,12 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
                 return;
             }
         }
-        window::drawWindowContent(image_, window::placePicture(surface->w, surface->h),
+        // Placed for the window's real size: a surface larger than it (a full
+        // screen not granted) is cut at its right and bottom.
+        int width = surface->w;
+        int height = surface->h;
+        window::fitToOutput(window_.get(), width, height);
+        window::drawWindowContent(image_, window::placePicture(width, height),
                                   static_cast<std::uint32_t*>(staging_->pixels), staging_->w,
                                   staging_->h, staging_->pitch / 4);
         SDL_BlitSurface(staging_.get(), nullptr, surface, nullptr);
@@ -336,7 +341,9 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
             return;
         }
         if (event.type == SDL_SYSWMEVENT) {
-            window::followSystemEvent(event);
+            if (window::followSystemEvent(event)) {
+                stale_ = hasImage_;
+            }
             return;
         }
         if (event.type == SDL_WINDOWEVENT) {

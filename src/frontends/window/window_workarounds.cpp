@@ -23,6 +23,13 @@ std::atomic<bool> lostConnection{false};
 // The X window of the window made, whose destruction followSystemEvent looks
 // for; 0 off X11.
 ::Window x11Window = 0;
+::Display* x11Display = nullptr;
+// Xlib's XGetWindowAttributes, for the window's real size (fitToOutput).
+using GetWindowAttributes = Status (*)(::Display*, ::Window, XWindowAttributes*);
+GetWindowAttributes getWindowAttributes = nullptr;
+// The X window's size as its last ConfigureNotify gave it; 0 before one.
+int configuredWidth = 0;
+int configuredHeight = 0;
 
 bool named(const char* variable) {
     const char* value = std::getenv(variable);
@@ -153,6 +160,8 @@ void videoStarted(std::string_view driver) {
 
 void windowMade(SDL_Window* window) {
     x11Window = 0;
+    x11Display = nullptr;
+    configuredWidth = configuredHeight = 0;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
@@ -164,7 +173,13 @@ void windowMade(SDL_Window* window) {
         // Fault: SDL does not report the window's destruction by another
         // client. X's own events tell of it.
         x11Window = info.info.x11.window;
+        x11Display = info.info.x11.display;
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        // The library SDL's X11 driver has loaded already.
+        if (void* const x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL); x11 != nullptr) {
+            getWindowAttributes =
+                reinterpret_cast<GetWindowAttributes>(dlsym(x11, "XGetWindowAttributes"));
+        }
     }
     // The new window starts with nothing lost.
     lostWindow = false;
@@ -183,12 +198,43 @@ int x11ConnectionFd(SDL_Window* window) {
     return -1;
 }
 
-void followSystemEvent(const SDL_Event& event) {
+bool followSystemEvent(const SDL_Event& event) {
     const SDL_SysWMmsg* message = event.syswm.msg;
-    if (x11Window != 0 && message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
-        message->msg.x11.event.type == DestroyNotify &&
-        message->msg.x11.event.xdestroywindow.window == x11Window) {
+    if (x11Window == 0 || message == nullptr || message->subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    const XEvent& x11Event = message->msg.x11.event;
+    if (x11Event.type == DestroyNotify && x11Event.xdestroywindow.window == x11Window) {
         lostWindow = true;
+    }
+    // Fault: SDL tells of a new size only when it differs from the one it
+    // took the window to have; after a switch to full screen it takes the
+    // window to have the screen's size before the window manager has given
+    // it. X's own event tells when the window really has it.
+    if (x11Event.type != ConfigureNotify || x11Event.xconfigure.window != x11Window ||
+        (x11Event.xconfigure.width == configuredWidth &&
+         x11Event.xconfigure.height == configuredHeight)) {
+        return false;
+    }
+    configuredWidth = x11Event.xconfigure.width;
+    configuredHeight = x11Event.xconfigure.height;
+    return true;
+}
+
+void fitToOutput(SDL_Window* window, int& width, int& height) {
+    // Fault: SDL takes a switch to full screen as done as soon as it has asked
+    // for it, and gives the window a surface of the whole screen's size. With
+    // no window manager to grant it the X window keeps its size, and a picture
+    // placed for SDL's size would be cut to its top left quarter. Where the
+    // X window's own size is smaller it counts (and where it is larger, while
+    // a window manager has yet to shrink it on leaving full screen, SDL's
+    // surface is all there is to draw on).
+    XWindowAttributes attributes = {};
+    if (window != nullptr && x11Window != 0 && getWindowAttributes != nullptr && !lostConnection &&
+        getWindowAttributes(x11Display, x11Window, &attributes) != 0 && attributes.width > 0 &&
+        attributes.height > 0) {
+        width = std::min(width, attributes.width);
+        height = std::min(height, attributes.height);
     }
 }
 

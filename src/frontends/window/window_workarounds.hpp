@@ -28,8 +28,14 @@ void windowMade(SDL_Window* window);
 int x11ConnectionFd(SDL_Window* window);
 
 // An SDL_SYSWMEVENT the window took: notes the window's destruction by another
-// client.
-void followSystemEvent(const SDL_Event& event);
+// client. True when it tells that the window's size changed, so that the
+// picture is drawn again for its new size.
+bool followSystemEvent(const SDL_Event& event);
+
+// `width` x `height`, the size of the window's surface, made the size the
+// window really has on the screen where that is smaller: the picture is placed
+// for it.
+void fitToOutput(SDL_Window* window, int& width, int& height);
 
 // The window was resized to `width` x `height`: one smaller than the picture
 // is made as large as it again, as no window manager may be there to stop it.
