@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "devices/keys.hpp"
-#include "frontends/line/line_text.hpp"
+#include "frontends/line_text.hpp"
 #include "program/driver.hpp"
 #include "services/signals.hpp"
 #include "terminal_pty.hpp"

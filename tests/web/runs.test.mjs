@@ -7,22 +7,9 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import {
-  canvasPixels, differences, launch, openPage, pageStatus, snap, splitKeys, waitForKeyWait, WIDTH,
+  canvasPixels, differences, launch, openPage, pageStatus, snap, splitKeys, waitForKeyWait, WHOLE_RUNS,
+  WIDTH,
 } from "./support.mjs";
-
-// NAME, today's date, the keys in daywell-snap's notation. Every run ends with
-// a key other than SPACE on the results screen, which ends Daywell.
-const RUNS = [
-  { name: "confirm", today: "06-15-1998", keys: "y03-20-1991q" },
-  { name: "correct today's date", today: "06-15-1998", keys: "n12-22-2026y03-20-1991q" },
-  // The beep's pause keeps the keys typed during it: the next ones are typed
-  // as soon as the tone starts.
-  { name: "rejected date", today: "06-15-1998", keys: "y02-30-1991y03-20-1991q", typeDuringBeep: true },
-  { name: "negative span", today: "06-15-1998", keys: "y06-16-1998y03-20-1991q" },
-  { name: "SPACE again", today: "06-15-1998", keys: "y03-20-1991 y01-01-1900x" },
-  { name: "typing taken back", today: "06-15-1998", keys: "y03-2{bs}{bs}{bs}3-20-1991q" },
-  { name: "a leap day today", today: "02-29-2000", keys: "y02-29-1996q" },
-];
 
 const TYPED = { "{bs}": "Backspace", "{space}": "Space", " ": "Space", "{esc}": "Escape",
                 "{enter}": "Enter", "{tab}": "Tab", "{f1}": "F1" };
@@ -78,7 +65,7 @@ async function expectPicture(page, picture, where) {
 }
 
 for (const [way, how] of Object.entries(WAYS)) {
-  for (const run of RUNS) {
+  for (const run of WHOLE_RUNS) {
     test(`${run.name}, through ${way}`, async () => {
       const keys = splitKeys(run.keys);
       const expected = snap(run.today, run.keys);

@@ -4,14 +4,15 @@
 //
 // Environment: DAYWELL_SITE (the site folder, with index.html), DAYWELL_SNAP
 // (daywell-snap), DAYWELL_NODE_MODULES (where playwright-core is installed),
-// and optionally DAYWELL_CHROMIUM (default /usr/bin/chromium).
+// DAYWELL (the daywell program, for what --line writes), and optionally
+// DAYWELL_CHROMIUM (default /usr/bin/chromium).
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import zlib from "node:zlib";
 
 function required(name) {
@@ -28,6 +29,22 @@ const { chromium } = require("playwright-core");
 
 export const WIDTH = 640;
 export const HEIGHT = 480;
+export const nodeModules = path.join(required("DAYWELL_NODE_MODULES"), "node_modules");
+
+// The whole runs the browser tests type: NAME, today's date, the keys in
+// daywell-snap's notation. Every run ends with a key other than SPACE on the
+// results screen, which ends Daywell.
+export const WHOLE_RUNS = [
+  { name: "confirm", today: "06-15-1998", keys: "y03-20-1991q" },
+  { name: "correct today's date", today: "06-15-1998", keys: "n12-22-2026y03-20-1991q" },
+  // The beep's pause keeps the keys typed during it: the next ones are typed
+  // as soon as the tone starts.
+  { name: "rejected date", today: "06-15-1998", keys: "y02-30-1991y03-20-1991q", typeDuringBeep: true },
+  { name: "negative span", today: "06-15-1998", keys: "y06-16-1998y03-20-1991q" },
+  { name: "SPACE again", today: "06-15-1998", keys: "y03-20-1991 y01-01-1900x" },
+  { name: "typing taken back", today: "06-15-1998", keys: "y03-2{bs}{bs}{bs}3-20-1991q" },
+  { name: "a leap day today", today: "02-29-2000", keys: "y02-29-1996q" },
+];
 
 // Chromium as root needs --no-sandbox; nothing else is asked of it.
 export async function launch() {
@@ -211,19 +228,56 @@ export function differences(rgba, other, width) {
 export function snap(today, keys) {
   const out = fs.mkdtempSync(path.join(os.tmpdir(), "daywell-web-snap-"));
   // daywell-snap never sets the machine's clock; it runs without the privilege anyway.
-  let command = [required("DAYWELL_SNAP")];
-  try {
-    execFileSync("setpriv", ["--bounding-set", "-sys_time", "--", "true"]);
-    command = ["setpriv", "--bounding-set", "-sys_time", "--", ...command];
-  } catch {
-    command = ["setpriv", "--no-new-privs", "--", ...command];
-  }
+  const command = [...unprivileged(), required("DAYWELL_SNAP")];
   execFileSync(command[0], [...command.slice(1), "--today", today, "--keys", keys, "--out", out]);
   const pictures = fs.readdirSync(out).filter((name) => name.endsWith(".png")).sort()
     .map((name) => readPng(fs.readFileSync(path.join(out, name))).rgba);
   const ending = fs.readFileSync(path.join(out, "exit.txt"), "utf8");
   fs.rmSync(out, { recursive: true, force: true });
   return { pictures, ending };
+}
+
+// What `daywell --line` writes for one run: the keys typed one at a time into
+// its standard input, each once it waits again (tests/e2e/line_run.py), today
+// fixed at noon by libfaketime, in a UTF-8 locale as the browser's, without
+// the privilege to set the machine's clock.
+export function lineOutput(today, keys) {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), "daywell-web-line-"));
+  const faketime = fs.readdirSync("/usr/lib").map((name) => path.join("/usr/lib", name, "faketime"))
+    .concat("/usr/lib/faketime").map((dir) => path.join(dir, "libfaketime.so.1"))
+    .find((file) => fs.existsSync(file));
+  if (!faketime) {
+    throw new Error("libfaketime is not installed (the faketime package)");
+  }
+  const [month, day, year] = today.split("-");
+  const lineRun = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "e2e", "line_run.py");
+  execFileSync("python3", [lineRun, "--keys", keys, "--out", out, "--", ...unprivileged(),
+                           required("DAYWELL"), "--line"], {
+    env: { ...process.env, TZ: "UTC", LC_ALL: "C.UTF-8", LD_PRELOAD: faketime,
+           FAKETIME: `@${year}-${month}-${day} 12:00:00` },
+  });
+  const written = fs.readFileSync(path.join(out, "stdout"), "utf8");
+  const ending = fs.readFileSync(path.join(out, "exit.txt"), "utf8");
+  fs.rmSync(out, { recursive: true, force: true });
+  return { written, ending };
+}
+
+// The command prefix that runs a program without the privilege to set the
+// machine's clock.
+function unprivileged() {
+  try {
+    execFileSync("setpriv", ["--bounding-set", "-sys_time", "--", "true"]);
+    return ["setpriv", "--bounding-set", "-sys_time", "--"];
+  } catch {
+    return ["setpriv", "--no-new-privs", "--"];
+  }
+}
+
+// The lines the page's log holds, each ending in a line feed, as --line
+// writes them.
+export async function spokenText(page) {
+  return page.evaluate(() => Array.from(document.getElementById("spoken").children)
+    .map((line) => line.textContent + "\n").join(""));
 }
 
 // Splits keys in daywell-snap's notation into single characters and names.

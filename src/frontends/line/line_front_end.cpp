@@ -34,7 +34,7 @@
 #include <utility>
 
 #include "devices/keys.hpp"
-#include "frontends/line/line_text.hpp"
+#include "frontends/line_text.hpp"
 #include "frontends/terminal_keys.hpp"
 #include "services/result.hpp"
 #include "services/signals.hpp"

@@ -1,7 +1,7 @@
 // The line front end: Daywell as a plain dialogue on standard input and
 // output, for screen readers, braille displays and anything else that reads
 // lines. Each present writes the text that appeared or changed as plain lines
-// (frontends/line/line_text.hpp); keys are read one at a time; the beep is the
+// (frontends/line_text.hpp); keys are read one at a time; the beep is the
 // terminal's bell where standard output is a terminal. Nothing but the C
 // library: no escape sequence is ever written.
 #pragma once

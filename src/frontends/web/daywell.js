@@ -1,6 +1,8 @@
 // The browser's half of the web front end: what the Daywell module (built
 // from the core and web_front_end.cpp, and put before this script as
-// `daywellWasm` in the site's daywell.js) asks of the page. It draws the module's 640 x 480 picture on the canvas, gives it the
+// `daywellWasm` in the site's daywell.js) asks of the page. It draws the
+// module's 640 x 480 picture on the canvas (which index.html sizes and places)
+// and adds the lines the module reads from it to the page's log, gives it the
 // keystrokes as the terminal and the window give them, sounds the beep with
 // WebAudio and tells it the browser's local date. Nothing is stored and
 // nothing is fetched: the module comes with the page.
@@ -26,6 +28,7 @@
   const typing = document.getElementById("typing");
   const endedNote = document.getElementById("ended");
   const again = document.getElementById("again");
+  const spoken = document.getElementById("spoken");
   const context2d = canvas.getContext("2d", { alpha: false });
 
   // What the page is doing, for whoever looks (the browser tests do).
@@ -40,39 +43,6 @@
     firstFrame: null,    // performance.now() once the first picture was shown
   };
   window.daywellPage = status;
-
-  // ---- The canvas: the largest whole number of device pixels per picture
-  // pixel that fits, placed on whole device pixels, so that every picture pixel
-  // is the same square block on any screen.
-  function layout() {
-    const ratio = window.devicePixelRatio || 1;
-    const width = Math.round(window.innerWidth * ratio);
-    const height = Math.round(window.innerHeight * ratio);
-    const factor = Math.max(1, Math.floor(Math.min(width / WIDTH, height / HEIGHT)));
-    const left = Math.max(0, Math.floor((width - WIDTH * factor) / 2));
-    const top = Math.max(0, Math.floor((height - HEIGHT * factor) / 2));
-    canvas.style.width = (WIDTH * factor) / ratio + "px";
-    canvas.style.height = (HEIGHT * factor) / ratio + "px";
-    canvas.style.left = left / ratio + "px";
-    canvas.style.top = top / ratio + "px";
-    canvas.dataset.factor = String(factor);
-  }
-  let resolutionQuery = null;
-  function watchResolution() {
-    // Moving to a screen of another pixel density fires no resize.
-    if (resolutionQuery) {
-      resolutionQuery.removeEventListener("change", onResolution);
-    }
-    resolutionQuery = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
-    resolutionQuery.addEventListener("change", onResolution);
-  }
-  function onResolution() {
-    layout();
-    watchResolution();
-  }
-  window.addEventListener("resize", layout);
-  layout();
-  watchResolution();
 
   // ---- The module and its waits. The key and beep functions return later:
   // asyncify unwinds the module's stack into `unwind` while the page waits,
@@ -126,6 +96,32 @@
       requestAnimationFrame(function () {
         status.firstFrame = performance.now();
       });
+    }
+  }
+
+  // ---- What a screen reader is given: the lines --line would write, which
+  // the module reads from its screen (frontends/line_text.hpp), added to the
+  // log one line at a time, and what is asked now as the typing field's name.
+  const TYPING_NAME = typing.getAttribute("aria-label");
+  const utf8 = new TextDecoder("utf-8");
+
+  function textAt(at, length) {
+    return utf8.decode(new Uint8Array(module.memory.buffer, at, length));
+  }
+
+  function speak(lines, linesLength, question, questionLength) {
+    if (linesLength > 0) {
+      const added = document.createDocumentFragment();
+      textAt(lines, linesLength).split("\n").slice(0, -1).forEach(function (line) {
+        const entry = document.createElement("div");
+        entry.textContent = line;
+        added.appendChild(entry);
+      });
+      spoken.appendChild(added);
+    }
+    const name = questionLength > 0 ? textAt(question, questionLength) : TYPING_NAME;
+    if (typing.getAttribute("aria-label") !== name) {
+      typing.setAttribute("aria-label", name);
     }
   }
 
@@ -352,6 +348,7 @@
   // offers another run.
   function start() {
     queued.length = 0;
+    spoken.replaceChildren();  // a run reads from its title screen, as --line does
     wake = null;
     endedNote.hidden = true;
     canvas.hidden = false;
@@ -410,6 +407,7 @@
     return {
       env: {
         daywell_present: present,
+        daywell_speak: speak,
         daywell_read_key: readKey,
         daywell_beep: beep,
         daywell_today: today,

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "calendar/day_numbers.hpp"
 
@@ -12,6 +14,11 @@ extern "C" {
 // by row, as the canvas's ImageData holds them.
 __attribute__((import_module("env"), import_name("daywell_present"))) void daywellPresent(
     const std::uint8_t* rgba);
+// Adds the lines a present writes (UTF-8, each ending in a line feed; no byte
+// when nothing changed) to the page's log, and names the typing field by what
+// is asked now (UTF-8; no byte when the program waits nowhere).
+__attribute__((import_module("env"), import_name("daywell_speak"))) void daywellSpeak(
+    const char* lines, std::size_t linesLength, const char* question, std::size_t questionLength);
 // The next keystroke's code; waits for one when none has come.
 __attribute__((import_module("env"), import_name("daywell_read_key"))) int daywellReadKey();
 // Sounds the tone and returns when the pause is over.
@@ -42,6 +49,31 @@ int browserToday() {
     return calendar::dayNumber(calendar::DateParts{today / 10000, today / 100 % 100, today % 100});
 }
 
+// What the program asks for at the input point of a screen that reads
+// `reading`: a prompt's row; for a field, the text just above it, its rows at
+// most one blank row apart, read top to bottom and joined by a space (the
+// sobriety field's two lines). Empty when the program waits nowhere.
+std::string questionAsked(const ScreenReading& reading, const devices::InputPoint& input) {
+    if (!input.waiting()) {
+        return {};
+    }
+    if (!input.field) {
+        return reading.rows[input.row - 1].text;
+    }
+    std::string question;
+    int blanks = 0;
+    for (int row = input.row - 1; row >= 1 && blanks < 2; --row) {
+        const std::string& text = reading.rows[row - 1].text;
+        if (text.empty()) {
+            blanks += question.empty() ? 0 : 1;
+        } else {
+            question = question.empty() ? text : text + " " + question;
+            blanks = 0;
+        }
+    }
+    return question;
+}
+
 }  // namespace
 
 void WebDisplay::present(const devices::ScreenImage& image) {
@@ -53,6 +85,13 @@ void WebDisplay::present(const devices::ScreenImage& image) {
         canvasPixels[at] = colours[image.pixels[at] & 0x0FU];
     }
     daywellPresent(reinterpret_cast<const std::uint8_t*>(canvasPixels.data()));
+
+    // The browser speaks UTF-8.
+    ScreenReading reading = readScreen(image.record, true);
+    const std::string lines = changedLines(shown_ ? &*shown_ : nullptr, reading);
+    const std::string question = questionAsked(reading, image.record.input);
+    shown_ = std::move(reading);
+    daywellSpeak(lines.data(), lines.size(), question.data(), question.size());
 }
 
 int WebKeyboard::readKey() {

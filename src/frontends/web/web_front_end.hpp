@@ -1,25 +1,34 @@
 // The browser front end: the devices seam over a few functions that the page's
 // script (daywell.js) gives the WebAssembly module. The display is a 640 x 480
-// canvas, the keyboard the page's key and text events, the speaker WebAudio,
-// and the clock the browser's local date with a correction kept in this module
-// (nothing is stored: reloading the page forgets it).
+// canvas and, for a screen reader, the page's log of the lines --line would
+// write (frontends/line_text.hpp); the keyboard the page's key and text events,
+// the speaker WebAudio, and the clock the browser's local date with a
+// correction kept in this module (nothing is stored: reloading the page
+// forgets it).
 //
 // The page's key and beep functions return later, on browser events: the
 // module is built with binaryen's asyncify, which unwinds the program's stack
 // while the page waits and winds it up again when the event has come.
 #pragma once
 
+#include <optional>
+
 #include "devices/devices.hpp"
 #include "frontends/front_end.hpp"
+#include "frontends/line_text.hpp"
 
 namespace daywell::frontends::web {
 
-// Shows the image on the canvas, each palette index in its palette colour.
+// Shows the image on the canvas, each palette index in its palette colour, and
+// gives the page the lines --line would write for it, and what is asked now.
 class WebDisplay : public devices::Display {
   public:
     bool takeMode() override { return true; }
     void present(const devices::ScreenImage& image) override;
     void giveBack() override {}
+
+  private:
+    std::optional<ScreenReading> shown_;  // how the last present read
 };
 
 // The page's keystrokes, in the order they came, already as the codes of

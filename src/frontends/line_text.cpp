@@ -1,4 +1,4 @@
-#include "frontends/line/line_text.hpp"
+#include "frontends/line_text.hpp"
 
 #include <string_view>
 
