@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -44,6 +45,9 @@ class PtyRun {
             return;
         }
         tcgetattr(master_, &settingsBefore_);
+        if (const char* name = ptsname(master_); name != nullptr) {
+            slaveName_ = name;
+        }
         type(setup.typedAhead);
         int report[2];
         if (pipe(report) != 0) {
@@ -107,6 +111,30 @@ class PtyRun {
                 ADD_FAILURE() << "the terminal took no more keys, " << keys.size() - at << " left";
                 return false;
             }
+        }
+        return true;
+    }
+
+    // Waits until the child has read everything typed so far: the terminal's
+    // input queue is empty. False (and a failure) after 20 seconds.
+    bool waitUntilTaken() {
+        using namespace std::chrono_literals;
+        const int slave = open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (slave < 0) {
+            ADD_FAILURE() << "cannot open " << slaveName_;
+            return false;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        int waiting = 0;
+        while (ioctl(slave, FIONREAD, &waiting) == 0 && waiting > 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            readOutput(0);
+            std::this_thread::sleep_for(100us);
+        }
+        close(slave);
+        if (waiting != 0) {
+            ADD_FAILURE() << "the child left " << waiting << " bytes unread";
+            return false;
         }
         return true;
     }
@@ -250,6 +278,7 @@ class PtyRun {
     }
 
     int master_ = -1;
+    std::string slaveName_;  // the child's side of the terminal, by name
     int report_ = -1;
     pid_t pid_ = -1;
     bool reaped_ = false;
