@@ -294,6 +294,7 @@ class Terminal final : public frontends::SelfContainedFrontEnd {
     bool takeMode() override;
     void present(const devices::ScreenImage& image) override;
     void giveBack() override;
+    bool showsPixels() const override { return false; }  // its cells come from the record
     int readKey() override;
     void beep() override;
 
