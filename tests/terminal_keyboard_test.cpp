@@ -107,9 +107,10 @@ TEST(TerminalKeyboard, KeysWhoseBytesComeApart) {
         PtyRun run(setup);
         ASSERT_TRUE(run.waitForReport("ready\n"));
         for (const Part& part : c.parts) {
-            ASSERT_TRUE(run.type(part.bytes));
             if (c.partsReadApart) {
-                ASSERT_TRUE(run.waitUntilTaken());
+                ASSERT_TRUE(run.typeAndWaitUntilRead(part.bytes));
+            } else {
+                ASSERT_TRUE(run.type(part.bytes));
             }
             std::this_thread::sleep_for(part.pauseAfter);
         }

@@ -17,9 +17,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace daywell::testing {
@@ -45,9 +45,6 @@ class PtyRun {
             return;
         }
         tcgetattr(master_, &settingsBefore_);
-        if (const char* name = ptsname(master_); name != nullptr) {
-            slaveName_ = name;
-        }
         type(setup.typedAhead);
         int report[2];
         if (pipe(report) != 0) {
@@ -115,26 +112,24 @@ class PtyRun {
         return true;
     }
 
-    // Waits until the child has read everything typed so far: the terminal's
-    // input queue is empty. False (and a failure) after 20 seconds.
-    bool waitUntilTaken() {
+    // Types `keys` and waits until the child has read them (its read calls
+    // have taken that many more bytes, as /proc tells); false (and a failure)
+    // after 20 seconds.
+    bool typeAndWaitUntilRead(const std::string& keys) {
         using namespace std::chrono_literals;
-        const int slave = open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (slave < 0) {
-            ADD_FAILURE() << "cannot open " << slaveName_;
+        const long long before = bytesRead();
+        if (before < 0 || !type(keys)) {
+            ADD_FAILURE() << "cannot tell what the child read";
             return false;
         }
         const auto deadline = std::chrono::steady_clock::now() + 20s;
-        int waiting = 0;
-        while (ioctl(slave, FIONREAD, &waiting) == 0 && waiting > 0 &&
-               std::chrono::steady_clock::now() < deadline) {
+        while (bytesRead() < before + static_cast<long long>(keys.size())) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the child never read \"" << keys << "\"";
+                return false;
+            }
             readOutput(0);
             std::this_thread::sleep_for(100us);
-        }
-        close(slave);
-        if (waiting != 0) {
-            ADD_FAILURE() << "the child left " << waiting << " bytes unread";
-            return false;
         }
         return true;
     }
@@ -259,6 +254,24 @@ class PtyRun {
     }
 
   private:
+    // The bytes the child's read calls have taken so far (rchar); -1 unknown.
+    long long bytesRead() const {
+        std::FILE* io = std::fopen(("/proc/" + std::to_string(pid_) + "/io").c_str(), "r");
+        if (io == nullptr) {
+            return -1;
+        }
+        long long count = -1;
+        char name[32];
+        long long value = 0;
+        while (std::fscanf(io, "%31s %lld", name, &value) == 2) {
+            if (std::string_view(name) == "rchar:") {
+                count = value;
+            }
+        }
+        std::fclose(io);
+        return count;
+    }
+
     // Reads what is there within `ms` milliseconds; false when nothing came.
     bool readOutput(int ms) {
         if (master_ < 0) {
@@ -278,7 +291,6 @@ class PtyRun {
     }
 
     int master_ = -1;
-    std::string slaveName_;  // the child's side of the terminal, by name
     int report_ = -1;
     pid_t pid_ = -1;
     bool reaped_ = false;
