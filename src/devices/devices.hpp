@@ -153,8 +153,9 @@ struct ScreenImage {
     ScreenImage() : pixels{} {}
     // The same, except that the pixels are left unwritten: the image of a
     // screen shown from its record alone (Display::showsPixels), whose pixels
-    // nobody reads.
+    // nobody reads. Not writing them is the point: 300 KB never touched.
     struct WithoutPixels {};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
     explicit ScreenImage(WithoutPixels) {}
 
     // Palette indices 0 to 15, row by row: pixel (x, y) is pixels[y * 640 + x].
