@@ -1,8 +1,10 @@
 // The terminal's keyboard on a real pseudo-terminal: keys as the program reads
-// them when their bytes come apart in time. A lone ESC with nothing after it is
-// the Esc key once a short moment has passed (25 ms, or ESCDELAY milliseconds
-// as for any curses program); the rest of a key sequence that comes within
-// that moment, in a later read, still makes one key with it.
+// them when their bytes come apart in time. On a pseudo-terminal, which takes
+// each key's sequence whole, a lone ESC with nothing after it is the Esc key at
+// once; with ESCDELAY set, once that many milliseconds have passed, as for any
+// curses program. The rest of a sequence cut off after ESC [ or inside a
+// character that comes within the moment (25 ms, or ESCDELAY), in a later
+// read, still makes one key with it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -69,6 +71,9 @@ struct TimingCase {
     const char* escapeDelay;  // ESCDELAY, or unset
     std::vector<Part> parts;
     std::vector<int> keys;
+    // Each part is typed once the child has read what came before, so that
+    // the parts reach it in reads of their own.
+    bool partsReadApart = false;
 };
 
 // The pauses are far from the moment waited for, on either side.
@@ -80,6 +85,18 @@ const TimingCase kTimingCases[] = {
     {"a lone ESC, no ESCDELAY", nullptr, {{"\x1b", 500ms}, {"x", 0ms}}, {27, 'x'}},
     {"a whole sequence, no ESCDELAY", nullptr, {{"\x1b[A", 0ms}, {"\x1b\x1b[B", 0ms}}, {0, 27, 0}},
     {"ESCDELAY of no use", "soon", {{"\x1b", 500ms}, {"y", 0ms}}, {27, 'y'}},
+    // Taken at once, the lone ESC cannot join the bytes typed after it however
+    // soon they follow it; a wait would join them into a cursor key.
+    {"a lone ESC taken at once, no ESCDELAY",
+     nullptr,
+     {{"\x1b", 0ms}, {"[A", 0ms}},
+     {27, '[', 'A'},
+     true},
+    {"a cursor key in two writes after ESC [, no ESCDELAY",
+     nullptr,
+     {{"\x1b[", 0ms}, {"A", 0ms}},
+     {0}},
+    {"a character in two writes, no ESCDELAY", nullptr, {{"\xc3", 0ms}, {"\xa9", 0ms}}, {0}},
 };
 
 TEST(TerminalKeyboard, KeysWhoseBytesComeApart) {
@@ -90,7 +107,11 @@ TEST(TerminalKeyboard, KeysWhoseBytesComeApart) {
         PtyRun run(setup);
         ASSERT_TRUE(run.waitForReport("ready\n"));
         for (const Part& part : c.parts) {
-            ASSERT_TRUE(run.type(part.bytes));
+            if (c.partsReadApart) {
+                ASSERT_TRUE(run.typeAndWaitUntilRead(part.bytes));
+            } else {
+                ASSERT_TRUE(run.type(part.bytes));
+            }
             std::this_thread::sleep_for(part.pauseAfter);
         }
         ASSERT_TRUE(run.type(std::string(1, static_cast<char>(kEndOfTest))));

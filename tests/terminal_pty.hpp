@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace daywell::testing {
@@ -107,6 +108,28 @@ class PtyRun {
                 ADD_FAILURE() << "the terminal took no more keys, " << keys.size() - at << " left";
                 return false;
             }
+        }
+        return true;
+    }
+
+    // Types `keys` and waits until the child has read them (its read calls
+    // have taken that many more bytes, as /proc tells); false (and a failure)
+    // after 20 seconds.
+    bool typeAndWaitUntilRead(const std::string& keys) {
+        using namespace std::chrono_literals;
+        const long long before = bytesRead();
+        if (before < 0 || !type(keys)) {
+            ADD_FAILURE() << "cannot tell what the child read";
+            return false;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (bytesRead() < before + static_cast<long long>(keys.size())) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the child never read \"" << keys << "\"";
+                return false;
+            }
+            readOutput(0);
+            std::this_thread::sleep_for(100us);
         }
         return true;
     }
@@ -231,6 +254,24 @@ class PtyRun {
     }
 
   private:
+    // The bytes the child's read calls have taken so far (rchar); -1 unknown.
+    long long bytesRead() const {
+        std::FILE* io = std::fopen(("/proc/" + std::to_string(pid_) + "/io").c_str(), "r");
+        if (io == nullptr) {
+            return -1;
+        }
+        long long count = -1;
+        char name[32];
+        long long value = 0;
+        while (std::fscanf(io, "%31s %lld", name, &value) == 2) {
+            if (std::string_view(name) == "rchar:") {
+                count = value;
+            }
+        }
+        std::fclose(io);
+        return count;
+    }
+
     // Reads what is there within `ms` milliseconds; false when nothing came.
     bool readOutput(int ms) {
         if (master_ < 0) {

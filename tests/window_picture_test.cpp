@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "devices/devices.hpp"
@@ -77,6 +78,93 @@ TEST(WindowPicture, EveryPicturePixelIsAnExactSquareOnBlack) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The changed rows alone: each text row named is drawn exactly as the whole
+// content draws it, at every scale and also where the window is smaller than
+// the picture (its middle shown); nothing else of the window is written.
+TEST(WindowPicture, ChangedRowsAloneAreDrawnAndNothingElse) {
+    ScreenImage image;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            image.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>((x * 5 + y * 11) % 16);
+        }
+    }
+    for (int i = 0; i < 16; ++i) {
+        image.palette[i] = {static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 9),
+                            static_cast<std::uint8_t>(i * 15)};
+    }
+    struct Case {
+        int width, height, pitch;
+        std::uint32_t rows;
+    };
+    const Case cases[] = {
+        {640, 480, 640, 1u << 0},                              // row 1, scale 1
+        {1300, 1000, 1310, (1u << 4) | (1u << 5)},             // rows 5 and 6, scale 2, off centre
+        {1920, 1440, 1920, 1u << 29},                          // row 30, scale 3
+        {600, 300, 608, (1u << 0) | (1u << 14) | (1u << 29)},  // a window smaller than the picture
+        {2000, 1500, 2000, ScreenImage::kEveryRow},
+        {1280, 960, 1280, 0},
+    };
+    constexpr std::uint32_t kUntouched = 0xDEADBEEF;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto placement = window::placePicture(c.width, c.height);
+        std::vector<std::uint32_t> whole(c.pitch * c.height, kUntouched);
+        window::drawWindowContent(image, placement, whole.data(), c.width, c.height, c.pitch);
+        std::vector<std::uint32_t> rows(c.pitch * c.height, kUntouched);
+        window::drawPictureRows(image, placement, c.rows, rows.data(), c.width, c.height, c.pitch);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.pitch; ++x) {
+                const int pictureX = x - placement.left;
+                const int pictureY = y - placement.top;
+                const bool inPicture = x < c.width && pictureX >= 0 &&
+                                       pictureX < kScreenWidth * placement.scale && pictureY >= 0 &&
+                                       pictureY < kScreenHeight * placement.scale;
+                const bool named =
+                    inPicture && (c.rows >> (pictureY / placement.scale / kCellHeight) & 1) != 0;
+                const std::uint32_t expected = named ? whole[y * c.pitch + x] : kUntouched;
+                wrong += rows[y * c.pitch + x] != expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        // The whole content is the picture in its colours, black around it.
+        int wrongWhole = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const int pictureX = x - placement.left;
+                const int pictureY = y - placement.top;
+                std::uint32_t expected = 0;
+                if (pictureX >= 0 && pictureX < kScreenWidth * placement.scale && pictureY >= 0 &&
+                    pictureY < kScreenHeight * placement.scale) {
+                    const Rgb rgb = image.palette[image.pixel(pictureX / placement.scale,
+                                                              pictureY / placement.scale)];
+                    expected =
+                        (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | rgb.blue;
+                }
+                wrongWhole += whole[y * c.pitch + x] != expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrongWhole, 0);
+    }
+}
+
+TEST(WindowPicture, TheAreaOfChangedRows) {
+    const auto placement = window::placePicture(1300, 1000);  // scale 2 at (10, 20)
+    const auto area = window::textRowsArea(placement, 5, 6, 1300, 1000);
+    EXPECT_EQ(area.left, 10);
+    EXPECT_EQ(area.top, 20 + 4 * 32);
+    EXPECT_EQ(area.width, 1280);
+    EXPECT_EQ(area.height, 64);
+    const auto small = window::placePicture(600, 300);  // scale 1 at (-20, -90)
+    const auto top = window::textRowsArea(small, 1, 5, 600, 300);
+    EXPECT_EQ(top.height, 0);  // rows 1 to 5 lie above the window; row 6 reaches into it
+    const auto cut = window::textRowsArea(small, 6, 7, 600, 300);
+    EXPECT_EQ(cut.left, 0);
+    EXPECT_EQ(cut.top, 0);
+    EXPECT_EQ(cut.width, 600);
+    EXPECT_EQ(cut.height, 7 * 16 - 90);
 }
 
 }  // namespace

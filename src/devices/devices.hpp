@@ -166,8 +166,17 @@ struct ScreenRecord {
 
 // What the screen shows, as the core holds it.
 struct ScreenImage {
+    // A new image: every pixel 0, every cell blank, the standard palette.
+    ScreenImage() : pixels{} {}
+    // The same, except that the pixels are left unwritten: the image of a
+    // screen shown from its record alone (Display::showsPixels), whose pixels
+    // nobody reads. Not writing them is the point: 300 KB never touched.
+    struct WithoutPixels {};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
+    explicit ScreenImage(WithoutPixels) {}
+
     // Palette indices 0 to 15, row by row: pixel (x, y) is pixels[y * 640 + x].
-    std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
+    std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels;
     // What was drawn into the text cells: the characters, lines, marks and
     // input point (ScreenRecord).
     ScreenRecord record;
@@ -206,6 +215,11 @@ class Display {
     // was before takeMode. Safe to call when takeMode failed or was never
     // called, and more than once.
     virtual void giveBack() = 0;
+    // False for a display that shows the screen from its record alone (text
+    // cells, lines of text): the screen then draws no pixels at all, and the
+    // images it presents hold their record, palette and changed rows, with
+    // pixels that are not to be read. The same answer every time it is asked.
+    virtual bool showsPixels() const { return true; }
 };
 
 // The keyboard, read one keystroke at a time.

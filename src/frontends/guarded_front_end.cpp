@@ -44,6 +44,8 @@ class GuardedFrontEnd final : public frontends::SelfContainedFrontEnd {
         }
     }
 
+    bool showsPixels() const override { return inner_->display().showsPixels(); }
+
     void giveBack() override {
         try {
             inner_->display().giveBack();

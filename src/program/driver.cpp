@@ -23,8 +23,12 @@ namespace {
 constexpr int kDisplayErrorNumber = 5;
 
 // Everything one run of the program keeps: the devices, the screen and how
-// the run ended.
+// the run ended. Made by its constructor, so that the screen's 300 KB image is
+// written once, by the screen, and not zeroed beforehand as a whole.
 struct ProgramDriver {
+    explicit ProgramDriver(const devices::Devices& used)
+        : devices(used), screen(used.display, used.speaker) {}
+
     const devices::Devices& devices;
     surface::GraphicsTextScreen screen;
     ProgramEnd end;
@@ -241,7 +245,7 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
 }  // namespace
 
 ProgramEnd runProgram(const devices::Devices& devices) {
-    ProgramDriver run{devices, surface::GraphicsTextScreen(devices.display, devices.speaker), {}};
+    ProgramDriver run(devices);
     ReEntry next = ReEntry::startOver;
 #if defined(__cpp_exceptions)
     try {

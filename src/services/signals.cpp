@@ -32,14 +32,24 @@ Result<void> installTerminationHandlers() {
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a blocking read returns with EINTR
+    // One call for each signal: the handler goes in and the former action
+    // comes out. A signal ignored at start (a hangup under nohup) is ignored
+    // again at once, and one that arrives meanwhile waits, blocked, to be
+    // dropped by that (or handled, where it was not ignored).
+    sigset_t all;
+    sigset_t before;
+    sigemptyset(&all);
     for (const int signal : terminatingSignals()) {
-        // A signal ignored at start (a hangup under nohup) stays ignored.
-        struct sigaction previous = {};
-        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
-            continue;
-        }
-        sigaction(signal, &action, nullptr);
+        sigaddset(&all, signal);
     }
+    sigprocmask(SIG_BLOCK, &all, &before);
+    for (const int signal : terminatingSignals()) {
+        struct sigaction previous = {};
+        if (sigaction(signal, &action, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+            sigaction(signal, &previous, nullptr);
+        }
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     return {};
 }
 

@@ -115,7 +115,11 @@ devices::Rgb egaColor(int code) {
 }
 
 GraphicsTextScreen::GraphicsTextScreen(devices::Display& display, devices::Speaker& speaker)
-    : display_(display), speaker_(speaker) {}
+    : display_(display),
+      speaker_(speaker),
+      drawsPixels_(display.showsPixels()),
+      image_(drawsPixels_ ? devices::ScreenImage()
+                          : devices::ScreenImage(devices::ScreenImage::WithoutPixels{})) {}
 
 bool GraphicsTextScreen::selectGraphicsMode() {
     if (!inMode_) {
@@ -193,6 +197,10 @@ void GraphicsTextScreen::drawCell(std::uint8_t code) {
     }
     const auto written = std::bit_cast<std::uint32_t>(CellRecord{code, colour, 0, 0});
     std::memcpy(static_cast<void*>(&cell), &written, sizeof written);
+    touch(std::uint32_t{1} << (row - 1));
+    if (!drawsPixels_) {
+        return;
+    }
     // The ink in each of the eight bytes of a row.
     const std::uint64_t ink = colour * 0x0101010101010101ULL;
     const std::uint64_t* const masks = kRowMasks.data();
@@ -204,7 +212,6 @@ void GraphicsTextScreen::drawCell(std::uint8_t code) {
         const std::uint64_t pixels = masks[bits[y]] & ink;
         std::memcpy(line, &pixels, sizeof pixels);
     }
-    touch(std::uint32_t{1} << (row - 1));
 }
 
 void GraphicsTextScreen::endLine() {
@@ -218,10 +225,12 @@ void GraphicsTextScreen::endLine() {
 
 void GraphicsTextScreen::scrollUp() {
     // Rows 2-29 move to rows 1-28; row 29 is blanked; row 30 stays.
-    constexpr int rowPixels = kScreenWidth * kCellHeight;
-    auto pixels = image_.pixels.begin();
-    std::copy(pixels + rowPixels, pixels + (kTextRows - 1) * rowPixels, pixels);
-    std::fill(pixels + (kTextRows - 2) * rowPixels, pixels + (kTextRows - 1) * rowPixels, 0);
+    if (drawsPixels_) {
+        constexpr int rowPixels = kScreenWidth * kCellHeight;
+        auto pixels = image_.pixels.begin();
+        std::copy(pixels + rowPixels, pixels + (kTextRows - 1) * rowPixels, pixels);
+        std::fill(pixels + (kTextRows - 2) * rowPixels, pixels + (kTextRows - 1) * rowPixels, 0);
+    }
     devices::ScreenRecord& record = image_.record;
     auto cells = record.cells.begin();
     std::copy(cells + kTextColumns, cells + (kTextRows - 1) * kTextColumns, cells);
@@ -263,7 +272,9 @@ void GraphicsTextScreen::clearRows() {
         while (end < kTextRows && (blankRows_ >> end & 1) == 0) {
             ++end;
         }
-        std::memset(image_.pixels.data() + first * kRowPixels, 0, (end - first) * kRowPixels);
+        if (drawsPixels_) {
+            std::memset(image_.pixels.data() + first * kRowPixels, 0, (end - first) * kRowPixels);
+        }
         blankRecordRows(image_.record, first, end);
         image_.changedRows |= ((std::uint32_t{1} << (end - first)) - 1) << first;
         first = end;
@@ -274,7 +285,9 @@ void GraphicsTextScreen::clearRows() {
 
 void GraphicsTextScreen::setPixel(int x, int y, int colour) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) {
-        image_.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour);
+        if (drawsPixels_) {
+            image_.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour);
+        }
         touch(std::uint32_t{1} << (y / kCellHeight));
     }
 }
@@ -289,8 +302,10 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
         const int from = std::max(std::min(x1, x2), 0);
         const int to = std::min(std::max(x1, x2), kScreenWidth - 1);
         if (from <= to) {
-            std::uint8_t* row = &image_.pixels[y1 * kScreenWidth];
-            std::fill(row + from, row + to + 1, ink);
+            if (drawsPixels_) {
+                std::uint8_t* row = &image_.pixels[y1 * kScreenWidth];
+                std::fill(row + from, row + to + 1, ink);
+            }
             recordLevelLine(y1, from, to, ink);
             markChanged(y1, y1);
         }
@@ -303,7 +318,7 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
         }
         const int from = std::max(std::min(y1, y2), 0);
         const int to = std::min(std::max(y1, y2), kScreenHeight - 1);
-        for (int y = from; y <= to; ++y) {
+        for (int y = from; drawsPixels_ && y <= to; ++y) {
             image_.pixels[y * kScreenWidth + x1] = ink;
         }
         if (from <= to) {

@@ -54,6 +54,10 @@ class GraphicsTextScreen {
     // The straight line between two pixels, both ends included, in `colour`
     // (low four bits); one pixel per step along the longer axis. Pixels outside
     // the screen are skipped.
+    //
+    // (On a display that shows the record alone, Display::showsPixels, every
+    // drawing here records what it draws and marks its rows, and writes no
+    // pixel.)
     void drawLine(int x1, int y1, int x2, int y2, int colour);
     // The one-pixel outline of the circle of `radius` around (x, y), in
     // foregroundColor; the inside is untouched. Clipped like drawLine.
@@ -108,6 +112,9 @@ class GraphicsTextScreen {
 
     devices::Display& display_;
     devices::Speaker& speaker_;
+    // Whether the display shows the pixels: where it shows the record alone,
+    // none is drawn (nor even cleared).
+    const bool drawsPixels_;
     devices::ScreenImage image_;
     TextCursor cursor_;
     // The rows whose pixels are all 0 and whose cells are all blank in the

@@ -57,6 +57,7 @@ class LineFrontEnd final : public frontends::SelfContainedFrontEnd {
 
     bool takeMode() override;
     void present(const devices::ScreenImage& image) override;
+    bool showsPixels() const override { return false; }  // its lines come from the record
     void giveBack() override;
     int readKey() override;
     void beep() override;

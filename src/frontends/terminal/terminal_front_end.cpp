@@ -23,14 +23,23 @@
 // Waiting never uses the processor: a key read blocks in poll() on standard
 // input, the pipe of the termination signals (the program's, handed over in
 // the FrontEndContext) and the pipe that SIGWINCH writes to (the front end's
-// own, resize_watch.hpp); only while an escape sequence may still be arriving
-// does it wait a short, bounded moment for the rest (25 ms, or ESCDELAY
-// milliseconds).
+// own, resize_watch.hpp). A present looks at the input and the termination
+// pipe in one poll, and a key already read in full is then taken without
+// another: one poll for each key typed ahead.
+//
+// Only while an escape sequence may still be arriving does a key read wait a
+// short, bounded moment for the rest (25 ms, or ESCDELAY milliseconds). On a
+// pseudo-terminal or the console, whose keys' sequences reach the program
+// whole, a lone ESC that is the last byte read, with nothing more waiting, is
+// the Esc key at once, unless ESCDELAY asks for the wait; a sequence cut off
+// after ESC [ or ESC O, or a character cut off inside, still waits.
 #include "frontends/terminal/terminal_front_end.hpp"
 
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -75,6 +84,25 @@ constexpr int kRewrittenGap = 4;
 constexpr int kMostDirectColours = 0x1000000;
 constexpr int kStandardColours = 16;
 constexpr int kFirstRedefined = 16;
+
+// Whether the terminal on standard input hands over each key's bytes in one
+// piece: a pseudo-terminal (what a terminal emulator, tmux or ssh writes a key
+// into, its whole sequence in one write) or a virtual console (whose keyboard
+// driver queues a key's sequence at once); not a serial line, where the bytes
+// of one key come one by one.
+bool keysArriveWhole() {
+    struct stat input = {};
+    if (fstat(STDIN_FILENO, &input) != 0 || !S_ISCHR(input.st_mode)) {
+        return false;
+    }
+    constexpr unsigned kFirstPtyMajor = 136;  // the pseudo-terminals' devices, 136 to 143
+    constexpr unsigned kLastPtyMajor = 143;
+    constexpr unsigned kConsoleMajor = 4;  // minors 0 to 63: the virtual consoles
+    constexpr unsigned kConsoles = 64;
+    const unsigned kind = major(input.st_rdev);
+    return (kind >= kFirstPtyMajor && kind <= kLastPtyMajor) ||
+           (kind == kConsoleMajor && minor(input.st_rdev) < kConsoles);
+}
 
 int escapeDelayMs() {
     const char* text = std::getenv("ESCDELAY");
@@ -256,7 +284,10 @@ struct HeldPicture {
 class Terminal final : public frontends::SelfContainedFrontEnd {
   public:
     Terminal(bool utf8, int terminationFd)
-        : utf8_(utf8), escapeDelayMs_(escapeDelayMs()), terminationFd_(terminationFd) {}
+        : utf8_(utf8),
+          escapeDelayMs_(escapeDelayMs()),
+          loneEscapeAtOnce_(keysArriveWhole() && std::getenv("ESCDELAY") == nullptr),
+          terminationFd_(terminationFd) {}
     ~Terminal() override { giveBack(); }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -264,6 +295,7 @@ class Terminal final : public frontends::SelfContainedFrontEnd {
     bool takeMode() override;
     void present(const devices::ScreenImage& image) override;
     void giveBack() override;
+    bool showsPixels() const override { return false; }  // its cells come from the record
     int readKey() override;
     void beep() override;
 
@@ -291,6 +323,7 @@ class Terminal final : public frontends::SelfContainedFrontEnd {
 
     const bool utf8_;
     const int escapeDelayMs_;
+    const bool loneEscapeAtOnce_;  // a lone ESC last read is Esc without waiting
     const int terminationFd_;  // readable once a terminating signal has arrived; -1: none watched
     bool terminated_ = false;  // it was seen readable
     bool active_ = false;      // the terminal shows Daywell's screen
@@ -345,6 +378,9 @@ class Terminal final : public frontends::SelfContainedFrontEnd {
     SteadyClock::time_point lastRead_{};  // when bytes last came
     bool inputClosed_ = false;
     bool ended_ = false;
+    // The input and the termination pipe were looked at by the last present,
+    // and no key has been taken since.
+    bool freshlyRead_ = false;
 };
 
 bool Terminal::takeMode() {
@@ -448,6 +484,7 @@ void Terminal::present(const devices::ScreenImage& image) {
         return;
     }
     readInput();
+    freshlyRead_ = true;
     if (!tooSmall() && keyWaiting()) {
         // The next key is here already: this picture is kept, and shown only
         // if it is still the latest when the program next waits, beeps or ends.
@@ -706,11 +743,22 @@ void Terminal::giveBack() {
     stopWatchingResizes();
 }
 
-// Reads whatever input is there, without waiting.
+// Reads whatever input is there, without waiting, and notes a terminating
+// signal that has arrived: both are looked at in one poll. A read that did not
+// fill its buffer took all the terminal had, so no second poll follows it.
 void Terminal::readInput() {
+    bool watchTermination = !terminated_ && terminationFd_ >= 0;
     while (!inputClosed_ && queued() < kMostQueuedBytes) {
-        pollfd ready = {STDIN_FILENO, POLLIN, 0};
-        if (poll(&ready, 1, 0) <= 0) {
+        pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0},
+                           {watchTermination ? terminationFd_ : -1, POLLIN, 0}};
+        if (poll(ready, 2, 0) <= 0) {
+            return;
+        }
+        if ((ready[1].revents & POLLIN) != 0) {
+            terminated_ = true;
+        }
+        watchTermination = false;
+        if (ready[0].revents == 0) {
             return;
         }
         if (takenBytes_ > 0 && takenBytes_ >= pending_.size() / 2) {
@@ -722,9 +770,15 @@ void Terminal::readInput() {
         if (got > 0) {
             pending_.append(bytes, static_cast<std::size_t>(got));
             lastRead_ = SteadyClock::now();
+            if (static_cast<std::size_t>(got) < sizeof bytes) {
+                return;
+            }
         } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
             inputClosed_ = true;  // end of file, or the terminal hung up
         }
+    }
+    if (watchTermination) {
+        terminated();
     }
 }
 
@@ -748,11 +802,20 @@ bool Terminal::terminated() {
 }
 
 int Terminal::readKey() {
+    // Right after a present, what it read and saw stands: no new look.
+    bool fresh = freshlyRead_;
+    freshlyRead_ = false;
     for (;;) {
-        if (ended_ || terminated()) {
+        if (ended_ || terminated_) {
             return endOfInput();
         }
-        readInput();
+        if (!fresh) {
+            readInput();
+            if (terminated_) {
+                return endOfInput();
+            }
+        }
+        fresh = false;
         // While the screen cannot be shown, keys wait unread for the resize.
         const bool hidden = active_ && tooSmall();
         const std::string_view bytes = std::string_view(pending_).substr(takenBytes_);
@@ -760,7 +823,8 @@ int Terminal::readKey() {
         // ones; once it has passed, the bytes are taken as they stand.
         const auto deadline = lastRead_ + std::chrono::milliseconds(escapeDelayMs_);
         if (!hidden && !bytes.empty()) {
-            const bool waited = SteadyClock::now() >= deadline;
+            const bool loneEscape = loneEscapeAtOnce_ && bytes == "\x1b";
+            const bool waited = loneEscape || SteadyClock::now() >= deadline;
             const DecodedKey key = decodeKey(bytes, utf8_, inputClosed_ || waited);
             if (key.length > 0) {
                 take(key.length);
@@ -793,10 +857,11 @@ int Terminal::readKey() {
 }
 
 void Terminal::beep() {
-    if (terminated()) {
+    freshlyRead_ = false;
+    readInput();
+    if (terminated_) {
         return;  // the program is ending: no more sound
     }
-    readInput();
     showDeferred();  // the screen the beep belongs to is shown first
     if (active_) {
         const std::string bell = capability("bel");

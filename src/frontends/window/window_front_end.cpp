@@ -7,6 +7,14 @@
 // key wait that blocks and before every beep. Keys already waiting are taken
 // first, so that keys typed ahead never wait behind frames that nobody would
 // see; the screen is complete whenever the program waits.
+//
+// The window keeps the last image presented, taking from each present only
+// the text rows drawn since the one before (ScreenImage::changedRows). A frame
+// converts only the rows changed since the last frame, straight into the
+// window's surface where it holds 32-bit XRGB pixels, and updates only their
+// part of the window; the whole window is drawn after it was resized,
+// exposed or switched to full screen, when the palette changed, and through a
+// staging surface where the window's pixels are of another kind.
 #include "frontends/window/window_front_end.hpp"
 
 #include <SDL.h>
@@ -14,6 +22,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -165,9 +174,24 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
         return true;
     }
 
-    // Keeps the image; it is drawn when the window next waits.
+    // Keeps the image (the rows drawn since the last present, of the image
+    // presented last; all of any other); it is drawn when the window next
+    // waits.
     void present(const devices::ScreenImage& image) override {
-        image_ = image;
+        const std::uint32_t rows =
+            &image == presented_ && hasImage_ ? image.changedRows : devices::ScreenImage::kEveryRow;
+        constexpr std::size_t kRowPixels =
+            std::size_t{devices::kScreenWidth} * devices::kCellHeight;
+        for (int row = 0; row < devices::kTextRows; ++row) {
+            if ((rows >> row & 1) != 0) {
+                std::copy_n(image.pixels.begin() + row * kRowPixels, kRowPixels,
+                            image_.pixels.begin() + row * kRowPixels);
+            }
+        }
+        image_.record = image.record;
+        image_.palette = image.palette;
+        presented_ = &image;
+        unshownRows_ |= rows;
         hasImage_ = true;
         stale_ = true;
     }
@@ -310,6 +334,58 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
         if (surface == nullptr) {
             return;
         }
+        const bool whole = wholeUnshown_ || surface != drawnOn_ || surface->w != drawnWidth_ ||
+                           surface->h != drawnHeight_ || image_.palette != drawnPalette_;
+        if (surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
+            drawStraight(surface, whole);
+        } else {
+            drawThroughStaging(surface);
+        }
+        drawnOn_ = surface;
+        drawnWidth_ = surface->w;
+        drawnHeight_ = surface->h;
+        drawnPalette_ = image_.palette;
+        wholeUnshown_ = false;
+        unshownRows_ = 0;
+    }
+
+    // Into the window's own pixels: the whole window, or the changed rows
+    // and only their part of the window updated.
+    void drawStraight(SDL_Surface* surface, bool whole) {
+        auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+        const window::Placement placement = window::placePicture(surface->w, surface->h);
+        if (whole) {
+            window::drawWindowContent(image_, placement, pixels, surface->w, surface->h,
+                                      surface->pitch / 4);
+            SDL_UpdateWindowSurface(window_.get());
+            return;
+        }
+        window::drawPictureRows(image_, placement, unshownRows_, pixels, surface->w, surface->h,
+                                surface->pitch / 4);
+        // One rectangle for each run of changed rows.
+        SDL_Rect areas[devices::kTextRows];
+        int count = 0;
+        for (int row = 1; row <= devices::kTextRows; ++row) {
+            if ((unshownRows_ >> (row - 1) & 1) == 0) {
+                continue;
+            }
+            int last = row;
+            while (last < devices::kTextRows && (unshownRows_ >> last & 1) != 0) {
+                ++last;
+            }
+            const window::WindowArea area =
+                window::textRowsArea(placement, row, last, surface->w, surface->h);
+            if (area.height > 0) {
+                areas[count++] = SDL_Rect{area.left, area.top, area.width, area.height};
+            }
+            row = last;
+        }
+        if (count > 0) {
+            SDL_UpdateWindowSurfaceRects(window_.get(), areas, count);
+        }
+    }
+
+    void drawThroughStaging(SDL_Surface* surface) {
         if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
             staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
                                                           SDL_PIXELFORMAT_RGB888));
@@ -333,6 +409,7 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
         const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
         SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         stale_ = hasImage_;
+        wholeUnshown_ = true;
     }
 
     void handleEvent(const SDL_Event& event) {
@@ -354,10 +431,12 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     window::keepMinimumSize(window_.get(), event.window.data1, event.window.data2);
                     stale_ = hasImage_;
+                    wholeUnshown_ = true;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                     stale_ = hasImage_;
+                    wholeUnshown_ = true;
                     break;
                 default:
                     break;
@@ -423,8 +502,17 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
     int x11Fd_ = -1;  // the X connection's descriptor, on X11
     OwnedSurface staging_;
     devices::ScreenImage image_;
+    const devices::ScreenImage* presented_ = nullptr;  // the image image_ was last taken from
     bool hasImage_ = false;
     bool stale_ = false;  // the window does not show image_ yet
+    // What the window does not show yet: these text rows of image_, or all of it.
+    std::uint32_t unshownRows_ = devices::ScreenImage::kEveryRow;
+    bool wholeUnshown_ = true;
+    // What the last frame was drawn on, and in which colours.
+    const SDL_Surface* drawnOn_ = nullptr;
+    int drawnWidth_ = 0;
+    int drawnHeight_ = 0;
+    devices::Palette drawnPalette_{};
     bool exitAfterFirstFrame_ = false;
     std::deque<int> keys_;
     bool ended_ = false;

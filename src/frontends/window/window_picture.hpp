@@ -28,4 +28,21 @@ Placement placePicture(int width, int height);
 void drawWindowContent(const devices::ScreenImage& image, const Placement& placement,
                        std::uint32_t* target, int width, int height, int pitch);
 
+// Draws only the picture's text rows `rows` (bit r - 1 for text row r, its 16
+// pixel rows) into `target`, as drawWindowContent draws them; every other
+// pixel of `target` is left as it is. Each pixel row of the picture is
+// converted once, and copied into the window rows below it that repeat it.
+void drawPictureRows(const devices::ScreenImage& image, const Placement& placement,
+                     std::uint32_t rows, std::uint32_t* target, int width, int height, int pitch);
+
+// The part of the window that the text rows `first` to `last` (1 to 30) of
+// the picture cover, clipped to the window; empty (height 0) when none shows.
+struct WindowArea {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+WindowArea textRowsArea(const Placement& placement, int first, int last, int width, int height);
+
 }  // namespace daywell::frontends::window
