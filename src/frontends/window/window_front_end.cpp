@@ -336,10 +336,20 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
         }
         const bool whole = wholeUnshown_ || surface != drawnOn_ || surface->w != drawnWidth_ ||
                            surface->h != drawnHeight_ || image_.palette != drawnPalette_;
+        // Placed for the window's real size: a surface larger than it (a full
+        // screen not granted) is cut at its right and bottom. That size is
+        // asked of X only for a whole frame: it changes only with a new
+        // surface or an event that calls for one.
+        if (whole) {
+            shownWidth_ = surface->w;
+            shownHeight_ = surface->h;
+            window::fitToOutput(window_.get(), shownWidth_, shownHeight_);
+        }
+        const window::Placement placement = window::placePicture(shownWidth_, shownHeight_);
         if (surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
-            drawStraight(surface, whole);
+            drawStraight(surface, placement, whole);
         } else {
-            drawThroughStaging(surface);
+            drawThroughStaging(surface, placement);
         }
         drawnOn_ = surface;
         drawnWidth_ = surface->w;
@@ -351,9 +361,8 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
 
     // Into the window's own pixels: the whole window, or the changed rows
     // and only their part of the window updated.
-    void drawStraight(SDL_Surface* surface, bool whole) {
+    void drawStraight(SDL_Surface* surface, const window::Placement& placement, bool whole) {
         auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
-        const window::Placement placement = window::placePicture(surface->w, surface->h);
         if (whole) {
             window::drawWindowContent(image_, placement, pixels, surface->w, surface->h,
                                       surface->pitch / 4);
@@ -385,7 +394,7 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
         }
     }
 
-    void drawThroughStaging(SDL_Surface* surface) {
+    void drawThroughStaging(SDL_Surface* surface, const window::Placement& placement) {
         if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
             staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
                                                           SDL_PIXELFORMAT_RGB888));
@@ -393,14 +402,8 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
                 return;
             }
         }
-        // Placed for the window's real size: a surface larger than it (a full
-        // screen not granted) is cut at its right and bottom.
-        int width = surface->w;
-        int height = surface->h;
-        window::fitToOutput(window_.get(), width, height);
-        window::drawWindowContent(image_, window::placePicture(width, height),
-                                  static_cast<std::uint32_t*>(staging_->pixels), staging_->w,
-                                  staging_->h, staging_->pitch / 4);
+        window::drawWindowContent(image_, placement, static_cast<std::uint32_t*>(staging_->pixels),
+                                  staging_->w, staging_->h, staging_->pitch / 4);
         SDL_BlitSurface(staging_.get(), nullptr, surface, nullptr);
         SDL_UpdateWindowSurface(window_.get());
     }
@@ -420,6 +423,7 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
         if (event.type == SDL_SYSWMEVENT) {
             if (window::followSystemEvent(event)) {
                 stale_ = hasImage_;
+                wholeUnshown_ = true;
             }
             return;
         }
@@ -512,6 +516,8 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
     const SDL_Surface* drawnOn_ = nullptr;
     int drawnWidth_ = 0;
     int drawnHeight_ = 0;
+    int shownWidth_ = 0;  // the part of that surface the window shows
+    int shownHeight_ = 0;
     devices::Palette drawnPalette_{};
     bool exitAfterFirstFrame_ = false;
     std::deque<int> keys_;
