@@ -27,14 +27,15 @@ target_link_options(daywell-web PRIVATE
   -Wl,--strip-debug)
 
 # The waits: the page's key and beep functions return later, on events.
-set(DAYWELL_WASM_WAITS "env.daywell_read_key,env.daywell_beep")
+# tools/asyncify_module.py instruments only the functions that may be on the
+# stack during one of them, then optimises the module for size (wasm-opt -Oz).
+set(DAYWELL_WASM_WAITS env.daywell_read_key env.daywell_beep)
 set(DAYWELL_WASM "${CMAKE_BINARY_DIR}/daywell.wasm")
 add_custom_command(
   OUTPUT "${DAYWELL_WASM}"
-  COMMAND "${DAYWELL_WASM_OPT}" "$<TARGET_FILE:daywell-web>" -Oz --asyncify
-          "--pass-arg=asyncify-imports@${DAYWELL_WASM_WAITS}"
-          --strip-debug --strip-producers -o "${DAYWELL_WASM}"
-  DEPENDS daywell-web
+  COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/asyncify_module.py" "${DAYWELL_WASM_OPT}"
+          "${DAYWELL_WASM_DIS}" "$<TARGET_FILE:daywell-web>" "${DAYWELL_WASM}" ${DAYWELL_WASM_WAITS}
+  DEPENDS daywell-web "${PROJECT_SOURCE_DIR}/tools/asyncify_module.py"
   COMMENT "Letting the module wait for browser events (wasm-opt --asyncify)"
   VERBATIM)
 

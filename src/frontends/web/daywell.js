@@ -369,6 +369,7 @@
 
   again.addEventListener("click", start);
 
+  // The module as the page carries it: deflate-compressed, in base64.
   function decode(text) {
     if (Uint8Array.fromBase64) {
       return Uint8Array.fromBase64(text);
@@ -416,21 +417,26 @@
     };
   }
 
-  // The module is compiled and started at once, so that its first picture is
-  // in the page's first frame. A browser that will not compile it on its main
-  // thread gets it a moment later.
-  const bytes = decode(window.daywellWasm);
-  let compiled = null;
-  try {
-    compiled = new WebAssembly.Module(bytes);
-  } catch (error) {
-    compiled = null;
+  // What the page says when the module cannot start (a browser without
+  // WebAssembly or DecompressionStream), in the place of the picture.
+  function failed(error) {
+    const problem = document.createElement("p");
+    problem.id = "problem";
+    problem.textContent = "Daywell cannot run in this browser: " + error.message;
+    canvas.hidden = true;
+    canvas.after(problem);
   }
-  if (compiled) {
-    begin(new WebAssembly.Instance(compiled, importsOf(compiled)));
-  } else {
-    WebAssembly.compile(bytes).then(function (wasm) {
-      return WebAssembly.instantiate(wasm, importsOf(wasm));
-    }).then(begin);
+
+  // The module is inflated by the browser (DecompressionStream), compiled as
+  // its bytes come, and started at once.
+  try {
+    const inflated = new Blob([decode(window.daywellWasm)]).stream()
+      .pipeThrough(new DecompressionStream("deflate-raw"));
+    WebAssembly.compileStreaming(new Response(inflated, { headers: { "Content-Type": "application/wasm" } }))
+      .then(function (wasm) {
+        begin(new WebAssembly.Instance(wasm, importsOf(wasm)));
+      }).catch(failed);
+  } catch (error) {
+    failed(error);
   }
 })();
