@@ -427,15 +427,39 @@
     canvas.after(problem);
   }
 
-  // The module is inflated by the browser (DecompressionStream), compiled as
-  // its bytes come, and started at once.
+  // The module's bytes, inflated by the browser (DecompressionStream), read
+  // straight from the stream: each read is answered at once, so the module
+  // starts before the page is first drawn.
+  function inflate(packed) {
+    const inflater = new DecompressionStream("deflate-raw");
+    const writer = inflater.writable.getWriter();
+    writer.write(packed);
+    writer.close();
+    const reader = inflater.readable.getReader();
+    const parts = [];
+    let length = 0;
+    function next(read) {
+      if (!read.done) {
+        parts.push(read.value);
+        length += read.value.length;
+        return reader.read().then(next);
+      }
+      const bytes = new Uint8Array(length);
+      let at = 0;
+      parts.forEach(function (part) {
+        bytes.set(part, at);
+        at += part.length;
+      });
+      return bytes;
+    }
+    return reader.read().then(next);
+  }
+
   try {
-    const inflated = new Blob([decode(window.daywellWasm)]).stream()
-      .pipeThrough(new DecompressionStream("deflate-raw"));
-    WebAssembly.compileStreaming(new Response(inflated, { headers: { "Content-Type": "application/wasm" } }))
-      .then(function (wasm) {
-        begin(new WebAssembly.Instance(wasm, importsOf(wasm)));
-      }).catch(failed);
+    inflate(decode(window.daywellWasm)).then(function (bytes) {
+      const wasm = new WebAssembly.Module(bytes);
+      begin(new WebAssembly.Instance(wasm, importsOf(wasm)));
+    }).catch(failed);
   } catch (error) {
     failed(error);
   }
