@@ -1,6 +1,7 @@
 // The browser's half of the web front end: what the Daywell module (built
-// from the core and web_front_end.cpp, and put before this script as
-// `daywellWasm` in the site's daywell.js) asks of the page. It draws the
+// from the core and web_front_end.cpp, and put before this script, deflated
+// and in base64, as `daywellWasm`, in the script inside the site's index.html)
+// asks of the page. It draws the
 // module's 640 x 480 picture on the canvas (which index.html sizes and places)
 // and adds the lines the module reads from it to the page's log, gives it the
 // keystrokes as the terminal and the window give them, sounds the beep with
