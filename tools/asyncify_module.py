@@ -25,7 +25,7 @@ import re
 import subprocess
 import sys
 
-IMPORT = re.compile(r'^ \(import "([^"]+)" "([^"]+)" \(func \$([^\s()]+)')
+IMPORT = re.compile(r'^ \(import "([^"]+)" "([^"]+)" \(func \$([^\s()]+)(.*)$')
 TYPE = re.compile(r"^ \(type \$(\S+) \(func(.*)\)\)$")
 FUNC = re.compile(r"^ \(func \$([^\s()]+)(.*)$")
 ELEM = re.compile(r"^ \(elem ")
@@ -56,6 +56,9 @@ def read_module(text):
             found = IMPORT.match(line)
             if found:
                 imports[found.group(1) + "." + found.group(2)] = found.group(3)
+                # An import the table holds is called like a function.
+                functions[found.group(3)] = {"type": signature(found.group(4)), "calls": set(),
+                                             "indirect": set(), "imported": True}
                 continue
             found = TYPE.match(line)
             if found:
@@ -67,8 +70,7 @@ def read_module(text):
                 functions[found.group(1)] = current
                 continue
             if ELEM.match(line):
-                table.update(name for name in re.findall(r"\$([^\s()]+)", line)[0:]
-                             if not name.startswith("fimport$"))
+                table.update(re.findall(r"\$([^\s()]+)", line))
                 continue
         if current is not None:
             current["calls"].update(CALL.findall(line))
@@ -88,7 +90,7 @@ def waiting_functions(imports, functions, table, waits):
                 if name not in waiting
                 and (function["calls"] & waiting or function["indirect"] & reached_types)}
         if not more:
-            return sorted(name for name in waiting if name in functions)
+            return sorted(name for name in waiting if not functions[name].get("imported"))
         waiting |= more
 
 
@@ -100,7 +102,7 @@ def main() -> int:
     waits = sys.argv[5:]
     text = subprocess.run([wasm_dis, module], check=True, capture_output=True, text=True).stdout
     imports, functions, table = read_module(text)
-    if not functions:
+    if not any(not function.get("imported") for function in functions.values()):
         print(f"asyncify_module.py: found no functions in {module}", file=sys.stderr)
         return 1
     waiting = waiting_functions(imports, functions, table, waits)
