@@ -49,6 +49,7 @@ WAITING = ["edit_field", "field_read_key", "keyboard_read_key", "run", "screen_b
 
 def main() -> int:
     source = pathlib.Path(sys.argv[1])
+    sys.dont_write_bytecode = True  # nothing written into the source tree
     sys.path.insert(0, str(source / "tools"))
     import asyncify_module  # noqa: E402 (from the source tree given)
 
