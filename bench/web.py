@@ -185,7 +185,7 @@ def section(times, rounds, loads):
         "",
         f"The module: {linked.stat().st_size:,} B as linked, {module.stat().st_size:,} B once asyncify "
         f"has made its key and beep calls able to wait for browser events ({gzipped(module):,} B gzipped); "
-        "the site carries it in base64, which gzip mostly takes back.",
+        "the page carries it deflated, in base64, which costs about what the module gzipped does.",
         "A frame counts from the start of the page's navigation to the animation frame after the picture "
         "was put on the canvas; each load is a fresh browser context in one browser. A key counts from "
         "its keydown event's time stamp to the animation frame after the page next put a picture on the "

@@ -5,7 +5,7 @@
 include(ExternalProject)
 
 set(DAYWELL_WEB_MISSING "")
-foreach(program IN ITEMS clang++-14 wasm-ld-14 wasm-opt rsvg-convert)
+foreach(program IN ITEMS clang++-14 wasm-ld-14 wasm-opt wasm-dis rsvg-convert)
   find_program(DAYWELL_WEB_TOOL_${program} ${program})
   if(NOT DAYWELL_WEB_TOOL_${program})
     string(APPEND DAYWELL_WEB_MISSING " ${program}")

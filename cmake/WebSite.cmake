@@ -1,10 +1,10 @@
 # The browser's Daywell (WebAssembly builds only, see the web preset): the
 # module, made able to wait for browser events, and the static site around it.
 #
-#   DIR/site/index.html   the page
-#   DIR/site/daywell.js   its one script: the module in base64 (so that the page
-#                         also works opened straight from disk, file://), then
-#                         the runtime (canvas, keys, beep, date)
+#   DIR/site/index.html   the page, with its script inside it: the module,
+#                         deflated, in base64 (so that the page also works
+#                         opened straight from disk, file://), then the runtime
+#                         daywell.js (canvas, keys, beep, date)
 #   DIR/site/manifest.webmanifest, icon-192.png, icon-512.png, icon-maskable.png
 #                         what a browser needs to install the page as an app;
 #                         the icons rendered from data/daywell.svg
@@ -27,25 +27,25 @@ target_link_options(daywell-web PRIVATE
   -Wl,--strip-debug)
 
 # The waits: the page's key and beep functions return later, on events.
-set(DAYWELL_WASM_WAITS "env.daywell_read_key,env.daywell_beep")
+# tools/asyncify_module.py instruments only the functions that may be on the
+# stack during one of them, then optimises the module for size (wasm-opt -Oz).
+set(DAYWELL_WASM_WAITS env.daywell_read_key env.daywell_beep)
 set(DAYWELL_WASM "${CMAKE_BINARY_DIR}/daywell.wasm")
 add_custom_command(
   OUTPUT "${DAYWELL_WASM}"
-  COMMAND "${DAYWELL_WASM_OPT}" "$<TARGET_FILE:daywell-web>" -Oz --asyncify
-          "--pass-arg=asyncify-imports@${DAYWELL_WASM_WAITS}"
-          --strip-debug --strip-producers -o "${DAYWELL_WASM}"
-  DEPENDS daywell-web
+  COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/asyncify_module.py" "${DAYWELL_WASM_OPT}"
+          "${DAYWELL_WASM_DIS}" "$<TARGET_FILE:daywell-web>" "${DAYWELL_WASM}" ${DAYWELL_WASM_WAITS}
+  DEPENDS daywell-web "${PROJECT_SOURCE_DIR}/tools/asyncify_module.py"
   COMMENT "Letting the module wait for browser events (wasm-opt --asyncify)"
   VERBATIM)
 
 add_custom_command(
-  OUTPUT "${DAYWELL_SITE_DIR}/index.html" "${DAYWELL_SITE_DIR}/daywell.js"
-         "${DAYWELL_SITE_DIR}/manifest.webmanifest"
+  OUTPUT "${DAYWELL_SITE_DIR}/index.html" "${DAYWELL_SITE_DIR}/manifest.webmanifest"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${DAYWELL_SITE_DIR}"
-  COMMAND "${CMAKE_COMMAND}" -E copy "${DAYWELL_WEB_SOURCE_DIR}/index.html"
-          "${DAYWELL_WEB_SOURCE_DIR}/manifest.webmanifest" "${DAYWELL_SITE_DIR}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${DAYWELL_WEB_SOURCE_DIR}/manifest.webmanifest" "${DAYWELL_SITE_DIR}"
   COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/embed_wasm.py" "${DAYWELL_WASM}"
-          "${DAYWELL_WEB_SOURCE_DIR}/daywell.js" "${DAYWELL_SITE_DIR}/daywell.js"
+          "${DAYWELL_WEB_SOURCE_DIR}/daywell.js" "${DAYWELL_WEB_SOURCE_DIR}/index.html"
+          "${DAYWELL_SITE_DIR}/index.html"
   DEPENDS "${DAYWELL_WASM}" "${DAYWELL_WEB_SOURCE_DIR}/index.html"
           "${DAYWELL_WEB_SOURCE_DIR}/manifest.webmanifest"
           "${DAYWELL_WEB_SOURCE_DIR}/daywell.js" "${PROJECT_SOURCE_DIR}/tools/embed_wasm.py"
@@ -79,7 +79,7 @@ daywell_site_icon(icon-maskable.png --width 352 --height 352 --page-width 512 --
 
 # The service worker comes last: it names every other file, and its cache is
 # named after their contents.
-set(DAYWELL_SITE_KEPT index.html daywell.js manifest.webmanifest icon-192.png icon-512.png icon-maskable.png)
+set(DAYWELL_SITE_KEPT index.html manifest.webmanifest icon-192.png icon-512.png icon-maskable.png)
 set(DAYWELL_SITE_FILES)
 foreach(name IN LISTS DAYWELL_SITE_KEPT)
   list(APPEND DAYWELL_SITE_FILES "${DAYWELL_SITE_DIR}/${name}")

@@ -31,3 +31,5 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 find_program(DAYWELL_WASM_OPT wasm-opt REQUIRED
              DOC "binaryen's wasm-opt: turns the blocking key and beep waits into waits on browser events")
+find_program(DAYWELL_WASM_DIS wasm-dis REQUIRED
+             DOC "binaryen's wasm-dis: the module's text, to find the functions that wait")

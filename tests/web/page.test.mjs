@@ -79,7 +79,7 @@ for (const where of ["disk (file://)", "a static server on 127.0.0.1"]) {
     const name = (request) => new URL(request.url).pathname.split("/").pop();
     const byPage = requests.filter((r) => !r.byWorker && ![ICON, WORKER].includes(name(r)));
     assert.deepEqual(byPage.filter((r) => r.afterLoad), [], "no request by the page after its load");
-    assert.deepEqual(byPage.map(name).sort(), [server ? "" : "index.html", "daywell.js"].sort());
+    assert.deepEqual(byPage.map(name), [server ? "" : "index.html"], "the page alone, its script inside it");
     assert.deepEqual(requests.slice(beforeRun).filter((r) => name(r) !== ICON), [],
                      "no request while the program runs");
     const kept = requests.filter((r) => r.byWorker && name(r) !== WORKER).map(name).sort();

@@ -1,6 +1,7 @@
 // The browser's half of the web front end: what the Daywell module (built
-// from the core and web_front_end.cpp, and put before this script as
-// `daywellWasm` in the site's daywell.js) asks of the page. It draws the
+// from the core and web_front_end.cpp, and put before this script, deflated
+// and in base64, as `daywellWasm`, in the script inside the site's index.html)
+// asks of the page. It draws the
 // module's 640 x 480 picture on the canvas (which index.html sizes and places)
 // and adds the lines the module reads from it to the page's log, gives it the
 // keystrokes as the terminal and the window give them, sounds the beep with
@@ -369,6 +370,7 @@
 
   again.addEventListener("click", start);
 
+  // The module as the page carries it: deflate-compressed, in base64.
   function decode(text) {
     if (Uint8Array.fromBase64) {
       return Uint8Array.fromBase64(text);
@@ -416,21 +418,50 @@
     };
   }
 
-  // The module is compiled and started at once, so that its first picture is
-  // in the page's first frame. A browser that will not compile it on its main
-  // thread gets it a moment later.
-  const bytes = decode(window.daywellWasm);
-  let compiled = null;
-  try {
-    compiled = new WebAssembly.Module(bytes);
-  } catch (error) {
-    compiled = null;
+  // What the page says when the module cannot start (a browser without
+  // WebAssembly or DecompressionStream), in the place of the picture.
+  function failed(error) {
+    const problem = document.createElement("p");
+    problem.id = "problem";
+    problem.textContent = "Daywell cannot run in this browser: " + error.message;
+    canvas.hidden = true;
+    canvas.after(problem);
   }
-  if (compiled) {
-    begin(new WebAssembly.Instance(compiled, importsOf(compiled)));
-  } else {
-    WebAssembly.compile(bytes).then(function (wasm) {
-      return WebAssembly.instantiate(wasm, importsOf(wasm));
-    }).then(begin);
+
+  // The module's bytes, inflated by the browser (DecompressionStream), read
+  // straight from the stream: each read is answered at once, so the module
+  // starts before the page is first drawn.
+  function inflate(packed) {
+    const inflater = new DecompressionStream("deflate-raw");
+    const writer = inflater.writable.getWriter();
+    writer.write(packed);
+    writer.close();
+    const reader = inflater.readable.getReader();
+    const parts = [];
+    let length = 0;
+    function next(read) {
+      if (!read.done) {
+        parts.push(read.value);
+        length += read.value.length;
+        return reader.read().then(next);
+      }
+      const bytes = new Uint8Array(length);
+      let at = 0;
+      parts.forEach(function (part) {
+        bytes.set(part, at);
+        at += part.length;
+      });
+      return bytes;
+    }
+    return reader.read().then(next);
+  }
+
+  try {
+    inflate(decode(window.daywellWasm)).then(function (bytes) {
+      const wasm = new WebAssembly.Module(bytes);
+      begin(new WebAssembly.Instance(wasm, importsOf(wasm)));
+    }).catch(failed);
+  } catch (error) {
+    failed(error);
   }
 })();
