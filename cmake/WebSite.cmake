@@ -42,6 +42,9 @@ add_custom_command(
 add_custom_command(
   OUTPUT "${DAYWELL_SITE_DIR}/index.html" "${DAYWELL_SITE_DIR}/manifest.webmanifest"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${DAYWELL_SITE_DIR}"
+  # The script the page once loaded beside it, left by an older build in the
+  # same folder: the site is the files written here, and no other.
+  COMMAND "${CMAKE_COMMAND}" -E rm -f "${DAYWELL_SITE_DIR}/daywell.js"
   COMMAND "${CMAKE_COMMAND}" -E copy "${DAYWELL_WEB_SOURCE_DIR}/manifest.webmanifest" "${DAYWELL_SITE_DIR}"
   COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/embed_wasm.py" "${DAYWELL_WASM}"
           "${DAYWELL_WEB_SOURCE_DIR}/daywell.js" "${DAYWELL_WEB_SOURCE_DIR}/index.html"
