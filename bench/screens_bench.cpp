@@ -89,19 +89,21 @@ BENCHMARK_CAPTURE(cellViewOf, results_screen, true);
 // The terminal's cells after one key typed into the date field: the title
 // screen presented, then one character written into its field's row, so that
 // the image marks that row alone as changed (ScreenImage::changedRows). What
-// is timed is what the terminal front end does with such a picture: today it
-// takes the cells of the whole record, whichever rows changed.
+// is timed is what the terminal front end does with such a picture: it makes
+// again, in the cells it keeps, only the rows marked.
 void cellViewOfOneChangedRow(benchmark::State& state) {
     Bench bench;
     scr::drawTitleScreen(bench.screen, "06-15-1998");
+    pf::CellView view = pf::cellView(bench.screen.image().record);
     bench.screen.present();
     daywell::surface::writeLine(bench.screen, 13, 40, "1");
     const dev::ScreenImage image = bench.screen.image();
     state.counters["changed_rows"] = std::popcount(image.changedRows);
     for (auto _ : state) {
         benchmark::DoNotOptimize(image.record.cells.data());
-        const pf::CellView view = pf::cellView(image.record);
+        pf::updateCellRows(view, image.record, image.changedRows);
         benchmark::DoNotOptimize(view.data());
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(cellViewOfOneChangedRow)->Name("cellViewOf/one_changed_row");

@@ -554,7 +554,7 @@ std::uint32_t rowsThatDiffer(const ScreenImage& before, const ScreenImage& after
     }
     for (int row = 1; row <= 30; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            if (before.record.character(row, column) != after.record.character(row, column)) {
+            if (before.record.cell(row, column) != after.record.cell(row, column)) {
                 rows |= std::uint32_t{1} << (row - 1);
             }
         }
@@ -562,7 +562,7 @@ std::uint32_t rowsThatDiffer(const ScreenImage& before, const ScreenImage& after
     return rows;
 }
 
-// Every way of drawing marks each row it changes, and the in-memory display,
+// Every way of drawing marks each row whose pixels or cells it changes, and the in-memory display,
 // which takes again only the rows marked, then holds exactly the image.
 TEST_F(ScreenTest, EveryRowDrawnIsMarkedAndTheDisplayKeepsTheWholeImage) {
     struct Step {
@@ -574,6 +574,8 @@ TEST_F(ScreenTest, EveryRowDrawnIsMarkedAndTheDisplayKeepsTheWholeImage) {
         {"text wrapping", [](GraphicsTextScreen& s) { writeAt(s, 7, 75, "past the end"); }},
         {"a row of pixels", [](GraphicsTextScreen& s) { s.drawLine(8, 191, 631, 191, 2); }},
         {"a column across rows", [](GraphicsTextScreen& s) { s.drawLine(300, 40, 300, 200, 2); }},
+        {"text over the column, which leaves the rows above and below",
+         [](GraphicsTextScreen& s) { writeAt(s, 8, 38, "here"); }},
         {"a column from below", [](GraphicsTextScreen& s) { s.drawLine(20, 470, 20, 430, 2); }},
         {"a slanted line", [](GraphicsTextScreen& s) { s.drawLine(10, 100, 90, 300, 2); }},
         {"a clipped line", [](GraphicsTextScreen& s) { s.drawLine(-40, 479, 700, 479, 2); }},

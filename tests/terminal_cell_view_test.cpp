@@ -11,6 +11,7 @@
 
 #include "entry/field_editor.hpp"
 #include "frontends/terminal/cell_view.hpp"
+#include "program/driver.hpp"
 #include "screens/results_screen.hpp"
 #include "screens/title_screen.hpp"
 #include "surface/graphics_text_screen.hpp"
@@ -395,6 +396,68 @@ TEST_F(CellViewTest, AScrollMovesTheLinesWithTheText) {
     EXPECT_EQ(cellAt(cells, 29, 13).character, U' ');
     EXPECT_EQ(cellAt(cells, 30, 13).character, U'\u2502');  // the line wholly inside the row
     EXPECT_EQ(rowText(cells, 28, 1, 4), U"last");
+}
+
+// A display that keeps its cells as the terminal does: only the rows the image
+// marks as changed made again, all of them for another image than last time.
+class RowWiseCellDisplay : public daywell::devices::Display {
+  public:
+    explicit RowWiseCellDisplay(bool pixels) : pixels_(pixels) {}
+    bool takeMode() override { return true; }
+    void giveBack() override {}
+    bool showsPixels() const override { return pixels_; }
+    void present(const daywell::devices::ScreenImage& image) override {
+        daywell::frontends::updateCellRows(
+            kept, image.record,
+            &image == presented_ ? image.changedRows : daywell::devices::ScreenImage::kEveryRow);
+        presented_ = &image;
+        ++presents;
+        if (kept != cellView(image.record)) {
+            ++mismatches;
+        }
+    }
+
+    CellView kept{};
+    int presents = 0;
+    int mismatches = 0;  // presents after which kept differed from the whole view
+
+  private:
+    const bool pixels_;
+    const daywell::devices::ScreenImage* presented_ = nullptr;
+};
+
+// The cells made again row by row, for the rows each picture marks as changed,
+// are the whole view of its record after every present of a whole run: each
+// screen, each key typed into a field, erased, refused or beeped at.
+TEST(CellViewRowWise, EqualsTheWholeViewAfterEveryPresentOfAWholeRun) {
+    const char* const runs[] = {
+        "y03-20-1991\x1b",
+        "n12-22-2026y03-20-1991q",
+        "n02-29-1999y03-20-1991\x1b",
+        "y02-30-1991y03-20-1991\x1b",
+        "y06-16-1998y03-20-1991\x1b",
+        "y03-20-1991 y01-01-1900\x1b",
+        "n12-22-2026n02/29/2024y02-29-2000x",
+        "y03-2\b\b\b3-20-1991\r",
+        "x\ty03-20-1991\r",
+        "y0\b\b\b\x7f"
+        "1-01-2000\x1b",
+        "n12/31/1999y03-2",
+        "yy\r\r\t\t99-99-9999\b\b\b\b\b\b\b\b\b\b\b03-20-1991\x1b",
+    };
+    for (const bool pixels : {false, true}) {
+        for (const char* keys : runs) {
+            SCOPED_TRACE(std::string(keys) + (pixels ? " (pixels drawn)" : " (record alone)"));
+            RowWiseCellDisplay display(pixels);
+            RecordingSpeaker speaker;
+            SettableClock clock{DateParts{1998, 6, 15}};
+            daywell::testing::ScriptedKeyboard keyboard(keys);
+            const daywell::devices::Devices devices{display, keyboard, speaker, clock};
+            daywell::program::runProgram(devices);
+            EXPECT_GT(display.presents, 5);
+            EXPECT_EQ(display.mismatches, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -183,9 +183,10 @@ struct ScreenImage {
     // The colours the indices stand for.
     Palette palette = kVgaPalette;
     // The text rows drawn into since the image was last presented: bit r - 1
-    // for row r, standing for that row's 16 pixel rows. A display that keeps
-    // the image it last showed need only take these rows' pixels again (the
-    // record and the palette are small enough to take whole). Whoever draws
+    // for row r, standing for that row's 16 pixel rows and its 80 cells of the
+    // record. A display that keeps the image it last showed need only take
+    // these rows' pixels, or cells, again (the input point, the texts and the
+    // palette are small enough to take whole). Whoever draws
     // into the image sets the bits; the screen empties them once present has
     // returned. A new image has every bit set.
     std::uint32_t changedRows = kEveryRow;

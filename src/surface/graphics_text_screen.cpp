@@ -193,7 +193,11 @@ void GraphicsTextScreen::drawCell(std::uint8_t code) {
     const int index = devices::ScreenRecord::index(row, cursor_.column);
     CellRecord& cell = image_.record.cells[index];
     if ((cell.drawn & devices::kLineSides) != 0) {
+        // The rows above and below change too where their cells lose a side.
+        const std::uint8_t sides = cell.drawn;
         eraseSharedSides(image_.record.cells.data(), index);
+        touch(((sides & kLineTop) != 0 ? std::uint32_t{1} << (row - 2) : 0) |
+              ((sides & kLineBottom) != 0 ? std::uint32_t{1} << row : 0));
     }
     const auto written = std::bit_cast<std::uint32_t>(CellRecord{code, colour, 0, 0});
     std::memcpy(static_cast<void*>(&cell), &written, sizeof written);
@@ -249,6 +253,8 @@ void GraphicsTextScreen::scrollUp() {
         --input.row;
     }
     markChanged(0, (kTextRows - 1) * kCellHeight - 1);
+    // Row 30's pixels stay, but its cells lose the sides they shared with row 29.
+    image_.changedRows |= std::uint32_t{1} << (kTextRows - 1);
 }
 
 void GraphicsTextScreen::markChanged(int top, int bottom) {

@@ -1,5 +1,7 @@
 #include "frontends/terminal/cell_view.hpp"
 
+#include <bit>
+
 #include "surface/pc_font.hpp"
 
 namespace daywell::frontends {
@@ -14,19 +16,22 @@ constexpr std::array<char32_t, 16> kBoxCharacters = {
 };
 static_assert(devices::kLineSides == 15, "the sides index kBoxCharacters");
 
-// Whether each code's glyph has any ink: a space, say, has none, and shows
-// nothing whatever colour it was written in.
-const std::array<bool, 256>& glyphsWithInk() {
-    static const std::array<bool, 256> inked = [] {
-        std::array<bool, 256> any{};
+// What each code shows as when written in a colour other than the
+// background's: its Unicode character, or 0 where its glyph has no ink (a
+// space, say, shows nothing whatever colour it was written in).
+const std::array<char32_t, 256>& inkedCharacters() {
+    static const std::array<char32_t, 256> shown = [] {
+        std::array<char32_t, 256> characters{};
         for (int code = 0; code < 256; ++code) {
+            bool inked = false;
             for (const std::uint8_t row : font::kGlyphs[code]) {
-                any[code] = any[code] || row != 0;
+                inked = inked || row != 0;
             }
+            characters[code] = inked ? font::kUnicode[code] : U'\0';
         }
-        return any;
+        return characters;
     }();
-    return inked;
+    return shown;
 }
 
 // The sign a letter with a circle around it reads as.
@@ -56,24 +61,43 @@ char32_t lineCharacter(std::uint8_t drawn) {
     return (drawn & devices::kLineDown) != 0 ? U'\u2502' : U' ';
 }
 
-}  // namespace
-
-CellView cellView(const devices::ScreenRecord& record) {
-    const std::array<bool, 256>& inked = glyphsWithInk();
-    CellView view;  // every cell blank
-    for (std::size_t index = 0; index < view.size(); ++index) {
-        const devices::CellRecord& cell = record.cells[index];
-        if (cell.ink != 0 && inked[cell.character]) {
+// One cell as the terminal shows it.
+TerminalCell terminalCell(const devices::CellRecord& cell, const std::array<char32_t, 256>& inked) {
+    if (cell.ink != 0) {
+        const char32_t character = inked[cell.character];
+        if (character != U'\0') {
             const bool circled = (cell.drawn & devices::kCircleMark) != 0;
-            view[index] = {circled ? circledLetter(cell.character) : font::kUnicode[cell.character],
-                           cell.ink};
-            continue;
-        }
-        const char32_t line = cell.lineColour != 0 ? lineCharacter(cell.drawn) : U' ';
-        if (line != U' ') {
-            view[index] = {line, cell.lineColour};
+            return {circled ? circledLetter(cell.character) : character, cell.ink};
         }
     }
+    const char32_t line = cell.lineColour != 0 ? lineCharacter(cell.drawn) : U' ';
+    return line != U' ' ? TerminalCell{line, cell.lineColour} : TerminalCell{};
+}
+
+}  // namespace
+
+void updateCellRows(CellView& view, const devices::ScreenRecord& record, std::uint32_t rows) {
+    const std::array<char32_t, 256>& inked = inkedCharacters();
+    // A cell where nothing was written and nothing drawn, as one word: the
+    // most common cell, and blank.
+    constexpr auto kUntouched = std::bit_cast<std::uint32_t>(devices::CellRecord{});
+    for (int row = 0; row < devices::kTextRows; ++row) {
+        if ((rows >> row & 1) == 0) {
+            continue;
+        }
+        const std::size_t first = static_cast<std::size_t>(row) * devices::kTextColumns;
+        for (std::size_t index = first; index < first + devices::kTextColumns; ++index) {
+            const devices::CellRecord& cell = record.cells[index];
+            view[index] = std::bit_cast<std::uint32_t>(cell) == kUntouched
+                              ? TerminalCell{}
+                              : terminalCell(cell, inked);
+        }
+    }
+}
+
+CellView cellView(const devices::ScreenRecord& record) {
+    CellView view;
+    updateCellRows(view, record, devices::ScreenImage::kEveryRow);
     return view;
 }
 

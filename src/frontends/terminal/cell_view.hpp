@@ -35,6 +35,12 @@ using CellView = std::array<TerminalCell, devices::kTextColumns * devices::kText
 
 CellView cellView(const devices::ScreenRecord& record);
 
+// The rows in `rows` (bit r - 1 for row r, as ScreenImage::changedRows) made
+// afresh from the record, the other rows of `view` left as they are: where
+// `view` holds the cells of an earlier record and `rows` covers every row
+// whose cells changed since, `view` becomes cellView(record).
+void updateCellRows(CellView& view, const devices::ScreenRecord& record, std::uint32_t rows);
+
 inline const TerminalCell& cellAt(const CellView& view, int row, int column) {
     return view[(row - 1) * devices::kTextColumns + (column - 1)];
 }

@@ -354,8 +354,16 @@ class Terminal final : public frontends::SelfContainedFrontEnd {
     // What is to be shown and what is shown.
     HeldPicture deferred_;          // presented while keys were waiting
     bool deferredWaiting_ = false;  // deferred_ is not shown yet
+    // The image presented last, and the rows whose cells changed since the
+    // picture last shown (ScreenImage::changedRows, gathered over the pictures
+    // kept meanwhile): only those rows of wanted_ are made again.
+    const devices::ScreenImage* presented_ = nullptr;
+    std::uint32_t changedRows_ = devices::ScreenImage::kEveryRow;
     bool haveImage_ = false;
     CellView wanted_{};
+    // The rows of wanted_ made again since drawCells last compared them with
+    // shown_: the others are the same in both.
+    std::uint32_t unshownRows_ = devices::ScreenImage::kEveryRow;
     std::optional<Place> place_;
     CellView shown_{};
     bool shownValid_ = false;  // shown_ is what the terminal shows
@@ -453,6 +461,7 @@ bool Terminal::takeMode() {
     cursorKnown_ = true;
     active_ = true;
     shownValid_ = false;
+    presented_ = nullptr;  // pictures presented while not active were not looked at
     draw();
     return true;
 }
@@ -485,6 +494,9 @@ void Terminal::present(const devices::ScreenImage& image) {
     }
     readInput();
     freshlyRead_ = true;
+    // Another image than last time: all of its rows.
+    changedRows_ |= &image == presented_ ? image.changedRows : devices::ScreenImage::kEveryRow;
+    presented_ = &image;
     if (!tooSmall() && keyWaiting()) {
         // The next key is here already: this picture is kept, and shown only
         // if it is still the latest when the program next waits, beeps or ends.
@@ -499,7 +511,9 @@ void Terminal::present(const devices::ScreenImage& image) {
 
 void Terminal::show(const devices::ScreenRecord& record, const devices::Palette& palette) {
     prepareColours(palette);
-    wanted_ = cellView(record);
+    updateCellRows(wanted_, record, haveImage_ ? changedRows_ : devices::ScreenImage::kEveryRow);
+    unshownRows_ |= haveImage_ ? changedRows_ : devices::ScreenImage::kEveryRow;
+    changedRows_ = 0;
     place_ = inputPlace(record.input);
     haveImage_ = true;
     draw();
@@ -572,6 +586,9 @@ void Terminal::setLook(int colour) {
 }
 
 void Terminal::drawCells() {
+    // Where the terminal shows the last picture drawn, only the rows made
+    // again since can differ.
+    const std::uint32_t rows = shownValid_ ? unshownRows_ : devices::ScreenImage::kEveryRow;
     if (!shownValid_) {
         plainLook();
         setLook(0);
@@ -588,7 +605,11 @@ void Terminal::drawCells() {
     if (!haveImage_) {
         return;
     }
+    unshownRows_ = 0;
     for (int row = 0; row < devices::kTextRows; ++row) {
+        if ((rows >> row & 1) == 0) {
+            continue;
+        }
         for (int column = 0; column < devices::kTextColumns; ++column) {
             const int index = row * devices::kTextColumns + column;
             if (wanted_[index] == shown_[index]) {
