@@ -205,8 +205,6 @@ void GraphicsTextScreen::drawCell(std::uint8_t code) {
     if (!drawsPixels_) {
         return;
     }
-    const int column = cursor_.column - 1;
-    inkCells_[row - 1][column >> 6] |= std::uint64_t{1} << (column & 63);
     // The ink in each of the eight bytes of a row.
     const std::uint64_t ink = colour * 0x0101010101010101ULL;
     const std::uint64_t* const masks = kRowMasks.data();
@@ -236,9 +234,6 @@ void GraphicsTextScreen::scrollUp() {
         auto pixels = image_.pixels.begin();
         std::copy(pixels + rowPixels, pixels + (kTextRows - 1) * rowPixels, pixels);
         std::fill(pixels + (kTextRows - 2) * rowPixels, pixels + (kTextRows - 1) * rowPixels, 0);
-        // The cells' ink moves with their pixels.
-        std::copy(inkCells_.begin() + 1, inkCells_.begin() + (kTextRows - 1), inkCells_.begin());
-        inkCells_[kTextRows - 2] = {};
     }
     devices::ScreenRecord& record = image_.record;
     auto cells = record.cells.begin();
@@ -271,51 +266,9 @@ void GraphicsTextScreen::markChanged(int top, int bottom) {
     touch(upToLast & ~((std::uint32_t{1} << first) - 1));
 }
 
-void GraphicsTextScreen::markInk(int row, int first, int last) {
-    for (int word = 0; word < 2; ++word) {
-        const int low = std::max(first, word * 64);
-        const int high = std::min(last, word * 64 + 63);
-        if (low <= high) {
-            inkCells_[row][word] |= (~std::uint64_t{0} >> (63 - (high - low))) << (low - word * 64);
-        }
-    }
-}
-
-void GraphicsTextScreen::clearPixels() {
-    constexpr std::size_t kRowPixels = std::size_t{kScreenWidth} * kCellHeight;
-    for (int row = 0; row < kTextRows; ++row) {
-        const std::array<std::uint64_t, 2>& ink = inkCells_[row];
-        std::uint8_t* const top = image_.pixels.data() + row * kRowPixels;
-        // Cells side by side (text, a level line): the whole row in one fill,
-        // as fills of parts of its pixel rows are too short to be worth
-        // starting; each lone cell (where an upright line goes down) a store
-        // per pixel row, as drawCell draws.
-        const bool sideBySide =
-            (ink[0] & (ink[0] >> 1 | ink[1] << 63)) != 0 || (ink[1] & ink[1] >> 1) != 0;
-        if (sideBySide) {
-            std::memset(top, 0, kRowPixels);
-            continue;
-        }
-        for (int word = 0; word < 2; ++word) {
-            for (std::uint64_t bits = ink[word]; bits != 0; bits &= bits - 1) {
-                const int column = word * 64 + std::countr_zero(bits);
-                constexpr std::uint64_t kBlank = 0;
-                std::uint8_t* line = top + column * kCellWidth;
-#pragma GCC unroll 16
-                for (int y = 0; y < kCellHeight; ++y, line += kScreenWidth) {
-                    std::memcpy(line, &kBlank, sizeof kBlank);
-                }
-            }
-        }
-    }
-    inkCells_ = {};
-}
-
 void GraphicsTextScreen::clearRows() {
-    if (drawsPixels_) {
-        clearPixels();
-    }
-    // Each run of rows not blank already, one write of the record per run.
+    constexpr std::size_t kRowPixels = std::size_t{kScreenWidth} * kCellHeight;
+    // Each run of rows not blank already, one write per array.
     for (int first = 0; first < kTextRows;) {
         if ((blankRows_ >> first & 1) != 0) {
             ++first;
@@ -324,6 +277,9 @@ void GraphicsTextScreen::clearRows() {
         int end = first + 1;
         while (end < kTextRows && (blankRows_ >> end & 1) == 0) {
             ++end;
+        }
+        if (drawsPixels_) {
+            std::memset(image_.pixels.data() + first * kRowPixels, 0, (end - first) * kRowPixels);
         }
         blankRecordRows(image_.record, first, end);
         image_.changedRows |= ((std::uint32_t{1} << (end - first)) - 1) << first;
@@ -337,8 +293,6 @@ void GraphicsTextScreen::setPixel(int x, int y, int colour) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) {
         if (drawsPixels_) {
             image_.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour);
-            const int column = x / kCellWidth;
-            inkCells_[y / kCellHeight][column >> 6] |= std::uint64_t{1} << (column & 63);
         }
         touch(std::uint32_t{1} << (y / kCellHeight));
     }
@@ -357,7 +311,6 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
             if (drawsPixels_) {
                 std::uint8_t* row = &image_.pixels[y1 * kScreenWidth];
                 std::fill(row + from, row + to + 1, ink);
-                markInk(y1 / kCellHeight, from / kCellWidth, to / kCellWidth);
             }
             recordLevelLine(y1, from, to, ink);
             markChanged(y1, y1);
@@ -373,10 +326,6 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
         const int to = std::min(std::max(y1, y2), kScreenHeight - 1);
         for (int y = from; drawsPixels_ && y <= to; ++y) {
             image_.pixels[y * kScreenWidth + x1] = ink;
-        }
-        for (int row = from / kCellHeight; drawsPixels_ && from <= to && row <= to / kCellHeight;
-             ++row) {
-            markInk(row, x1 / kCellWidth, x1 / kCellWidth);
         }
         if (from <= to) {
             recordUprightLine(x1, from, to, ink);

@@ -8,7 +8,6 @@
 // as it draws it (devices::ScreenRecord says what the record holds).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -101,15 +100,8 @@ class GraphicsTextScreen {
         blankRows_ &= ~rows;
     }
     // Every pixel 0 and every cell blank; only the rows not blank already are
-    // written (and so marked as changed), and of their pixels only the cells
-    // that may hold ink.
+    // written (and so marked as changed).
     void clearRows();
-    // Every pixel of the cells that may hold ink to 0 (inkCells_), and none
-    // marked any more.
-    void clearPixels();
-    // Marks cells `first` to `last` (from 0) of text row `row` (from 0) as
-    // holding pixels that may not be 0.
-    void markInk(int row, int first, int last);
     void setPixel(int x, int y, int colour);
     void drawCell(std::uint8_t code);
     // Records a level line from pixel `from` to `to` (on the screen) of pixel
@@ -128,10 +120,6 @@ class GraphicsTextScreen {
     // The rows whose pixels are all 0 and whose cells are all blank in the
     // record, as they are after a clear and before anything is drawn there.
     std::uint32_t blankRows_ = devices::ScreenImage::kEveryRow;
-    // The cells whose pixels may not all be 0, row by row (from 0): bit c of
-    // word 0 for column c from 0 to 63, bit c - 64 of word 1 for the rest.
-    // Every pixel drawn marks its cell, so a clear need write only these.
-    std::array<std::array<std::uint64_t, 2>, devices::kTextRows> inkCells_{};
     int foreground_ = 15;
     bool inMode_ = false;
     bool modeRefused_ = false;
