@@ -11,6 +11,7 @@
 #include "calendar/elapsed.hpp"
 #include "frontends/terminal/cell_view.hpp"
 #include "program/driver.hpp"
+#include "screens/fields.hpp"
 #include "screens/results_screen.hpp"
 #include "screens/title_screen.hpp"
 #include "surface/graphics_text_screen.hpp"
@@ -66,6 +67,28 @@ void drawResultsScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(drawResultsScreen);
+
+// The results screen as a run draws it: over the title screen with its answer,
+// the sobriety prompt and a date typed into its field (drawn again before each
+// drawing, untimed), rather than over the results screen it draws.
+void drawResultsScreenOverTitle(benchmark::State& state) {
+    Bench bench;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.screen.clearScreen();
+        scr::drawTitleScreen(bench.screen, "06-15-1998");
+        daywell::surface::writeLine(bench.screen, scr::kAnswerField.row, scr::kAnswerField.column,
+                                    "y");
+        scr::drawSobrietyPrompt(bench.screen);
+        daywell::surface::writeLine(bench.screen, scr::kSobrietyField.row,
+                                    scr::kSobrietyField.column, "03-20-1991");
+        state.ResumeTiming();
+        scr::drawResultsScreen(bench.screen, kSpan);
+        benchmark::DoNotOptimize(bench.screen.image().pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(drawResultsScreenOverTitle)->Name("drawResultsScreen/over_title");
 
 // The terminal front end's conversion of a whole picture to its 80 x 30 cells,
 // read from the image's record.
