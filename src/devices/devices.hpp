@@ -194,6 +194,13 @@ struct ScreenImage {
     static constexpr std::uint32_t kEveryRow = (std::uint32_t{1} << kTextRows) - 1;
 
     std::uint8_t pixel(int x, int y) const { return pixels[y * kScreenWidth + x]; }
+
+    // The rows a display that last took `taken` (nullptr: none yet) must take
+    // of this image now: those drawn since, when it is the same image, and
+    // every row of any other.
+    std::uint32_t rowsToTake(const ScreenImage* taken) const {
+        return this == taken ? changedRows : kEveryRow;
+    }
 };
 
 // The display: a 640 x 480 picture in 16 colours.

@@ -51,8 +51,7 @@ bool rowDiffers(const std::uint8_t* kept, const std::uint8_t* shown) {
 }  // namespace
 
 void MemoryDisplay::present(const ScreenImage& image) {
-    // Another image than last time: all of it.
-    const std::uint32_t rows = &image == shown_ ? image.changedRows : ScreenImage::kEveryRow;
+    const std::uint32_t rows = image.rowsToTake(shown_);
     // Of the rows marked, those drawn again just as they were are left as they are.
     std::uint32_t taken = 0;
     for (int row = 0; row < devices::kTextRows; ++row) {

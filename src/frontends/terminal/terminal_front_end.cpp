@@ -494,8 +494,7 @@ void Terminal::present(const devices::ScreenImage& image) {
     }
     readInput();
     freshlyRead_ = true;
-    // Another image than last time: all of its rows.
-    changedRows_ |= &image == presented_ ? image.changedRows : devices::ScreenImage::kEveryRow;
+    changedRows_ |= image.rowsToTake(presented_);
     presented_ = &image;
     if (!tooSmall() && keyWaiting()) {
         // The next key is here already: this picture is kept, and shown only

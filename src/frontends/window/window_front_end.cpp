@@ -178,8 +178,7 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
     // presented last; all of any other); it is drawn when the window next
     // waits.
     void present(const devices::ScreenImage& image) override {
-        const std::uint32_t rows =
-            &image == presented_ && hasImage_ ? image.changedRows : devices::ScreenImage::kEveryRow;
+        const std::uint32_t rows = image.rowsToTake(hasImage_ ? presented_ : nullptr);
         constexpr std::size_t kRowPixels =
             std::size_t{devices::kScreenWidth} * devices::kCellHeight;
         for (int row = 0; row < devices::kTextRows; ++row) {
