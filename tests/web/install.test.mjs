@@ -131,8 +131,11 @@ test("served from 127.0.0.1, a second visit with the network gone shows and runs
                        siteFiles(site).filter((name) => name !== WORKER).map((name) => server.url + name));
       await page.close();
 
+      // The network gone: the context offline, and the server shut as well,
+      // since the browser's own check for a new worker is not the context's
+      // and may come at any time.
       await context.setOffline(true);
-      const asked = server.requests.length;
+      await server.close();
       const again = await context.newPage();
       const problems = [];
       again.on("pageerror", (error) => problems.push(error.message));
@@ -154,7 +157,6 @@ test("served from 127.0.0.1, a second visit with the network gone shows and runs
       await waitForKeyWait(again, splitKeys(keys).length + 1);
       shown = differences(await canvasPixels(again), expected.pictures.at(-1), WIDTH);
       assert.equal(shown.count, 0, `the results screen: ${shown.count} pixels off`);
-      assert.deepEqual(server.requests.slice(asked), [], "nothing reached the server");
       assert.deepEqual(problems, []);
     });
   });
@@ -180,14 +182,29 @@ test("a changed site is a new version: a later visit gets it, and the older cach
 
       // The next visit finds the new worker, which keeps the new files and
       // drops the older cache; the visit after it is given the changed page.
+      // Chromium looks for a new worker after a navigation at a time of its
+      // own; asked, it looks at once, and the newest worker then settles.
       await page.reload();
       await waitForKeyWait(page, 1);
-      let names = [older];
-      for (let tries = 0; tries < 100 && (names.length !== 1 || names[0] === older); tries++) {
-        await page.waitForTimeout(100);
-        names = Object.keys(await keptFiles(page));
-      }
-      assert.equal(names.length, 1, `one cache: ${names}`);
+      const settled = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update();
+        const worker = registration.installing || registration.waiting || registration.active;
+        const ended = () => worker.state === "activated" || worker.state === "redundant";
+        await Promise.race([
+          new Promise((resolve) => {
+            worker.addEventListener("statechange", () => ended() && resolve());
+            if (ended()) {
+              resolve();
+            }
+          }),
+          new Promise((resolve) => setTimeout(resolve, 20000)),
+        ]);
+        return worker.state;
+      });
+      const names = Object.keys(await keptFiles(page));
+      assert.equal(settled, "activated", "the new worker is active");
+      assert.equal(names.length, 1, `one cache: ${JSON.stringify(await keptFiles(page))}`);
       assert.notEqual(names[0], older, "a new cache name");
       await page.close();
       await context.setOffline(true);

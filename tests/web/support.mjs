@@ -307,6 +307,10 @@ export async function serveSite(folder = site) {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     requests,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    // Shut, with the browser's kept-alive connections too: nothing reaches it after.
+    close: () => new Promise((resolve) => {
+      server.close(() => resolve());
+      server.closeAllConnections();
+    }),
   };
 }
