@@ -41,12 +41,14 @@ const ICON = "icon-192.png";
 const WORKER = "service_worker.js";
 
 for (const where of ["disk (file://)", "a static server on 127.0.0.1"]) {
-  test(`from ${where}: the whole run, and no request by the page after it has loaded`, async () => {
+  test(`from ${where}: the whole run, and no request by the page after it has loaded`, async (t) => {
     const server = where.startsWith("disk") ? null : await serveSite();
+    t.after(() => server?.close());
     const url = server ? server.url : fileUrl();
     const requests = [];
     let loaded = false;
     const context = await browser.newContext();
+    t.after(() => context.close());
     context.on("request", (request) => requests.push({
       url: request.url(), afterLoad: loaded, byWorker: request.serviceWorker() !== null,
     }));
@@ -88,12 +90,10 @@ for (const where of ["disk (file://)", "a static server on 127.0.0.1"]) {
                        "the service worker asks for each file of the site once");
       assert.deepEqual(server.requests.sort(), requests.map((r) => new URL(r.url).pathname).sort(),
                        "the server was asked for what the browser asked for");
-      await server.close();
     } else {
       assert.deepEqual(kept, [], "no service worker for a page on disk");
       assert.ok(!requests.some((r) => name(r) === WORKER), "no service worker for a page on disk");
     }
-    await context.close();
   });
 }
 
@@ -194,15 +194,17 @@ for (const screen of SCREENS) {
   const ratio = screen.deviceScaleFactor;
   const name = `${width} x ${height} at ${ratio}${screen.phone ? " (a phone)" : ""}`;
   test(`${name}: the picture at scale ${screen.scale.toFixed(3)}, nearest-neighbour, and no layout shift`,
-       async () => {
+       async (t) => {
     const keys = "y03-20-1991";
     const expected = snap("06-15-1998", keys + "q").pictures.at(-1);
     // Served, as a phone gets it; the page on disk loads the same way.
     const server = await serveSite();
+    t.after(() => server.close());
     const { context, page } = await openPage(browser, {
       today: "06-15-1998", url: server.url, before: recordShifts, viewport: screen.viewport,
       deviceScaleFactor: ratio, ...(screen.phone ? { isMobile: true, hasTouch: true } : {}),
     });
+    t.after(() => context.close());
     await typeToResults(page, keys);
     const { box, device, picture } = await shownCanvas(page, ratio);
     assert.deepEqual([picture.width, picture.height], screen.size, `${name}: the canvas in device pixels`);
@@ -223,8 +225,6 @@ for (const screen of SCREENS) {
     assert.equal(count, 0, `${name}: ${count} device pixels not of the picture pixels they cover, ` +
                            `the first at ${JSON.stringify(first)}`);
     assert.deepEqual(await page.evaluate(() => window.testShifts), [], `${name}: layout shifts`);
-    await context.close();
-    await server.close();
   });
 }
 
