@@ -356,7 +356,8 @@ class Terminal final : public frontends::SelfContainedFrontEnd {
     bool deferredWaiting_ = false;  // deferred_ is not shown yet
     // The image presented last, and the rows whose cells changed since the
     // picture last shown (ScreenImage::changedRows, gathered over the pictures
-    // kept meanwhile): only those rows of wanted_ are made again.
+    // kept meanwhile; every row until the first is shown): only those rows of
+    // wanted_ are made again.
     const devices::ScreenImage* presented_ = nullptr;
     std::uint32_t changedRows_ = devices::ScreenImage::kEveryRow;
     bool haveImage_ = false;
@@ -510,8 +511,8 @@ void Terminal::present(const devices::ScreenImage& image) {
 
 void Terminal::show(const devices::ScreenRecord& record, const devices::Palette& palette) {
     prepareColours(palette);
-    updateCellRows(wanted_, record, haveImage_ ? changedRows_ : devices::ScreenImage::kEveryRow);
-    unshownRows_ |= haveImage_ ? changedRows_ : devices::ScreenImage::kEveryRow;
+    updateCellRows(wanted_, record, changedRows_);
+    unshownRows_ |= changedRows_;
     changedRows_ = 0;
     place_ = inputPlace(record.input);
     haveImage_ = true;
