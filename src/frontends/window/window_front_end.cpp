@@ -178,7 +178,7 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
     // presented last; all of any other); it is drawn when the window next
     // waits.
     void present(const devices::ScreenImage& image) override {
-        const std::uint32_t rows = image.rowsToTake(hasImage_ ? presented_ : nullptr);
+        const std::uint32_t rows = image.rowsToTake(presented_);
         constexpr std::size_t kRowPixels =
             std::size_t{devices::kScreenWidth} * devices::kCellHeight;
         for (int row = 0; row < devices::kTextRows; ++row) {
@@ -191,7 +191,6 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
         image_.palette = image.palette;
         presented_ = &image;
         unshownRows_ |= rows;
-        hasImage_ = true;
         stale_ = true;
     }
 
@@ -326,7 +325,7 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
     }
 
     void redraw() {
-        if (window_ == nullptr || !hasImage_) {
+        if (window_ == nullptr || !hasImage()) {
             return;
         }
         SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
@@ -410,9 +409,11 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
     void switchFullScreen() {
         const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
         SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        stale_ = hasImage_;
+        stale_ = hasImage();
         wholeUnshown_ = true;
     }
+
+    bool hasImage() const { return presented_ != nullptr; }
 
     void handleEvent(const SDL_Event& event) {
         if (event.type == wakeEvent_ || event.type == SDL_QUIT) {
@@ -421,7 +422,7 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
         }
         if (event.type == SDL_SYSWMEVENT) {
             if (window::followSystemEvent(event)) {
-                stale_ = hasImage_;
+                stale_ = hasImage();
                 wholeUnshown_ = true;
             }
             return;
@@ -433,12 +434,12 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     window::keepMinimumSize(window_.get(), event.window.data1, event.window.data2);
-                    stale_ = hasImage_;
+                    stale_ = hasImage();
                     wholeUnshown_ = true;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    stale_ = hasImage_;
+                    stale_ = hasImage();
                     wholeUnshown_ = true;
                     break;
                 default:
@@ -505,8 +506,8 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
     int x11Fd_ = -1;  // the X connection's descriptor, on X11
     OwnedSurface staging_;
     devices::ScreenImage image_;
-    const devices::ScreenImage* presented_ = nullptr;  // the image image_ was last taken from
-    bool hasImage_ = false;
+    // The image image_ was last taken from; nullptr before the first present.
+    const devices::ScreenImage* presented_ = nullptr;
     bool stale_ = false;  // the window does not show image_ yet
     // What the window does not show yet: these text rows of image_, or all of it.
     std::uint32_t unshownRows_ = devices::ScreenImage::kEveryRow;
