@@ -409,11 +409,17 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
     void switchFullScreen() {
         const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
         SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        stale_ = hasImage();
-        wholeUnshown_ = true;
+        drawWholeAgain();
     }
 
     bool hasImage() const { return presented_ != nullptr; }
+
+    // The window shows none of its picture as it should (resized, exposed, full
+    // screen): the whole of it is drawn at the next frame, if there is one.
+    void drawWholeAgain() {
+        stale_ = hasImage();
+        wholeUnshown_ = true;
+    }
 
     void handleEvent(const SDL_Event& event) {
         if (event.type == wakeEvent_ || event.type == SDL_QUIT) {
@@ -422,8 +428,7 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
         }
         if (event.type == SDL_SYSWMEVENT) {
             if (window::followSystemEvent(event)) {
-                stale_ = hasImage();
-                wholeUnshown_ = true;
+                drawWholeAgain();
             }
             return;
         }
@@ -434,13 +439,11 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     window::keepMinimumSize(window_.get(), event.window.data1, event.window.data2);
-                    stale_ = hasImage();
-                    wholeUnshown_ = true;
+                    drawWholeAgain();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    stale_ = hasImage();
-                    wholeUnshown_ = true;
+                    drawWholeAgain();
                     break;
                 default:
                     break;
