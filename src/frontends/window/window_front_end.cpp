@@ -140,7 +140,7 @@ class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
     WindowFrontEnd(std::unique_ptr<StartedSdl> sdl, OwnedWindow window, int terminationFd)
         : sdl_(std::move(sdl)),
           window_(std::move(window)),
-          x11Fd_(window::x11ConnectionFd(window_.get())),
+          x11Fd_(window::x11ConnectionFd()),
           exitAfterFirstFrame_(exitAfterFirstFrame()),
           terminationFd_(terminationFd) {
         wakeEvent_ = SDL_RegisterEvents(1);

@@ -21,7 +21,7 @@ std::atomic<bool> lostWindow{false};
 std::atomic<bool> lostConnection{false};
 
 // The X window of the window made, whose destruction followSystemEvent looks
-// for; 0 off X11.
+// for, and its connection; 0 and nullptr off X11.
 ::Window x11Window = 0;
 ::Display* x11Display = nullptr;
 // Xlib's XGetWindowAttributes, for the window's real size (fitToOutput).
@@ -186,16 +186,11 @@ void windowMade(SDL_Window* window) {
     lostConnection = false;
 }
 
-int x11ConnectionFd(SDL_Window* window) {
+int x11ConnectionFd() {
     // Fault: SDL's own wait for events turns for ever once the X connection is
     // lost. On X11 the window waits in poll() on the connection itself, which
     // a loss wakes too.
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        return ConnectionNumber(info.info.x11.display);
-    }
-    return -1;
+    return x11Display != nullptr ? ConnectionNumber(x11Display) : -1;
 }
 
 bool followSystemEvent(const SDL_Event& event) {

@@ -23,9 +23,9 @@ void videoStarted(std::string_view driver);
 // events for its destruction (followSystemEvent).
 void windowMade(SDL_Window* window);
 
-// The descriptor of the window's X connection, for the window to wait on in
-// poll(); -1 off X11.
-int x11ConnectionFd(SDL_Window* window);
+// The descriptor of the X connection of the window windowMade was told of,
+// for the window to wait on in poll(); -1 off X11.
+int x11ConnectionFd();
 
 // An SDL_SYSWMEVENT the window took: notes the window's destruction by another
 // client. True when it tells that the window's size changed, so that the
