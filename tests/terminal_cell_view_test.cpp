@@ -407,9 +407,7 @@ class RowWiseCellDisplay : public daywell::devices::Display {
     void giveBack() override {}
     bool showsPixels() const override { return pixels_; }
     void present(const daywell::devices::ScreenImage& image) override {
-        daywell::frontends::updateCellRows(
-            kept, image.record,
-            &image == presented_ ? image.changedRows : daywell::devices::ScreenImage::kEveryRow);
+        daywell::frontends::updateCellRows(kept, image.record, image.rowsToTake(presented_));
         presented_ = &image;
         ++presents;
         if (kept != cellView(image.record)) {
