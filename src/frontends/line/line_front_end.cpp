@@ -68,17 +68,18 @@ class LineFrontEnd final : public frontends::SelfContainedFrontEnd {
 
     const bool utf8_;
     bool inMode_ = false;
-    std::optional<termios> keptSettings_;  // the terminal's own, while they are changed
-    std::optional<ScreenReading> shown_;   // how the last present read
-    std::string pending_;                  // bytes read and not yet taken as keystrokes
+    std::optional<ScreenReading> shown_;  // how the last present read
+    std::string pending_;                 // bytes read and not yet taken as keystrokes
     bool inputClosed_ = false;
     bool ended_ = false;
 };
 
-// What the handlers need, made ready while the display is held.
+// What the handlers need, made ready while the display is held, and what
+// giveBack puts back.
 struct HeldMode {
     struct sigaction keptPipe = {};  // SIGPIPE's action before the display was held
     struct sigaction keptContinue = {};
+    termios kept{};  // the terminal's own settings, while rawTaken
     termios raw{};
     bool rawTaken = false;
 };
@@ -149,7 +150,7 @@ bool LineFrontEnd::takeMode() {
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
-            keptSettings_ = settings;
+            held.kept = settings;
             held.raw = raw;
             held.rawTaken = true;
         }
@@ -188,10 +189,9 @@ void LineFrontEnd::giveBack() {
         return;
     }
     sigaction(SIGCONT, &held.keptContinue, nullptr);
-    held.rawTaken = false;
-    if (keptSettings_) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &*keptSettings_);
-        keptSettings_.reset();
+    if (held.rawTaken) {
+        held.rawTaken = false;
+        tcsetattr(STDIN_FILENO, TCSANOW, &held.kept);
     }
     sigaction(SIGPIPE, &held.keptPipe, nullptr);
     inMode_ = false;
