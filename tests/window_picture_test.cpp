@@ -16,6 +16,29 @@ namespace {
 using namespace daywell::frontends;
 using namespace daywell::devices;
 
+// A picture whose every pixel differs from its neighbours, in colours unlike
+// the standard ones, so that what is shown comes from the image.
+ScreenImage patternedImage() {
+    ScreenImage image;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            image.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>((x * 7 + y * 13) % 16);
+        }
+    }
+    for (int i = 0; i < 16; ++i) {
+        image.palette[i] = {static_cast<std::uint8_t>(i * 16 + 1),
+                            static_cast<std::uint8_t>(200 - i),
+                            static_cast<std::uint8_t>(i * 3 + 5)};
+    }
+    return image;
+}
+
+// Picture pixel (x, y) of `image` as the window shows it: 0x00RRGGBB.
+std::uint32_t shownColour(const ScreenImage& image, int x, int y) {
+    const Rgb rgb = image.palette[image.pixel(x, y)];
+    return (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | rgb.blue;
+}
+
 TEST(WindowPicture, ScaleIsTheLargestWholeNumberThatFits) {
     struct Case {
         int width, height, scale;
@@ -42,18 +65,7 @@ TEST(WindowPicture, PictureIsCentred) {
 }
 
 TEST(WindowPicture, EveryPicturePixelIsAnExactSquareOnBlack) {
-    ScreenImage image;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            image.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>((x * 7 + y * 13) % 16);
-        }
-    }
-    // Colours unlike the standard ones: what is shown comes from the image.
-    for (int i = 0; i < 16; ++i) {
-        image.palette[i] = {static_cast<std::uint8_t>(i * 16 + 1),
-                            static_cast<std::uint8_t>(200 - i),
-                            static_cast<std::uint8_t>(i * 3 + 5)};
-    }
+    const ScreenImage image = patternedImage();
     constexpr int kWidth = 1500;
     constexpr int kHeight = 1100;
     constexpr int kPitch = 1504;  // rows padded, as a surface's may be
@@ -70,9 +82,7 @@ TEST(WindowPicture, EveryPicturePixelIsAnExactSquareOnBlack) {
             if (x >= kWidth) {
                 expected = kUntouched;
             } else if (x >= 110 && x < 110 + 1280 && y >= 70 && y < 70 + 960) {
-                const Rgb rgb = image.palette[image.pixel((x - 110) / 2, (y - 70) / 2)];
-                expected =
-                    (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | rgb.blue;
+                expected = shownColour(image, (x - 110) / 2, (y - 70) / 2);
             }
             wrong += shown != expected ? 1 : 0;
         }
@@ -84,16 +94,7 @@ TEST(WindowPicture, EveryPicturePixelIsAnExactSquareOnBlack) {
 // content draws it, at every scale and also where the window is smaller than
 // the picture (its middle shown); nothing else of the window is written.
 TEST(WindowPicture, ChangedRowsAloneAreDrawnAndNothingElse) {
-    ScreenImage image;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            image.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>((x * 5 + y * 11) % 16);
-        }
-    }
-    for (int i = 0; i < 16; ++i) {
-        image.palette[i] = {static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 9),
-                            static_cast<std::uint8_t>(i * 15)};
-    }
+    const ScreenImage image = patternedImage();
     struct Case {
         int width, height, pitch;
         std::uint32_t rows;
@@ -138,10 +139,8 @@ TEST(WindowPicture, ChangedRowsAloneAreDrawnAndNothingElse) {
                 std::uint32_t expected = 0;
                 if (pictureX >= 0 && pictureX < kScreenWidth * placement.scale && pictureY >= 0 &&
                     pictureY < kScreenHeight * placement.scale) {
-                    const Rgb rgb = image.palette[image.pixel(pictureX / placement.scale,
-                                                              pictureY / placement.scale)];
                     expected =
-                        (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | rgb.blue;
+                        shownColour(image, pictureX / placement.scale, pictureY / placement.scale);
                 }
                 wrongWhole += whole[y * c.pitch + x] != expected ? 1 : 0;
             }
