@@ -9,10 +9,9 @@ namespace daywell::frontends {
 
 namespace {
 
-class GuardedFrontEnd final : public frontends::SelfContainedFrontEnd {
+class GuardedFrontEnd final : public SelfContainedFrontEnd {
   public:
-    explicit GuardedFrontEnd(std::unique_ptr<frontends::FrontEnd> inner)
-        : inner_(std::move(inner)) {}
+    explicit GuardedFrontEnd(std::unique_ptr<FrontEnd> inner) : inner_(std::move(inner)) {}
     // Given back here, guarded, before the wrapped front end's own destructor
     // would try again unguarded.
     ~GuardedFrontEnd() override { giveBack(); }
@@ -98,37 +97,36 @@ class GuardedFrontEnd final : public frontends::SelfContainedFrontEnd {
         } catch (...) {
             // Not a standard exception: the words above say it.
         }
-        frontends::writeReason(what, failure_, sizeof failure_);
+        writeReason(what, failure_, sizeof failure_);
     }
 
-    std::unique_ptr<frontends::FrontEnd> inner_;
+    std::unique_ptr<FrontEnd> inner_;
     bool failed_ = false;
     char failure_[256] = {};
 };
 
 }  // namespace
 
-std::unique_ptr<frontends::FrontEnd> guardedFrontEnd(
-    std::unique_ptr<frontends::FrontEnd> frontEnd) {
+std::unique_ptr<FrontEnd> guardedFrontEnd(std::unique_ptr<FrontEnd> frontEnd) {
     if (!frontEnd) {
         return nullptr;
     }
     return std::make_unique<GuardedFrontEnd>(std::move(frontEnd));
 }
 
-frontends::FrontEnd* openGuarded(OpenFunction open, const frontends::FrontEndContext* context,
-                                 char* reason, std::size_t reasonSize, const char* unknownFailure) {
+FrontEnd* openGuarded(OpenFunction open, const FrontEndContext* context, char* reason,
+                      std::size_t reasonSize, const char* unknownFailure) {
     try {
-        auto opened = open(context != nullptr ? *context : frontends::FrontEndContext{});
+        auto opened = open(context != nullptr ? *context : FrontEndContext{});
         if (!opened) {
-            frontends::writeReason(opened.error(), reason, reasonSize);
+            writeReason(opened.error(), reason, reasonSize);
             return nullptr;
         }
         return guardedFrontEnd(std::move(*opened)).release();
     } catch (const std::exception& failure) {
-        frontends::writeReason(failure.what(), reason, reasonSize);
+        writeReason(failure.what(), reason, reasonSize);
     } catch (...) {
-        frontends::writeReason(unknownFailure, reason, reasonSize);
+        writeReason(unknownFailure, reason, reasonSize);
     }
     return nullptr;
 }

@@ -15,19 +15,19 @@
 
 namespace daywell::frontends {
 
-std::unique_ptr<frontends::FrontEnd> guardedFrontEnd(std::unique_ptr<frontends::FrontEnd> frontEnd);
+std::unique_ptr<FrontEnd> guardedFrontEnd(std::unique_ptr<FrontEnd> frontEnd);
 
 // How a module opens its front end: given the context, the front end, or why
 // it does not open.
-using OpenFunction = services::Result<std::unique_ptr<frontends::FrontEnd>> (*)(
-    const frontends::FrontEndContext& context);
+using OpenFunction =
+    services::Result<std::unique_ptr<FrontEnd>> (*)(const FrontEndContext& context);
 
 // All a module's entry point does (frontends/front_end.hpp), on the module's
 // side of its C boundary: opens the front end with `open` and returns it
 // guarded, or writes the error into `reason` and returns nullptr. Nothing
 // thrown leaves it: an exception's message becomes the reason, and one that
 // is no std::exception gives `unknownFailure`.
-frontends::FrontEnd* openGuarded(OpenFunction open, const frontends::FrontEndContext* context,
-                                 char* reason, std::size_t reasonSize, const char* unknownFailure);
+FrontEnd* openGuarded(OpenFunction open, const FrontEndContext* context, char* reason,
+                      std::size_t reasonSize, const char* unknownFailure);
 
 }  // namespace daywell::frontends

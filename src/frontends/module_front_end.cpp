@@ -8,17 +8,17 @@
 
 namespace daywell::frontends {
 
-services::Result<std::unique_ptr<frontends::FrontEnd>> openModuleFrontEnd(const char* fileName,
-                                                                          const char* entryPoint,
-                                                                          std::size_t reasonRoom) {
+services::Result<std::unique_ptr<FrontEnd>> openModuleFrontEnd(const char* fileName,
+                                                               const char* entryPoint,
+                                                               std::size_t reasonRoom) {
     const auto entry = services::moduleEntryPoint(fileName, entryPoint);
     if (!entry) {
         return entry.failure();
     }
-    const auto open = reinterpret_cast<frontends::OpenFrontEndFunction>(*entry);
-    const frontends::FrontEndContext context{services::terminationFd()};
+    const auto open = reinterpret_cast<OpenFrontEndFunction>(*entry);
+    const FrontEndContext context{services::terminationFd()};
     std::string why(reasonRoom, '\0');
-    std::unique_ptr<frontends::FrontEnd> frontEnd(open(&context, why.data(), why.size()));
+    std::unique_ptr<FrontEnd> frontEnd(open(&context, why.data(), why.size()));
     if (!frontEnd) {
         // The module's line, up to its NUL.
         return services::Failure{std::string(why.data(), strnlen(why.data(), why.size()))};

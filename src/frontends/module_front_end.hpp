@@ -19,8 +19,8 @@ inline constexpr std::size_t kModuleReasonRoom = 512;
 // its context. It fails when the module cannot be loaded or its front end does
 // not open, with the module's reason for it, for which `reasonRoom` bytes are
 // given.
-services::Result<std::unique_ptr<frontends::FrontEnd>> openModuleFrontEnd(const char* fileName,
-                                                                          const char* entryPoint,
-                                                                          std::size_t reasonRoom);
+services::Result<std::unique_ptr<FrontEnd>> openModuleFrontEnd(const char* fileName,
+                                                               const char* entryPoint,
+                                                               std::size_t reasonRoom);
 
 }  // namespace daywell::frontends

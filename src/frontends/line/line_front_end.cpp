@@ -48,7 +48,7 @@ namespace {
 constexpr int kEscapeDelayMs = 100;
 constexpr char kBell = '\a';
 
-class LineFrontEnd final : public frontends::SelfContainedFrontEnd {
+class LineFrontEnd final : public SelfContainedFrontEnd {
   public:
     explicit LineFrontEnd(bool utf8) : utf8_(utf8) {}
     ~LineFrontEnd() override { giveBack(); }
@@ -276,7 +276,7 @@ void LineFrontEnd::beep() {
 
 }  // namespace
 
-std::unique_ptr<frontends::FrontEnd> openLineFrontEnd() {
+std::unique_ptr<FrontEnd> openLineFrontEnd() {
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     return std::make_unique<LineFrontEnd>(utf8);

@@ -16,6 +16,6 @@ namespace daywell::frontends {
 // Nothing changes until the display's takeMode: then a terminal on standard
 // input gives its keys one at a time without echo (Ctrl+C still interrupts),
 // until giveBack puts its settings back.
-std::unique_ptr<frontends::FrontEnd> openLineFrontEnd();
+std::unique_ptr<FrontEnd> openLineFrontEnd();
 
 }  // namespace daywell::frontends

@@ -8,15 +8,15 @@
 
 namespace daywell::frontends {
 
-services::Result<std::unique_ptr<frontends::FrontEnd>> openTerminalFrontEnd() {
-    if (const auto reachable = frontends::terminalReachable(); !reachable) {
+services::Result<std::unique_ptr<FrontEnd>> openTerminalFrontEnd() {
+    if (const auto reachable = terminalReachable(); !reachable) {
         return reachable.failure();
     }
     // The terminal's reasons name its type, whatever TERM's length: room for
     // the words and the whole of TERM.
     const char* type = std::getenv("TERM");
     const std::size_t room = kModuleReasonRoom + (type != nullptr ? std::strlen(type) : 0);
-    return openModuleFrontEnd("daywell-terminal.so", frontends::kOpenTerminalEntryPoint, room);
+    return openModuleFrontEnd("daywell-terminal.so", kOpenTerminalEntryPoint, room);
 }
 
 }  // namespace daywell::frontends

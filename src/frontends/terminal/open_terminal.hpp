@@ -14,6 +14,6 @@ namespace daywell::frontends {
 // cannot open: standard output not a terminal (decided before anything is
 // loaded), the module missing or not loadable, or no usable terminal (TERM
 // unset or unknown here, a terminal that cannot place the cursor).
-services::Result<std::unique_ptr<frontends::FrontEnd>> openTerminalFrontEnd();
+services::Result<std::unique_ptr<FrontEnd>> openTerminalFrontEnd();
 
 }  // namespace daywell::frontends

@@ -281,7 +281,7 @@ struct HeldPicture {
     devices::Palette palette{};
 };
 
-class Terminal final : public frontends::SelfContainedFrontEnd {
+class Terminal final : public SelfContainedFrontEnd {
   public:
     Terminal(bool utf8, int terminationFd)
         : utf8_(utf8),
@@ -920,8 +920,7 @@ void Terminal::beep() {
 
 }  // namespace
 
-services::Result<std::unique_ptr<frontends::FrontEnd>> openTerminalFrontEnd(
-    const frontends::FrontEndContext& context) {
+services::Result<std::unique_ptr<FrontEnd>> openTerminalFrontEnd(const FrontEndContext& context) {
     if (const auto reachable = terminalReachable(); !reachable) {
         return reachable.failure();
     }

@@ -14,7 +14,6 @@ namespace daywell::frontends {
 // The terminal on standard input and output. It fails, saying why, when there
 // is no usable terminal (not a terminal, TERM unusable). Nothing on the
 // terminal changes until the display's takeMode.
-services::Result<std::unique_ptr<frontends::FrontEnd>> openTerminalFrontEnd(
-    const frontends::FrontEndContext& context);
+services::Result<std::unique_ptr<FrontEnd>> openTerminalFrontEnd(const FrontEndContext& context);
 
 }  // namespace daywell::frontends

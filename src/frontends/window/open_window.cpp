@@ -5,12 +5,11 @@
 
 namespace daywell::frontends {
 
-services::Result<std::unique_ptr<frontends::FrontEnd>> openWindowFrontEnd() {
-    if (const auto reachable = frontends::graphicalDisplayReachable(); !reachable) {
+services::Result<std::unique_ptr<FrontEnd>> openWindowFrontEnd() {
+    if (const auto reachable = graphicalDisplayReachable(); !reachable) {
         return reachable.failure();
     }
-    return openModuleFrontEnd("daywell-window.so", frontends::kOpenWindowEntryPoint,
-                              kModuleReasonRoom);
+    return openModuleFrontEnd("daywell-window.so", kOpenWindowEntryPoint, kModuleReasonRoom);
 }
 
 }  // namespace daywell::frontends

@@ -14,6 +14,6 @@ namespace daywell::frontends {
 // open: no graphical display reachable (decided before anything is loaded),
 // the module missing or not loadable (without SDL, say), or the window itself
 // refused.
-services::Result<std::unique_ptr<frontends::FrontEnd>> openWindowFrontEnd();
+services::Result<std::unique_ptr<FrontEnd>> openWindowFrontEnd();
 
 }  // namespace daywell::frontends

@@ -135,7 +135,7 @@ bool exitAfterFirstFrame() {
     return value != nullptr && value[0] != '\0';
 }
 
-class WindowFrontEnd final : public frontends::SelfContainedFrontEnd {
+class WindowFrontEnd final : public SelfContainedFrontEnd {
   public:
     WindowFrontEnd(std::unique_ptr<StartedSdl> sdl, OwnedWindow window, int terminationFd)
         : sdl_(std::move(sdl)),
@@ -540,8 +540,7 @@ std::string sdlFailure(std::string_view what) {
 
 }  // namespace
 
-services::Result<std::unique_ptr<frontends::FrontEnd>> openWindow(
-    const frontends::FrontEndContext& context) {
+services::Result<std::unique_ptr<FrontEnd>> openWindow(const FrontEndContext& context) {
     // A driver named in SDL_VIDEODRIVER is the user's own choice and is tried
     // as it stands; otherwise only a real display will do.
     const char* namedDriver = std::getenv("SDL_VIDEODRIVER");

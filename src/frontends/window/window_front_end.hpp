@@ -15,7 +15,6 @@ namespace daywell::frontends {
 // (unless SDL_VIDEODRIVER names it), or the window cannot take a picture.
 // Whether a display is reachable at all is decided before, by
 // graphicalDisplayReachable (display_reachable.hpp).
-services::Result<std::unique_ptr<frontends::FrontEnd>> openWindow(
-    const frontends::FrontEndContext& context);
+services::Result<std::unique_ptr<FrontEnd>> openWindow(const FrontEndContext& context);
 
 }  // namespace daywell::frontends
