@@ -174,9 +174,9 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
         return true;
     }
 
-    // Keeps the image (the rows drawn since the last present, of the image
-    // presented last; all of any other); it is drawn when the window next
-    // waits.
+    // Keeps the image's pixels (the rows drawn since the last present, of the
+    // image presented last; all of any other) and palette; they are drawn when
+    // the window next waits.
     void present(const devices::ScreenImage& image) override {
         const std::uint32_t rows = image.rowsToTake(presented_);
         constexpr std::size_t kRowPixels =
@@ -187,7 +187,6 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
                             image_.pixels.begin() + row * kRowPixels);
             }
         }
-        image_.record = image.record;
         image_.palette = image.palette;
         presented_ = &image;
         unshownRows_ |= rows;
@@ -508,6 +507,8 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
     OwnedWindow window_;
     int x11Fd_ = -1;  // the X connection's descriptor, on X11
     OwnedSurface staging_;
+    // The pixels and palette presented: a window shows the picture, and its
+    // record is never taken.
     devices::ScreenImage image_;
     // The image image_ was last taken from; nullptr before the first present.
     const devices::ScreenImage* presented_ = nullptr;
