@@ -7,19 +7,17 @@ import path from "node:path";
 import { test } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { serveSite } from "./support.mjs";
+import { chromiumPath, nodeModules, sandboxFlags, serveSite } from "./support.mjs";
 
-const modules = path.join(process.env.DAYWELL_NODE_MODULES, "node_modules");
-const load = (file) => import(pathToFileURL(path.join(modules, file)).href);
+const load = (file) => import(pathToFileURL(path.join(nodeModules, file)).href);
 const CATEGORIES = ["accessibility", "best-practices", "seo"];
 
 test("Lighthouse scores 100 for accessibility, best practices and search engines", async () => {
   const { default: lighthouse } = await load("lighthouse/core/index.js");
   const chromeLauncher = await load("chrome-launcher/dist/index.js");
   const server = await serveSite();
-  const flags = ["--headless=new", ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [])];
   const chrome = await chromeLauncher.launch({
-    chromePath: process.env.DAYWELL_CHROMIUM || "/usr/bin/chromium", chromeFlags: flags,
+    chromePath: chromiumPath, chromeFlags: ["--headless=new", ...sandboxFlags],
   });
   try {
     const { lhr } = await lighthouse(server.url, {

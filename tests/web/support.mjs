@@ -24,12 +24,12 @@ function required(name) {
 }
 
 export const site = path.resolve(required("DAYWELL_SITE"));
-const require = createRequire(path.join(required("DAYWELL_NODE_MODULES"), "node_modules", "_"));
+export const nodeModules = path.join(required("DAYWELL_NODE_MODULES"), "node_modules");
+const require = createRequire(path.join(nodeModules, "_"));
 const { chromium } = require("playwright-core");
 
 export const WIDTH = 640;
 export const HEIGHT = 480;
-export const nodeModules = path.join(required("DAYWELL_NODE_MODULES"), "node_modules");
 
 // The whole runs the browser tests type: NAME, today's date, the keys in
 // daywell-snap's notation. Every run ends with a key other than SPACE on the
@@ -46,13 +46,13 @@ export const WHOLE_RUNS = [
   { name: "a leap day today", today: "02-29-2000", keys: "y02-29-1996q" },
 ];
 
-// Chromium as root needs --no-sandbox; nothing else is asked of it.
+// The chromium the tests drive, and its one flag: as root it needs
+// --no-sandbox; nothing else is asked of it.
+export const chromiumPath = process.env.DAYWELL_CHROMIUM || "/usr/bin/chromium";
+export const sandboxFlags = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
+
 export async function launch() {
-  const args = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
-  return chromium.launch({
-    executablePath: process.env.DAYWELL_CHROMIUM || "/usr/bin/chromium",
-    args,
-  });
+  return chromium.launch({ executablePath: chromiumPath, args: sandboxFlags });
 }
 
 // The page's Date fixed at noon (local time) of `today` ("MM-DD-YYYY"): a
