@@ -12,7 +12,7 @@ import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import {
-  HEIGHT, WIDTH, canvasPixels, differences, fileUrl, launch, openPage, pageStatus, readPng,
+  HEIGHT, WIDTH, canvasPixels, differences, fileUrl, launch, openPage, pageStatus, pinDate, readPng,
   serveSite, site, snap, splitKeys, waitForKeyWait,
 } from "./support.mjs";
 
@@ -52,14 +52,7 @@ for (const where of ["disk (file://)", "a static server on 127.0.0.1"]) {
     context.on("request", (request) => requests.push({
       url: request.url(), afterLoad: loaded, byWorker: request.serviceWorker() !== null,
     }));
-    await context.addInitScript(() => {
-      const fixed = new Date(1998, 5, 15, 12).getTime();
-      const Real = Date;
-      window.Date = class extends Real {
-        constructor(...parts) { if (parts.length === 0) { super(fixed); } else { super(...parts); } }
-        static now() { return fixed; }
-      };
-    });
+    await context.addInitScript(pinDate("06-15-1998"));
     const page = await context.newPage();
     await page.goto(url, { waitUntil: "load" });
     loaded = true;

@@ -57,7 +57,7 @@ export async function launch() {
 
 // The page's Date fixed at noon (local time) of `today` ("MM-DD-YYYY"): a
 // Date made without arguments, and Date.now(), give that moment.
-function pinDate(today) {
+export function pinDate(today) {
   const [month, day, year] = today.split("-").map(Number);
   return `(() => {
     const fixed = new Date(${year}, ${month - 1}, ${day}, 12, 0, 0).getTime();
