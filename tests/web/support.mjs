@@ -285,6 +285,13 @@ export function splitKeys(keys) {
   return keys.match(/\{[a-z0-9]+\}|./g);
 }
 
+// The name page.keyboard.press takes for one key of splitKeys.
+const KEY_NAMES = { "{bs}": "Backspace", "{space}": "Space", " ": "Space", "{esc}": "Escape",
+                    "{enter}": "Enter", "{tab}": "Tab", "{f1}": "F1" };
+export function keyName(key) {
+  return KEY_NAMES[key] || key;
+}
+
 // A static server for the site (or another folder) on 127.0.0.1 that counts
 // what it is asked for.
 export async function serveSite(folder = site) {
