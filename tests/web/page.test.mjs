@@ -9,15 +9,13 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
 import {
   HEIGHT, WIDTH, canvasPixels, differences, fileUrl, launch, openPage, pageStatus, pinDate, readPng,
-  serveSite, site, snap, splitKeys, waitForKeyWait,
+  serveSite, site, snap, sourceDir, splitKeys, waitForKeyWait,
 } from "./support.mjs";
 
-const SOURCE_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
-const README_PICTURE = path.join(SOURCE_DIR, "docs", "web.png");
+const README_PICTURE = path.join(sourceDir, "docs", "web.png");
 
 let browser;
 before(async () => {
@@ -323,7 +321,7 @@ test("the README's picture of the page is the page", async () => {
   const recorded = readPng(fs.readFileSync(README_PICTURE));
   assert.equal(differences(now.rgba, recorded.rgba, now.width).count, 0,
                "docs/web.png differs from the page (DAYWELL_UPDATE_DOCS=1 writes it anew)");
-  assert.ok(fs.readFileSync(path.join(SOURCE_DIR, "README.md"), "utf8").includes("](docs/web.png)"),
+  assert.ok(fs.readFileSync(path.join(sourceDir, "README.md"), "utf8").includes("](docs/web.png)"),
             "README.md shows docs/web.png");
   await context.close();
 });

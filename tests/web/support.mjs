@@ -24,6 +24,8 @@ function required(name) {
 }
 
 export const site = path.resolve(required("DAYWELL_SITE"));
+// The project's source tree, two folders above this file.
+export const sourceDir = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
 export const nodeModules = path.join(required("DAYWELL_NODE_MODULES"), "node_modules");
 const require = createRequire(path.join(nodeModules, "_"));
 const { chromium } = require("playwright-core");
@@ -250,7 +252,7 @@ export function lineOutput(today, keys) {
     throw new Error("libfaketime is not installed (the faketime package)");
   }
   const [month, day, year] = today.split("-");
-  const lineRun = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "e2e", "line_run.py");
+  const lineRun = path.join(sourceDir, "tests", "e2e", "line_run.py");
   execFileSync("python3", [lineRun, "--keys", keys, "--out", out, "--", ...unprivileged(),
                            required("DAYWELL"), "--line"], {
     env: { ...process.env, TZ: "UTC", LC_ALL: "C.UTF-8", LD_PRELOAD: faketime,
