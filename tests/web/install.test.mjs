@@ -13,7 +13,7 @@ import zlib from "node:zlib";
 
 import {
   WIDTH, canvasPixels, differences, launch, openPage, readPng, serveSite, site, snap, sourceDir,
-  splitKeys, waitForKeyWait,
+  typeToResults, waitForKeyWait,
 } from "./support.mjs";
 
 const WORKER = "service_worker.js";
@@ -149,10 +149,7 @@ test("served from 127.0.0.1, a second visit with the network gone shows and runs
       let shown = differences(await canvasPixels(again), expected.pictures[0], WIDTH);
       const where = JSON.stringify(shown.first);
       assert.equal(shown.count, 0, `the title screen: ${shown.count} pixels off, the first at ${where}`);
-      for (const key of splitKeys(keys)) {
-        await again.keyboard.press(key);
-      }
-      await waitForKeyWait(again, splitKeys(keys).length + 1);
+      await typeToResults(again, keys);
       shown = differences(await canvasPixels(again), expected.pictures.at(-1), WIDTH);
       assert.equal(shown.count, 0, `the results screen: ${shown.count} pixels off`);
       assert.deepEqual(problems, []);

@@ -12,7 +12,7 @@ import { after, before, test } from "node:test";
 
 import {
   HEIGHT, WIDTH, canvasPixels, differences, fileUrl, launch, openPage, pageStatus, pinDate, readPng,
-  serveSite, site, snap, sourceDir, splitKeys, waitForKeyWait,
+  serveSite, site, snap, sourceDir, splitKeys, typeToResults, waitForKeyWait,
 } from "./support.mjs";
 
 const README_PICTURE = path.join(sourceDir, "docs", "web.png");
@@ -24,14 +24,6 @@ before(async () => {
 after(async () => {
   await browser.close();
 });
-
-// Types a whole run and waits for the results screen.
-async function typeToResults(page, keys) {
-  for (const key of splitKeys(keys)) {
-    await page.keyboard.press(key);
-  }
-  await waitForKeyWait(page, splitKeys(keys).length + 1);
-}
 
 // What the browser itself asks for, besides the page: the icon it shows for
 // the page, and, over http, the service worker, which keeps the site's files.

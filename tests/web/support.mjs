@@ -132,6 +132,15 @@ export async function waitForKeyWait(page, count) {
     count, { timeout: 10000 });
 }
 
+// Types the keys of a run up to its results screen into a page just opened,
+// all at once, and waits until the program asks for the key after them.
+export async function typeToResults(page, keys) {
+  for (const key of splitKeys(keys)) {
+    await page.keyboard.press(key);
+  }
+  await waitForKeyWait(page, splitKeys(keys).length + 1);
+}
+
 export async function pageStatus(page) {
   return page.evaluate(() => ({ ...window.daywellPage, keysGiven: [...window.daywellPage.keysGiven] }));
 }
