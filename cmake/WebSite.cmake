@@ -83,10 +83,7 @@ daywell_site_icon(icon-maskable.png --width 352 --height 352 --page-width 512 --
 # The service worker comes last: it names every other file, and its cache is
 # named after their contents.
 set(DAYWELL_SITE_KEPT index.html manifest.webmanifest icon-192.png icon-512.png icon-maskable.png)
-set(DAYWELL_SITE_FILES)
-foreach(name IN LISTS DAYWELL_SITE_KEPT)
-  list(APPEND DAYWELL_SITE_FILES "${DAYWELL_SITE_DIR}/${name}")
-endforeach()
+list(TRANSFORM DAYWELL_SITE_KEPT PREPEND "${DAYWELL_SITE_DIR}/" OUTPUT_VARIABLE DAYWELL_SITE_FILES)
 add_custom_command(
   OUTPUT "${DAYWELL_SITE_DIR}/service_worker.js"
   COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/write_service_worker.py"

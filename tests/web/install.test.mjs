@@ -9,15 +9,13 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
 
 import {
-  WIDTH, canvasPixels, differences, launch, openPage, readPng, serveSite, site, snap, splitKeys,
-  waitForKeyWait,
+  WIDTH, canvasPixels, differences, launch, openPage, readPng, serveSite, site, snap, sourceDir,
+  typeToResults, waitForKeyWait,
 } from "./support.mjs";
 
-const SOURCE_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
 const WORKER = "service_worker.js";
 const SIZE_LIMIT = 64 * 1024;
 
@@ -151,10 +149,7 @@ test("served from 127.0.0.1, a second visit with the network gone shows and runs
       let shown = differences(await canvasPixels(again), expected.pictures[0], WIDTH);
       const where = JSON.stringify(shown.first);
       assert.equal(shown.count, 0, `the title screen: ${shown.count} pixels off, the first at ${where}`);
-      for (const key of splitKeys(keys)) {
-        await again.keyboard.press(key);
-      }
-      await waitForKeyWait(again, splitKeys(keys).length + 1);
+      await typeToResults(again, keys);
       shown = differences(await canvasPixels(again), expected.pictures.at(-1), WIDTH);
       assert.equal(shown.count, 0, `the results screen: ${shown.count} pixels off`);
       assert.deepEqual(problems, []);
@@ -176,8 +171,8 @@ test("a changed site is a new version: a later visit gets it, and the older cach
                                                                               `<title>${title}</title>`));
       const worker = fs.readFileSync(path.join(folder, WORKER), "utf8");
       const kept = JSON.parse(/^const FILES = (\[.*\]);$/m.exec(worker)[1]);
-      execFileSync("python3", [path.join(SOURCE_DIR, "tools", "write_service_worker.py"),
-                               path.join(SOURCE_DIR, "src", "frontends", "web", WORKER),
+      execFileSync("python3", [path.join(sourceDir, "tools", "write_service_worker.py"),
+                               path.join(sourceDir, "src", "frontends", "web", WORKER),
                                path.join(folder, WORKER), folder, ...kept]);
 
       // The next visit finds the new worker, which keeps the new files and

@@ -6,11 +6,10 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
-import { launch, openPage, pageStatus, waitForKeyWait } from "./support.mjs";
+import { launch, openPage, pageStatus, sourceDir, waitForKeyWait } from "./support.mjs";
 
-const TABLE = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "keys", "keystrokes.txt");
+const TABLE = path.join(sourceDir, "tests", "keys", "keystrokes.txt");
 
 function unescape(text) {
   return text.replace(/\\(x[0-9a-fA-F]{2}|.)/g, (_, kind) =>

@@ -7,35 +7,31 @@ import path from "node:path";
 import { test } from "node:test";
 import { pathToFileURL } from "node:url";
 
-import { serveSite } from "./support.mjs";
+import { chromiumPath, nodeModules, sandboxFlags, serveSite } from "./support.mjs";
 
-const modules = path.join(process.env.DAYWELL_NODE_MODULES, "node_modules");
-const load = (file) => import(pathToFileURL(path.join(modules, file)).href);
+const load = (file) => import(pathToFileURL(path.join(nodeModules, file)).href);
 const CATEGORIES = ["accessibility", "best-practices", "seo"];
 
-test("Lighthouse scores 100 for accessibility, best practices and search engines", async () => {
+test("Lighthouse scores 100 for accessibility, best practices and search engines", async (t) => {
   const { default: lighthouse } = await load("lighthouse/core/index.js");
   const chromeLauncher = await load("chrome-launcher/dist/index.js");
+  // Both shut after the test whatever its end, a failed launch of chromium too.
   const server = await serveSite();
-  const flags = ["--headless=new", ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [])];
+  t.after(() => server.close());
   const chrome = await chromeLauncher.launch({
-    chromePath: process.env.DAYWELL_CHROMIUM || "/usr/bin/chromium", chromeFlags: flags,
+    chromePath: chromiumPath, chromeFlags: ["--headless=new", ...sandboxFlags],
   });
-  try {
-    const { lhr } = await lighthouse(server.url, {
-      port: chrome.port, logLevel: "error", output: "json", onlyCategories: CATEGORIES,
-    });
-    assert.equal(lhr.runtimeError, undefined, "Lighthouse ran");
-    const shortfalls = Object.values(lhr.audits)
-      .filter((audit) => audit.score !== null && audit.score < 1 &&
-                         ["binary", "numeric", "metricSavings"].includes(audit.scoreDisplayMode))
-      .map((audit) => `${audit.id} (${audit.title})`);
-    const scores = Object.fromEntries(
-      CATEGORIES.map((id) => [id, Math.round(lhr.categories[id].score * 100)]));
-    assert.deepEqual(scores, { accessibility: 100, "best-practices": 100, seo: 100 },
-                     `audits that fell short: ${shortfalls.join("; ")}`);
-  } finally {
-    await chrome.kill();
-    await server.close();
-  }
+  t.after(() => chrome.kill());
+  const { lhr } = await lighthouse(server.url, {
+    port: chrome.port, logLevel: "error", output: "json", onlyCategories: CATEGORIES,
+  });
+  assert.equal(lhr.runtimeError, undefined, "Lighthouse ran");
+  const shortfalls = Object.values(lhr.audits)
+    .filter((audit) => audit.score !== null && audit.score < 1 &&
+                       ["binary", "numeric", "metricSavings"].includes(audit.scoreDisplayMode))
+    .map((audit) => `${audit.id} (${audit.title})`);
+  const scores = Object.fromEntries(
+    CATEGORIES.map((id) => [id, Math.round(lhr.categories[id].score * 100)]));
+  assert.deepEqual(scores, { accessibility: 100, "best-practices": 100, seo: 100 },
+                   `audits that fell short: ${shortfalls.join("; ")}`);
 });

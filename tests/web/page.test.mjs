@@ -9,15 +9,13 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
 import {
-  HEIGHT, WIDTH, canvasPixels, differences, fileUrl, launch, openPage, pageStatus, readPng,
-  serveSite, site, snap, splitKeys, waitForKeyWait,
+  HEIGHT, WIDTH, canvasPixels, differences, fileUrl, launch, openPage, pageStatus, pinDate, readPng,
+  serveSite, site, snap, sourceDir, splitKeys, typeToResults, waitForKeyWait,
 } from "./support.mjs";
 
-const SOURCE_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
-const README_PICTURE = path.join(SOURCE_DIR, "docs", "web.png");
+const README_PICTURE = path.join(sourceDir, "docs", "web.png");
 
 let browser;
 before(async () => {
@@ -26,14 +24,6 @@ before(async () => {
 after(async () => {
   await browser.close();
 });
-
-// Types a whole run and waits for the results screen.
-async function typeToResults(page, keys) {
-  for (const key of splitKeys(keys)) {
-    await page.keyboard.press(key);
-  }
-  await waitForKeyWait(page, splitKeys(keys).length + 1);
-}
 
 // What the browser itself asks for, besides the page: the icon it shows for
 // the page, and, over http, the service worker, which keeps the site's files.
@@ -52,14 +42,7 @@ for (const where of ["disk (file://)", "a static server on 127.0.0.1"]) {
     context.on("request", (request) => requests.push({
       url: request.url(), afterLoad: loaded, byWorker: request.serviceWorker() !== null,
     }));
-    await context.addInitScript(() => {
-      const fixed = new Date(1998, 5, 15, 12).getTime();
-      const Real = Date;
-      window.Date = class extends Real {
-        constructor(...parts) { if (parts.length === 0) { super(fixed); } else { super(...parts); } }
-        static now() { return fixed; }
-      };
-    });
+    await context.addInitScript(pinDate("06-15-1998"));
     const page = await context.newPage();
     await page.goto(url, { waitUntil: "load" });
     loaded = true;
@@ -330,7 +313,7 @@ test("the README's picture of the page is the page", async () => {
   const recorded = readPng(fs.readFileSync(README_PICTURE));
   assert.equal(differences(now.rgba, recorded.rgba, now.width).count, 0,
                "docs/web.png differs from the page (DAYWELL_UPDATE_DOCS=1 writes it anew)");
-  assert.ok(fs.readFileSync(path.join(SOURCE_DIR, "README.md"), "utf8").includes("](docs/web.png)"),
+  assert.ok(fs.readFileSync(path.join(sourceDir, "README.md"), "utf8").includes("](docs/web.png)"),
             "README.md shows docs/web.png");
   await context.close();
 });

@@ -9,11 +9,9 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 
 import {
-  launch, lineOutput, nodeModules, openPage, pageStatus, splitKeys, spokenText, waitForKeyWait,
+  keyName, launch, lineOutput, nodeModules, openPage, pageStatus, splitKeys, spokenText, waitForKeyWait,
   WHOLE_RUNS,
 } from "./support.mjs";
-
-const TYPED = { "{bs}": "Backspace", " ": "Space" };
 
 let browser;
 before(async () => {
@@ -30,7 +28,7 @@ async function typeKeys(page, keys, { ends = false } = {}) {
   const split = splitKeys(keys) || [];
   const waits = (await pageStatus(page)).keyWaits;
   for (let i = 0; i < split.length; i++) {
-    await page.keyboard.press(TYPED[split[i]] || split[i]);
+    await page.keyboard.press(keyName(split[i]));
     if (i + 1 < split.length || !ends) {
       await waitForKeyWait(page, waits + i + 1);
     }

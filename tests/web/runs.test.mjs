@@ -7,19 +7,16 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import {
-  canvasPixels, differences, launch, openPage, pageStatus, snap, splitKeys, waitForKeyWait, WHOLE_RUNS,
-  WIDTH,
+  canvasPixels, differences, keyName, launch, openPage, pageStatus, snap, splitKeys, waitForKeyWait,
+  WHOLE_RUNS, WIDTH,
 } from "./support.mjs";
-
-const TYPED = { "{bs}": "Backspace", "{space}": "Space", " ": "Space", "{esc}": "Escape",
-                "{enter}": "Enter", "{tab}": "Tab", "{f1}": "F1" };
 
 const WAYS = {
   "typed keys": {
     options: {},
     async begin() {},
     async give(page, key) {
-      await page.keyboard.press(TYPED[key] || key);
+      await page.keyboard.press(keyName(key));
     },
   },
   "an on-screen keyboard": {

@@ -24,12 +24,14 @@ function required(name) {
 }
 
 export const site = path.resolve(required("DAYWELL_SITE"));
-const require = createRequire(path.join(required("DAYWELL_NODE_MODULES"), "node_modules", "_"));
+// The project's source tree, two folders above this file.
+export const sourceDir = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
+export const nodeModules = path.join(required("DAYWELL_NODE_MODULES"), "node_modules");
+const require = createRequire(path.join(nodeModules, "_"));
 const { chromium } = require("playwright-core");
 
 export const WIDTH = 640;
 export const HEIGHT = 480;
-export const nodeModules = path.join(required("DAYWELL_NODE_MODULES"), "node_modules");
 
 // The whole runs the browser tests type: NAME, today's date, the keys in
 // daywell-snap's notation. Every run ends with a key other than SPACE on the
@@ -46,18 +48,18 @@ export const WHOLE_RUNS = [
   { name: "a leap day today", today: "02-29-2000", keys: "y02-29-1996q" },
 ];
 
-// Chromium as root needs --no-sandbox; nothing else is asked of it.
+// The chromium the tests drive, and its one flag: as root it needs
+// --no-sandbox; nothing else is asked of it.
+export const chromiumPath = process.env.DAYWELL_CHROMIUM || "/usr/bin/chromium";
+export const sandboxFlags = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
+
 export async function launch() {
-  const args = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
-  return chromium.launch({
-    executablePath: process.env.DAYWELL_CHROMIUM || "/usr/bin/chromium",
-    args,
-  });
+  return chromium.launch({ executablePath: chromiumPath, args: sandboxFlags });
 }
 
 // The page's Date fixed at noon (local time) of `today` ("MM-DD-YYYY"): a
 // Date made without arguments, and Date.now(), give that moment.
-function pinDate(today) {
+export function pinDate(today) {
   const [month, day, year] = today.split("-").map(Number);
   return `(() => {
     const fixed = new Date(${year}, ${month - 1}, ${day}, 12, 0, 0).getTime();
@@ -128,6 +130,15 @@ export async function waitForKeyWait(page, count) {
   await page.waitForFunction(
     (n) => window.daywellPage && window.daywellPage.keyWaits === n && window.daywellPage.waiting,
     count, { timeout: 10000 });
+}
+
+// Types the keys of a run up to its results screen into a page just opened,
+// all at once, and waits until the program asks for the key after them.
+export async function typeToResults(page, keys) {
+  for (const key of splitKeys(keys)) {
+    await page.keyboard.press(key);
+  }
+  await waitForKeyWait(page, splitKeys(keys).length + 1);
 }
 
 export async function pageStatus(page) {
@@ -250,7 +261,7 @@ export function lineOutput(today, keys) {
     throw new Error("libfaketime is not installed (the faketime package)");
   }
   const [month, day, year] = today.split("-");
-  const lineRun = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "e2e", "line_run.py");
+  const lineRun = path.join(sourceDir, "tests", "e2e", "line_run.py");
   execFileSync("python3", [lineRun, "--keys", keys, "--out", out, "--", ...unprivileged(),
                            required("DAYWELL"), "--line"], {
     env: { ...process.env, TZ: "UTC", LC_ALL: "C.UTF-8", LD_PRELOAD: faketime,
@@ -283,6 +294,13 @@ export async function spokenText(page) {
 // Splits keys in daywell-snap's notation into single characters and names.
 export function splitKeys(keys) {
   return keys.match(/\{[a-z0-9]+\}|./g);
+}
+
+// The name page.keyboard.press takes for one key of splitKeys.
+const KEY_NAMES = { "{bs}": "Backspace", "{space}": "Space", " ": "Space", "{esc}": "Escape",
+                    "{enter}": "Enter", "{tab}": "Tab", "{f1}": "F1" };
+export function keyName(key) {
+  return KEY_NAMES[key] || key;
 }
 
 // A static server for the site (or another folder) on 127.0.0.1 that counts
