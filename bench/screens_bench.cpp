@@ -109,9 +109,9 @@ void cellViewOf(benchmark::State& state, bool results) {
 BENCHMARK_CAPTURE(cellViewOf, title_screen, false);
 BENCHMARK_CAPTURE(cellViewOf, results_screen, true);
 
-// The terminal's cells after one key typed into the date field: the title
-// screen presented, then one character written into its field's row, so that
-// the image marks that row alone as changed (ScreenImage::changedRows). What
+// The terminal's cells after one key typed into the title screen's answer
+// field: the screen presented, then one character written into the field, so
+// that the image marks that row alone as changed (ScreenImage::changedRows). What
 // is timed is what the terminal front end does with such a picture: it makes
 // again, in the cells it keeps, only the rows marked.
 void cellViewOfOneChangedRow(benchmark::State& state) {
@@ -119,7 +119,7 @@ void cellViewOfOneChangedRow(benchmark::State& state) {
     scr::drawTitleScreen(bench.screen, "06-15-1998");
     pf::CellView view = pf::cellView(bench.screen.image().record);
     bench.screen.present();
-    daywell::surface::writeLine(bench.screen, 13, 40, "1");
+    daywell::surface::writeLine(bench.screen, scr::kAnswerField.row, scr::kAnswerField.column, "1");
     const dev::ScreenImage image = bench.screen.image();
     state.counters["changed_rows"] = std::popcount(image.changedRows);
     for (auto _ : state) {

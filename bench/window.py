@@ -115,6 +115,20 @@ class XTest:
 WHOLE_RUN_KEYS = ["y", "0", "3", "minus", "2", "0", "minus", "1", "9", "9", "1", "Escape"]
 
 
+def focus_window(title, process, env, settle):
+    """Waits for `process`'s window titled `title`, gives it the focus and lets
+    it settle for `settle` seconds; ends the process and the script when no
+    such window appears."""
+    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                             f"^{title}$"], env=env, capture_output=True, text=True,
+                            timeout=30).stdout.split()
+    if not window:
+        process.kill()
+        raise SystemExit(f"window.py: no window titled {title} appeared")
+    subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=env, check=True)
+    time.sleep(settle)
+
+
 def whole_run_peak(argv, title, env, report):
     """GNU time's peak resident memory (KiB) of argv's whole run: its window
     (titled `title`) given WHOLE_RUN_KEYS; with no title, argv ends by itself."""
@@ -122,14 +136,7 @@ def whole_run_peak(argv, title, env, report):
                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE)
     if title is not None:
-        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                 f"^{title}$"], env=env, capture_output=True, text=True,
-                                timeout=30).stdout.split()
-        if not window:
-            process.kill()
-            raise SystemExit(f"window.py: no window titled {title} appeared")
-        subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=env, check=True)
-        time.sleep(0.2)
+        focus_window(title, process, env, 0.2)
         xtest = XTest(env["DISPLAY"])
         for name in WHOLE_RUN_KEYS:
             xtest.key(name)
@@ -180,18 +187,12 @@ def keys_typed_ahead(daywell, env, count):
     the keys alone took to send."""
     process = subprocess.Popen([daywell, "--window"], env=env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Daywell$"],
-                            env=env, capture_output=True, text=True, timeout=30).stdout.split()
-    if not window:
-        process.kill()
-        raise SystemExit("window.py: no window titled Daywell appeared")
-    subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=env, check=True)
-    time.sleep(0.3)
+    focus_window("Daywell", process, env, 0.3)
     xtest = XTest(env["DISPLAY"])
     started = time.perf_counter()
     for _ in range(count):
         xtest.key("1")  # an answer: the title screen again
-    for name in ["y", "0", "3", "minus", "2", "0", "minus", "1", "9", "9", "1", "Escape"]:
+    for name in WHOLE_RUN_KEYS:
         xtest.key(name)
     xtest.sync()
     sent = time.perf_counter() - started
@@ -314,7 +315,7 @@ def main():
           f"| the bare SDL2 program's one frame: {mib(peak['bare'])} "
           f"| {figures['peak']['anchor_ratio']:.2f} | the SDL2 echo program, the same keys: "
           f"{mib(peak['floor'])} | {figures['peak']['floor_ratio']:.2f} |")
-    per_key = keys_elapsed / (args.keys + 12) * 1e6
+    per_key = keys_elapsed / (args.keys + len(WHOLE_RUN_KEYS)) * 1e6
     print(f"| {args.keys:,} keys typed ahead into the window, first key to exit "
           f"| {keys_elapsed:.2f} s ({per_key:.0f} µs a key) "
           f"| sending them alone: {keys_sent:.2f} s | {keys_elapsed / keys_sent:.2f} | | |")

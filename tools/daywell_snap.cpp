@@ -10,7 +10,6 @@
 // text cells as UTF-8) are written, 0001 first. When the keys run out the last
 // screen is written and the run stops; DIR/exit.txt then tells the clock's final
 // date, the number of beeps and how the run ended.
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +21,6 @@
 #include "calendar/date_text.hpp"
 #include "calendar/dates.hpp"
 #include "devices/keys.hpp"
-#include "entry/field_editor.hpp"
 #include "program/driver.hpp"
 #include "services/png/png_image.hpp"
 #include "testing/memory_devices.hpp"
@@ -150,12 +148,9 @@ int main(int argc, char** argv) {
         return usage("--today, --keys and --out are all needed");
     }
     // Any real date from 1900 on: the in-memory clock holds what it is given.
-    const daywell::calendar::DateParts parts = daywell::calendar::splitDate(*today);
-    const std::chrono::year_month_day real{std::chrono::year{parts.year},
-                                           std::chrono::month{static_cast<unsigned>(parts.month)},
-                                           std::chrono::day{static_cast<unsigned>(parts.day)}};
-    if (!daywell::entry::isFieldText(*today, 10) ||
-        daywell::calendar::formatDate(parts) != *today || parts.year < 1900 || !real.ok()) {
+    // The date --today reads, written back the clock's way: MM-DD-YYYY alone.
+    const auto parts = daywell::calendar::readDateText(*today);
+    if (!parts || daywell::calendar::formatDate(*parts) != *today) {
         return usage("--today must be a real date from 1900 on, as MM-DD-YYYY");
     }
     std::string error;
@@ -173,7 +168,7 @@ int main(int argc, char** argv) {
     daywell::testing::MemoryDisplay display;
     SnapKeyboard keyboard(std::move(*codes), display, *out);
     daywell::testing::RecordingSpeaker speaker;
-    daywell::testing::SettableClock clock(parts);
+    daywell::testing::SettableClock clock(*parts);
     const devices::Devices devices{display, keyboard, speaker, clock};
     const auto end = daywell::program::runProgram(devices);
     if (keyboard.failed) {

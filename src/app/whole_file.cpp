@@ -22,15 +22,6 @@ namespace {
 constexpr int kTemporaryAttempts = 100;
 constexpr int kLargestLinkChain = 40;
 
-sigset_t terminatingSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : services::terminatingSignals()) {
-        sigaddset(&set, signal);
-    }
-    return set;
-}
-
 // True when a terminating signal is waiting behind the mask.
 bool signalWaiting() {
     sigset_t pending;
@@ -77,7 +68,7 @@ Result<Temporary> createTemporary(int folderFd, const std::string& name, mode_t 
     made.folderFd = folderFd;
     made.name = name;
     // Held back before the file exists, so that no signal finds it unowned.
-    const sigset_t held = terminatingSet();
+    const sigset_t held = services::terminatingSignalSet();
     made.holdsSignals = pthread_sigmask(SIG_BLOCK, &held, &made.previousMask) == 0;
     for (int attempt = 0; attempt < kTemporaryAttempts && made.fd < 0; ++attempt) {
         made.temporary =

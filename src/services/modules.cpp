@@ -122,8 +122,10 @@ Result<void> checkModuleFile(const std::string& path) {
     }
     Result<void> verdict;
     ElfW(Ehdr) header{};
+    // The size of the file opened, whose headers are read below.
+    const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     const auto fileSize = static_cast<std::uint64_t>(status.st_size);
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (!regular) {
         verdict = Failure{"it is not a regular file"};
     } else if (!readAt(fd, &header, sizeof header, 0) ||
                std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {

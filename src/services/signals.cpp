@@ -36,12 +36,8 @@ Result<void> installTerminationHandlers() {
     // comes out. A signal ignored at start (a hangup under nohup) is ignored
     // again at once, and one that arrives meanwhile waits, blocked, to be
     // dropped by that (or handled, where it was not ignored).
-    sigset_t all;
+    const sigset_t all = terminatingSignalSet();
     sigset_t before;
-    sigemptyset(&all);
-    for (const int signal : terminatingSignals()) {
-        sigaddset(&all, signal);
-    }
     sigprocmask(SIG_BLOCK, &all, &before);
     for (const int signal : terminatingSignals()) {
         struct sigaction previous = {};
@@ -69,6 +65,15 @@ const std::vector<int>& terminatingSignals() {
         return list;
     }();
     return signals;
+}
+
+sigset_t terminatingSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : terminatingSignals()) {
+        sigaddset(&set, signal);
+    }
+    return set;
 }
 
 int terminationFd() {

@@ -19,6 +19,7 @@
 // (terminal/resize_watch.hpp).
 #pragma once
 
+#include <csignal>
 #include <vector>
 
 #include "services/result.hpp"
@@ -32,6 +33,9 @@ Result<void> installTerminationHandlers();
 
 // The signals installTerminationHandlers catches.
 const std::vector<int>& terminatingSignals();
+
+// The same signals as a set, for sigprocmask and its kin.
+sigset_t terminatingSignalSet();
 
 // The read end of the pipe: readable once a terminating signal has arrived.
 // -1 before installTerminationHandlers.
