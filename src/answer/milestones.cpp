@@ -14,15 +14,11 @@ namespace {
 using calendar::dateOfDayNumber;
 using calendar::dayNumber;
 
-std::string plural(long long count, const std::string& unit) {
-    return screens::groupedNumberText(count) + ' ' + unit + (count == 1 ? "" : "s");
-}
-
 // A milestone of `count` of `unit` (singular: "hour", "day", "month",
 // "year"), named as the answer writes it: "1 year", "1,000 days".
 Milestone milestone(MilestoneKind kind, int count, const std::string& unit,
                     const calendar::DateParts& date, int todayNumber) {
-    return Milestone{kind, plural(count, unit),          count, unit + 's',
+    return Milestone{kind, groupedCount(count, unit),    count, unit + 's',
                      date, dayNumber(date) - todayNumber};
 }
 
@@ -129,6 +125,16 @@ void sortByDay(std::vector<Milestone>& milestones) {
 }
 
 }  // namespace
+
+std::string groupedCount(long long count, std::string_view unit) {
+    std::string text = screens::groupedNumberText(count);
+    text += ' ';
+    text += unit;
+    if (count != 1) {
+        text += 's';
+    }
+    return text;
+}
 
 std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
                                       const calendar::DateParts& today) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calendar/dates.hpp"
@@ -54,6 +55,10 @@ std::vector<Milestone> milestonesAhead(const calendar::DateParts& sobriety,
 // as 12), by the rule above.
 // Precondition: `sobriety` real, from 1900 on; months at least 1.
 calendar::DateParts monthsMark(const calendar::DateParts& sobriety, int months);
+
+// A count in groups of three and its unit, in the singular for 1: "1 day",
+// "2,645 days". The milestones' names are written so.
+std::string groupedCount(long long count, std::string_view unit);
 
 const char* kindName(MilestoneKind kind);  // "anniversary", "mark", "total"
 
