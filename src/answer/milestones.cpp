@@ -14,26 +14,22 @@ namespace {
 using calendar::dateOfDayNumber;
 using calendar::dayNumber;
 
-std::string plural(long long count, const std::string& unit) {
-    return screens::groupedNumberText(count) + ' ' + unit + (count == 1 ? "" : "s");
-}
+// Every mark is worked out as a day number (calendar/day_numbers.hpp) and
+// turned into a date once, as its milestone is made.
 
 // A milestone of `count` of `unit` (singular: "hour", "day", "month",
-// "year"), named as the answer writes it: "1 year", "1,000 days".
-Milestone milestone(MilestoneKind kind, int count, const std::string& unit,
-                    const calendar::DateParts& date, int todayNumber) {
-    return Milestone{kind, plural(count, unit),          count, unit + 's',
-                     date, dayNumber(date) - todayNumber};
+// "year") on day number `number`, named as the answer writes it: "1 year",
+// "1,000 days".
+Milestone milestone(MilestoneKind kind, int count, const std::string& unit, int number,
+                    int todayNumber) {
+    return Milestone{kind,       groupedCount(count, unit), count,
+                     unit + 's', dateOfDayNumber(number),   number - todayNumber};
 }
 
-// The day of day count `count` (the sobriety date is day 1).
-calendar::DateParts dayMark(int sobrietyNumber, int count) {
-    return dateOfDayNumber(sobrietyNumber + count - 1);
+// The day number of day count `count` (the sobriety date is day 1).
+int dayMark(int sobrietyNumber, int count) {
+    return sobrietyNumber + count - 1;
 }
-
-}  // namespace
-
-namespace {
 
 // The day the last day of the first `months` months falls on, counted by the
 // calendar alone: the day before the same day of the month `months` months
@@ -58,13 +54,13 @@ bool spanReaches(const calendar::DateParts& sobriety, int number, int months) {
     return span && span->years * 12 + span->months >= months;
 }
 
-}  // namespace
-
-calendar::DateParts monthsMark(const calendar::DateParts& sobriety, int months) {
-    // The first day whose shown span reaches the mark, found from the
-    // calendar's day: back while the day before reaches it too, then forward
-    // until a day reaches it. The results screen and the answer show the same
-    // span, so they say the mark is reached on this day and not the day before.
+// The day number of the first day whose shown span has `months` months or
+// more (years counted as 12), by the rule of milestones.hpp: found from the
+// calendar's day, back while the day before reaches it too, then forward
+// until a day reaches it. The results screen and the answer show the same
+// span, so they say the mark is reached on this day and not the day before.
+// Precondition: months at least 1.
+int monthsMark(const calendar::DateParts& sobriety, int months) {
     int number = calendarMonthsMark(sobriety, months);
     while (spanReaches(sobriety, number - 1, months)) {
         --number;
@@ -72,19 +68,17 @@ calendar::DateParts monthsMark(const calendar::DateParts& sobriety, int months) 
     while (!spanReaches(sobriety, number, months)) {
         ++number;
     }
-    return dateOfDayNumber(number);
+    return number;
 }
-
-namespace {
 
 // The number of years of the first anniversary on or after day number `now`.
 // Anniversary N is reached in the sobriety year + N or the year before, so
 // none up to today's year - the sobriety year - 1 is reached yet: the search
 // starts there rather than at the first.
-int nextAnniversaryYears(const calendar::DateParts& sobriety, const calendar::DateParts& today) {
-    const int now = dayNumber(today);
+int nextAnniversaryYears(const calendar::DateParts& sobriety, const calendar::DateParts& today,
+                         int now) {
     int years = std::max(1, today.year - sobriety.year - 1);
-    while (dayNumber(monthsMark(sobriety, 12 * years)) < now) {
+    while (monthsMark(sobriety, 12 * years) < now) {
         ++years;
     }
     return years;
@@ -97,8 +91,7 @@ Milestone anniversaryOf(const calendar::DateParts& sobriety, int years, int now)
 
 // The customary early marks in order; after them the marks are the
 // anniversaries.
-std::vector<Milestone> earlyMarks(const calendar::DateParts& sobriety, int now) {
-    const int start = dayNumber(sobriety);
+std::vector<Milestone> earlyMarks(const calendar::DateParts& sobriety, int start, int now) {
     return {
         milestone(MilestoneKind::mark, 24, "hour", dayMark(start, 1), now),
         milestone(MilestoneKind::mark, 30, "day", dayMark(start, 30), now),
@@ -130,14 +123,24 @@ void sortByDay(std::vector<Milestone>& milestones) {
 
 }  // namespace
 
+std::string groupedCount(long long count, std::string_view unit) {
+    std::string text = screens::groupedNumberText(count);
+    text += ' ';
+    text += unit;
+    if (count != 1) {
+        text += 's';
+    }
+    return text;
+}
+
 std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
                                       const calendar::DateParts& today) {
     const int start = dayNumber(sobriety);
     const int now = dayNumber(today);
 
     std::vector<Milestone> found{
-        anniversaryOf(sobriety, nextAnniversaryYears(sobriety, today), now)};
-    const std::vector<Milestone> early = earlyMarks(sobriety, now);
+        anniversaryOf(sobriety, nextAnniversaryYears(sobriety, today, now), now)};
+    const std::vector<Milestone> early = earlyMarks(sobriety, start, now);
     const auto nextEarly = std::find_if(early.begin(), early.end(),
                                         [](const Milestone& m) { return m.daysLeft >= 0; });
     if (nextEarly != early.end()) {
@@ -145,7 +148,7 @@ std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
     }
 
     int total = firstTotal();
-    while (dayNumber(dayMark(start, total)) < now) {
+    while (dayMark(start, total) < now) {
         total = totalAfter(total);
     }
     found.push_back(totalOf(start, total, now));
@@ -160,19 +163,18 @@ std::vector<Milestone> milestonesAhead(const calendar::DateParts& sobriety,
     const int now = dayNumber(today);
 
     std::vector<Milestone> found;
-    const int first = nextAnniversaryYears(sobriety, today);
+    const int first = nextAnniversaryYears(sobriety, today, now);
     for (int years = first; years < first + anniversaries; ++years) {
         found.push_back(anniversaryOf(sobriety, years, now));
     }
     const int last = found.empty() ? -1 : found.back().daysLeft;
-    for (const Milestone& mark : earlyMarks(sobriety, now)) {
+    for (const Milestone& mark : earlyMarks(sobriety, start, now)) {
         if (mark.daysLeft >= 0 && mark.daysLeft <= last) {
             found.push_back(mark);
         }
     }
-    for (int total = firstTotal(); dayNumber(dayMark(start, total)) - now <= last;
-         total = totalAfter(total)) {
-        if (dayNumber(dayMark(start, total)) >= now) {
+    for (int total = firstTotal(); dayMark(start, total) - now <= last; total = totalAfter(total)) {
+        if (dayMark(start, total) >= now) {
             found.push_back(totalOf(start, total, now));
         }
     }

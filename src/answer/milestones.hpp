@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calendar/dates.hpp"
@@ -50,10 +51,9 @@ std::vector<Milestone> nextMilestones(const calendar::DateParts& sobriety,
 std::vector<Milestone> milestonesAhead(const calendar::DateParts& sobriety,
                                        const calendar::DateParts& today, int anniversaries);
 
-// The first day whose shown span has `months` months or more (years counted
-// as 12), by the rule above.
-// Precondition: `sobriety` real, from 1900 on; months at least 1.
-calendar::DateParts monthsMark(const calendar::DateParts& sobriety, int months);
+// A count in groups of three and its unit, in the singular for 1: "1 day",
+// "2,645 days". The milestones' names are written so.
+std::string groupedCount(long long count, std::string_view unit);
 
 const char* kindName(MilestoneKind kind);  // "anniversary", "mark", "total"
 

@@ -19,23 +19,11 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The unit after a count: in the singular for 1, else in the plural.
-std::string unitOf(long long count, std::string_view unit) {
-    std::string words(unit);
-    if (count != 1) {
-        words += 's';
-    }
-    return words;
-}
-
-// "1 year", "2 years": the count as the screen writes it, and the unit.
+// "1 year", "2 years": the count as the screen writes it, and the unit in the
+// singular for 1. The totals are written as groupedCount writes them.
 std::string counted(long long count, std::string_view unit) {
-    return trimmed(screens::printedNumberText(count)) + ' ' + unitOf(count, unit);
-}
-
-// "1 day", "2,645 days": the count in groups of three, and the unit.
-std::string groupedCount(long long count, std::string_view unit) {
-    return screens::groupedNumberText(count) + ' ' + unitOf(count, unit);
+    return trimmed(screens::printedNumberText(count)) + ' ' + std::string(unit) +
+           (count == 1 ? "" : "s");
 }
 
 std::string when(const Milestone& milestone) {

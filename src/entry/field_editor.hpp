@@ -8,14 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "calendar/date_text.hpp"
 #include "devices/devices.hpp"
 #include "screens/fields.hpp"
 #include "surface/graphics_text_screen.hpp"
 
 namespace daywell::entry {
 
-// The 17 characters every field accepts, compared exactly.
-inline constexpr std::string_view kAcceptedCharacters = "1234567890-/\\YyNn";
+// The 17 characters every field accepts, compared exactly: those of a date
+// text, so that --print takes every text that could be typed in a field.
+inline constexpr std::string_view kAcceptedCharacters = calendar::kDateTextCharacters;
 
 bool isAcceptedCharacter(int code);
 // Whether a text is one the sobriety field could hold: `length` accepted characters.

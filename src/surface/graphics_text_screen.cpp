@@ -104,6 +104,51 @@ void recordStep(CellRecord* cells, int from, int to) {
     // Otherwise the same cell, or diagonally through a corner: no side.
 }
 
+// How a straight line runs through the cells: level, along a row of them, or
+// upright, down a column.
+struct LineAxis {
+    int stride;                    // from one cell to the next along the line, in the record
+    int cellLength;                // a cell's pixels along the line
+    int share;                     // the middle is crossed where the line covers 1 / share of them
+    std::uint8_t towardsNext;      // the side towards the next cell along the line
+    std::uint8_t towardsPrevious;  // and towards the one before
+    std::uint8_t middle;
+};
+constexpr LineAxis kLevel{1, kCellWidth, 2, kLineRight, kLineLeft, devices::kLineAcross};
+constexpr LineAxis kUpright{kTextColumns, kCellHeight, 3,
+                            kLineBottom,  kLineTop,    devices::kLineDown};
+
+// Records a straight line over pixels `from` to `to` (on the screen) along
+// `axis`; `cells` is the record's cell of the line's row or column that the
+// line's pixel 0 would be in.
+void recordStraightLine(CellRecord* cells, const LineAxis& axis, int from, int to,
+                        std::uint8_t colour) {
+    const int first = from / axis.cellLength;
+    const int last = to / axis.cellLength;
+    // The cells between the first and the last: the line goes through them.
+    const auto through =
+        static_cast<std::uint8_t>(axis.towardsNext | axis.towardsPrevious | axis.middle);
+    for (int at = first + 1; at < last; ++at) {
+        cells[at * axis.stride].drawn |= through;
+        cells[at * axis.stride].lineColour = colour;
+    }
+    // The first and the last: the sides towards the others, and the middle
+    // where the line covers its share of the cell.
+    const auto middle = [&axis, from, to](int at) {
+        const int start = at * axis.cellLength;
+        const int covered = std::min(to, start + axis.cellLength - 1) - std::max(from, start) + 1;
+        return axis.share * covered >= axis.cellLength ? axis.middle : 0;
+    };
+    CellRecord& firstCell = cells[first * axis.stride];
+    CellRecord& lastCell = cells[last * axis.stride];
+    firstCell.drawn |=
+        static_cast<std::uint8_t>((first < last ? axis.towardsNext : 0) | middle(first));
+    lastCell.drawn |=
+        static_cast<std::uint8_t>((first < last ? axis.towardsPrevious : 0) | middle(last));
+    firstCell.lineColour = colour;
+    lastCell.lineColour = colour;
+}
+
 }  // namespace
 
 devices::Rgb egaColor(int code) {
@@ -312,7 +357,8 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
                 std::uint8_t* row = &image_.pixels[y1 * kScreenWidth];
                 std::fill(row + from, row + to + 1, ink);
             }
-            recordLevelLine(y1, from, to, ink);
+            recordStraightLine(image_.record.cells.data() + (y1 / kCellHeight) * kTextColumns,
+                               kLevel, from, to, ink);
             markChanged(y1, y1);
         }
         return;
@@ -328,7 +374,8 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
             image_.pixels[y * kScreenWidth + x1] = ink;
         }
         if (from <= to) {
-            recordUprightLine(x1, from, to, ink);
+            recordStraightLine(image_.record.cells.data() + x1 / kCellWidth, kUpright, from, to,
+                               ink);
             markChanged(from, to);
         }
         return;
@@ -362,56 +409,6 @@ void GraphicsTextScreen::drawLine(int x1, int y1, int x2, int y2, int colour) {
         cells[cell].lineColour = ink;
         previous = cell;
     }
-}
-
-void GraphicsTextScreen::recordLevelLine(int y, int from, int to, std::uint8_t colour) {
-    const int first = from / kCellWidth;
-    const int last = to / kCellWidth;
-    CellRecord* const cells = image_.record.cells.data() + (y / kCellHeight) * kTextColumns;
-    // The cells between the first and the last: the line goes along them.
-    constexpr auto kAlong =
-        static_cast<std::uint8_t>(kLineLeft | kLineRight | devices::kLineAcross);
-    for (int column = first + 1; column < last; ++column) {
-        cells[column].drawn |= kAlong;
-        cells[column].lineColour = colour;
-    }
-    // The first and the last: the sides towards the others, and the middle
-    // where the line covers half the cell's width.
-    const auto across = [from, to](int column) {
-        const int left = column * kCellWidth;
-        const int covered = std::min(to, left + kCellWidth - 1) - std::max(from, left) + 1;
-        return 2 * covered >= kCellWidth ? devices::kLineAcross : 0;
-    };
-    cells[first].drawn |=
-        static_cast<std::uint8_t>((first < last ? kLineRight : 0) | across(first));
-    cells[last].drawn |= static_cast<std::uint8_t>((first < last ? kLineLeft : 0) | across(last));
-    cells[first].lineColour = colour;
-    cells[last].lineColour = colour;
-}
-
-void GraphicsTextScreen::recordUprightLine(int x, int from, int to, std::uint8_t colour) {
-    const int first = from / kCellHeight;
-    const int last = to / kCellHeight;
-    CellRecord* const column = image_.record.cells.data() + x / kCellWidth;
-    // The cells between the first and the last: the line goes down them.
-    constexpr auto kDown = static_cast<std::uint8_t>(kLineTop | kLineBottom | devices::kLineDown);
-    for (int row = first + 1; row < last; ++row) {
-        column[row * kTextColumns].drawn |= kDown;
-        column[row * kTextColumns].lineColour = colour;
-    }
-    // The first and the last: the sides towards the others, and the middle
-    // where the line covers a third of the cell's height.
-    const auto down = [from, to](int row) {
-        const int top = row * kCellHeight;
-        const int covered = std::min(to, top + kCellHeight - 1) - std::max(from, top) + 1;
-        return 3 * covered >= kCellHeight ? devices::kLineDown : 0;
-    };
-    column[first * kTextColumns].drawn |=
-        static_cast<std::uint8_t>((first < last ? kLineBottom : 0) | down(first));
-    column[last * kTextColumns].drawn |=
-        static_cast<std::uint8_t>((first < last ? kLineTop : 0) | down(last));
-    column[first * kTextColumns].lineColour = colour;
-    column[last * kTextColumns].lineColour = colour;
 }
 
 void GraphicsTextScreen::drawCircle(int x, int y, int radius) {

@@ -104,10 +104,6 @@ class GraphicsTextScreen {
     void clearRows();
     void setPixel(int x, int y, int colour);
     void drawCell(std::uint8_t code);
-    // Records a level line from pixel `from` to `to` (on the screen) of pixel
-    // row y, and an upright one from pixel row `from` to `to` of column x.
-    void recordLevelLine(int y, int from, int to, std::uint8_t colour);
-    void recordUprightLine(int x, int from, int to, std::uint8_t colour);
     void scrollUp();
 
     devices::Display& display_;
