@@ -94,10 +94,8 @@ bool holdsEveryPiece(std::string_view typed) {
     return hasDigit(0, 2) && hasDigit(3, 2) && hasDigit(6, 4);
 }
 
-// The notice of a sobriety date refused with today's date: by today's date
-// outside the clock's years (entry::isClockDate), then by the first of the
-// pair's tests that fails (calendar::findDateFault); nothing when neither
-// refuses the pair.
+// The notice of a sobriety date refused with today's date: by the first of the
+// pair's tests that fails (calendar::findDateFault); nothing when none does.
 std::string sobrietyRefusal(const calendar::DateParts& today, const calendar::DateParts& sobriety,
                             std::string_view typed) {
     if (!entry::isClockDate(today)) {
@@ -223,11 +221,8 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
 
     const calendar::DateParts sobriety = calendar::splitDate(*sobrietyText);
     const calendar::DateParts today = calendar::splitDate(entry::readDate(devices.clock));
-    // Today's date within the clock's years, and the pair passing its tests:
-    // a refusal says which failed.
-    const std::string refused = sobrietyRefusal(today, sobriety, *sobrietyText);
-    if (!refused.empty()) {
-        screen.setNotice(refused);
+    if (!entry::isClockDate(today) || !calendar::validateDates(today, sobriety, *sobrietyText)) {
+        screen.setNotice(sobrietyRefusal(today, sobriety, *sobrietyText));
         screen.beep();
         return ReEntry::askAgain;
     }
