@@ -246,8 +246,9 @@ TEST(ReadDateText, TakesTheSobrietyFieldsCharacters) {
         EXPECT_EQ(cal::kDateTextCharacters.find(c) != std::string_view::npos,
                   daywell::entry::isAcceptedCharacter(code))
             << code;
+        // A field of ten characters, nine zeros and this one as typed last.
         EXPECT_EQ(cal::isDateText(std::string(9, '0') + c),
-                  daywell::entry::isFieldText(std::string(9, '0') + c, 10))
+                  daywell::entry::isAcceptedCharacter(code))
             << code;
     }
 }

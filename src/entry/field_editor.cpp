@@ -27,18 +27,6 @@ bool isAcceptedCharacter(int code) {
            kAcceptedCharacters.find(static_cast<char>(code)) != std::string_view::npos;
 }
 
-bool isFieldText(std::string_view text, int length) {
-    if (static_cast<int>(text.size()) != length) {
-        return false;
-    }
-    for (const char c : text) {
-        if (!isAcceptedCharacter(static_cast<unsigned char>(c))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 int readKey(surface::GraphicsTextScreen& screen, devices::Keyboard& keyboard) {
     screen.present();
     return keyboard.readKey();

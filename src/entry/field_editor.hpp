@@ -20,8 +20,6 @@ namespace daywell::entry {
 inline constexpr std::string_view kAcceptedCharacters = calendar::kDateTextCharacters;
 
 bool isAcceptedCharacter(int code);
-// Whether a text is one the sobriety field could hold: `length` accepted characters.
-bool isFieldText(std::string_view text, int length);
 
 // Shows the picture, then waits for one keystroke (see devices::Keyboard).
 int readKey(surface::GraphicsTextScreen& screen, devices::Keyboard& keyboard);
