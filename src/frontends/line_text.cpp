@@ -22,18 +22,19 @@ std::string cellReading(std::uint8_t code, bool utf8) {
     return utf8 ? font::utf8(code) : "?";
 }
 
-// What a letter with a circle mark around it reads as: the sign it then is.
+// What a letter with a circle mark around it reads as: the sign it then is
+// (font::circledSign), or the letter in brackets where UTF-8 is not spoken.
 std::string circledReading(std::uint8_t code, bool utf8) {
-    switch (code) {
-        case 'c':
-        case 'C':
-            return utf8 ? "\u00A9" : std::string("(") + static_cast<char>(code) + ")";
-        case 'r':
-        case 'R':
-            return utf8 ? "\u00AE" : std::string("(") + static_cast<char>(code) + ")";
-        default:
-            return cellReading(code, utf8);
+    const char32_t sign = font::circledSign(code);
+    if (sign == U'\0') {
+        return cellReading(code, utf8);
     }
+    if (!utf8) {
+        return std::string("(") + static_cast<char>(code) + ")";
+    }
+    std::string text;
+    font::appendUtf8(text, sign);
+    return text;
 }
 
 // A text the program said, as a line may hold it: every byte outside

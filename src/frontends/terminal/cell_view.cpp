@@ -34,20 +34,6 @@ const std::array<char32_t, 256>& inkedCharacters() {
     return shown;
 }
 
-// The sign a letter with a circle around it reads as.
-char32_t circledLetter(std::uint8_t code) {
-    switch (code) {
-        case 'c':
-        case 'C':
-            return U'\u00A9';
-        case 'r':
-        case 'R':
-            return U'\u00AE';
-        default:
-            return font::kUnicode[code];
-    }
-}
-
 // What the lines across a cell show (`drawn`, devices::CellRecord): the
 // box-drawing character of the sides they cross, or of the middle when they
 // cross no side.
@@ -66,8 +52,10 @@ TerminalCell terminalCell(const devices::CellRecord& cell, const std::array<char
     if (cell.ink != 0) {
         const char32_t character = inked[cell.character];
         if (character != U'\0') {
-            const bool circled = (cell.drawn & devices::kCircleMark) != 0;
-            return {circled ? circledLetter(cell.character) : character, cell.ink};
+            const char32_t sign = (cell.drawn & devices::kCircleMark) != 0
+                                      ? font::circledSign(cell.character)
+                                      : U'\0';
+            return {sign != U'\0' ? sign : character, cell.ink};
         }
     }
     const char32_t line = cell.lineColour != 0 ? lineCharacter(cell.drawn) : U' ';

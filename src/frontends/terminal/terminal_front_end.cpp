@@ -64,6 +64,7 @@
 #include "frontends/terminal/terminal_reachable.hpp"
 #include "frontends/terminal/terminal_type.hpp"
 #include "frontends/terminal_keys.hpp"
+#include "surface/pc_font.hpp"
 
 namespace daywell::frontends {
 
@@ -127,25 +128,6 @@ int environmentNumber(const char* name) {
     const long value = std::strtol(text, &end, 10);
     return end != text && *end == '\0' && value > 0 && value < 100'000 ? static_cast<int>(value)
                                                                        : 0;
-}
-
-void appendUtf8(std::string& out, char32_t character) {
-    const auto c = static_cast<std::uint32_t>(character);
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // A cell's character where the locale cannot encode Unicode: a line-drawing
@@ -638,7 +620,7 @@ void Terminal::writeCell(int row, int column, const TerminalCell& cell) {
     }
     setLook(cell.character == U' ' ? 0 : static_cast<int>(cell.colour));
     if (utf8_) {
-        appendUtf8(out_, cell.character);
+        font::appendUtf8(out_, cell.character);
     } else {
         const NarrowCharacter narrow = narrowCharacter(cell.character);
         const std::size_t at =
