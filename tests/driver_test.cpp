@@ -60,7 +60,7 @@ struct ScriptedRun {
         return *this;
     }
     ProgramEnd go() {
-        return daywell::program::runProgram(Devices{display, keyboard, speaker, clock});
+        return daywell::program::runProgram(Devices{display, keyboard, speaker, clock}, start);
     }
 
     const std::vector<Wait>& waits() const { return keyboard.waits; }
@@ -69,6 +69,7 @@ struct ScriptedRun {
     RecordingSpeaker speaker;
     WatchingKeyboard keyboard{display, speaker};
     SettableClock clock;
+    daywell::program::ProgramStart start;
 };
 
 std::string blank(int length) {
@@ -204,6 +205,46 @@ TEST(ProgramTest, AConfirmedDateAndASobrietyDateReachTheResults) {
     // Black, the green frame and last two rows, cyan for everything else.
     EXPECT_EQ(countPixels(results, 0) + countPixels(results, 2) + countPixels(results, 3),
               640 * 480);
+}
+
+TEST(ProgramTest, AStartAtTheResultsShowsTheirScreenAndSpaceBringsTheTitle) {
+    ScriptedRun typed;
+    typed.keyboard.keepImages = true;
+    typed.keys("y03-20-1991").key(kEscape).go();
+    ASSERT_EQ(typed.keyboard.images.size(), 12U);
+
+    ScriptedRun shown;
+    shown.keyboard.keepImages = true;
+    shown.start.sobrietyDate = DateParts{1991, 3, 20};
+    const ProgramEnd end = shown.keys(" y06-15-1998").key(kEscape).go();
+    EXPECT_EQ(end.reason, EndReason::userLeft);
+    ASSERT_EQ(shown.waits().size(), 13U);
+    EXPECT_TRUE(isJune15Results(shown.waits()[0]));
+    EXPECT_EQ(shown.keyboard.images[0].pixels, typed.keyboard.images[11].pixels);
+    expectTitle(shown.waits()[1], "06-15-1998");
+    EXPECT_EQ(shown.waits()[12].text(10, 24, 31), " 0 years, 0 months, and 1 days!");
+    EXPECT_EQ(shown.speaker.beeps, 0);
+    EXPECT_EQ(shown.display.modeTaken, 1);
+    EXPECT_EQ(shown.display.givenBack, 1);
+
+    // Any other key ends it at once.
+    ScriptedRun ended;
+    ended.start.sobrietyDate = DateParts{1991, 3, 20};
+    EXPECT_EQ(ended.key('q').go().reason, EndReason::userLeft);
+    EXPECT_EQ(ended.waits().size(), 1U);
+}
+
+TEST(ProgramTest, AStartAtARefusedDateBeginsAtTheTitleSayingWhy) {
+    for (const DateParts sobriety : {DateParts{1998, 6, 16}, DateParts{1899, 12, 31}}) {
+        ScriptedRun run;
+        run.start.sobrietyDate = sobriety;
+        EXPECT_EQ(run.keys("y03-20-1991").key(kEscape).go().reason, EndReason::userLeft);
+        ASSERT_EQ(run.waits().size(), 12U);
+        expectTitle(run.waits()[0], "06-15-1998");
+        EXPECT_NE(run.waits()[0].record.notice.find("cannot be used"), std::string::npos)
+            << run.waits()[0].record.notice;
+        EXPECT_TRUE(isJune15Results(run.waits()[11]));
+    }
 }
 
 TEST(ProgramTest, TheTitleScreenToThePixel) {

@@ -183,19 +183,38 @@ Answer checkAnswer(ProgramDriver& run, const std::string& answer) {
     return Answer::askAgain;
 }
 
+// The first step of a fresh pass: the graphics mode and the colours. False,
+// the run ended, when the display cannot provide the mode.
+bool selectMode(ProgramDriver& run) {
+    if (!run.screen.selectGraphicsMode()) {
+        run.end = ProgramEnd{EndReason::displayFailed, kModeStep};
+        run.screen.restoreDisplay();
+        return false;
+    }
+    run.screen.setColors(devices::kCyan, devices::kBlack);
+    return true;
+}
+
+// The results screen for `span`, and its one key: SPACE starts over, any
+// other ends the program.
+ReEntry showResults(ProgramDriver& run, const calendar::ElapsedSpan& span) {
+    screens::drawResultsScreen(run.screen, span);
+    const int key = entry::readKey(run.screen, run.devices.keyboard);
+    if (key == devices::kSpace) {
+        return ReEntry::startOver;
+    }
+    return finish(run,
+                  key == devices::kEndOfInput ? EndReason::keyboardEnded : EndReason::userLeft);
+}
+
 // One pass of the steps, from the re-entry point `from` on; gives where the
 // next pass continues.
 ReEntry runSteps(ProgramDriver& run, ReEntry from) {
     surface::GraphicsTextScreen& screen = run.screen;
     const devices::Devices& devices = run.devices;
 
-    if (from == ReEntry::startOver) {
-        if (!screen.selectGraphicsMode()) {
-            run.end = ProgramEnd{EndReason::displayFailed, kModeStep};
-            screen.restoreDisplay();
-            return ReEntry::finished;
-        }
-        screen.setColors(devices::kCyan, devices::kBlack);
+    if (from == ReEntry::startOver && !selectMode(run)) {
+        return ReEntry::finished;
     }
     screen.clearScreen();
     screens::drawTitleScreen(screen, entry::readDate(devices.clock));
@@ -233,23 +252,41 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
         return ReEntry::startOver;
     }
 
-    screens::drawResultsScreen(screen, *span);
-    const int key = entry::readKey(screen, devices.keyboard);
-    if (key == devices::kSpace) {
-        return ReEntry::startOver;
+    return showResults(run, *span);
+}
+
+// The first pass of a run that starts at the results screen
+// (ProgramStart::sobrietyDate): the mode, then the results for `sobriety`, or
+// the title screen when the pair is refused.
+ReEntry showFirst(ProgramDriver& run, const calendar::DateParts& sobriety) {
+    if (!selectMode(run)) {
+        return ReEntry::finished;
     }
-    return finish(run,
-                  key == devices::kEndOfInput ? EndReason::keyboardEnded : EndReason::userLeft);
+    const calendar::DateParts today = calendar::splitDate(entry::readDate(run.devices.clock));
+    const calendar::DateText typed = calendar::formatDate(sobriety);
+    if (!entry::isClockDate(today) || !calendar::validateDates(today, sobriety, typed)) {
+        run.screen.setNotice(sobrietyRefusal(today, sobriety, typed));
+        return ReEntry::askAgain;
+    }
+    const auto span = calendar::computeElapsed(today, sobriety);
+    if (!span) {
+        run.screen.setNotice(refusal(typed, "it is after today"));
+        return ReEntry::askAgain;
+    }
+    return showResults(run, *span);
 }
 
 }  // namespace
 
-ProgramEnd runProgram(const devices::Devices& devices) {
+ProgramEnd runProgram(const devices::Devices& devices, const ProgramStart& start) {
     ProgramDriver run(devices);
     ReEntry next = ReEntry::startOver;
 #if defined(__cpp_exceptions)
     try {
 #endif
+        if (start.sobrietyDate) {
+            next = showFirst(run, *start.sobrietyDate);
+        }
         while (next != ReEntry::finished) {
             next = runSteps(run, next);
         }

@@ -4,8 +4,10 @@
 // for it. Going back is a turn of the driver's loop, never a nested call.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "calendar/dates.hpp"
 #include "devices/devices.hpp"
 
 namespace daywell::program {
@@ -53,10 +55,21 @@ struct ProgramEnd {
 // report numbers it.
 inline constexpr int kModeStep = 1;
 
+// Where the first pass begins.
+struct ProgramStart {
+    // When set, the first pass selects the graphics mode and goes straight to
+    // the results screen for this sobriety date, counted to the clock's date;
+    // its one key then works as on any results screen (SPACE starts over at
+    // the title screen). A pair the checks refuse (a date after today, a
+    // clock's date outside its years) begins at the title screen instead, its
+    // notice saying why.
+    std::optional<calendar::DateParts> sobrietyDate;
+};
+
 // Runs the program on the devices until the user leaves or the keyboard ends.
 // On every end the clock's corrections are undone and the display is given
 // back. Should a device throw, the same happens before the exception goes on.
-ProgramEnd runProgram(const devices::Devices& devices);
+ProgramEnd runProgram(const devices::Devices& devices, const ProgramStart& start = {});
 
 // "Error 5 at pgm-ctr: N", the report of a display that cannot provide its mode.
 std::string errorReport(int failingStep);
