@@ -150,3 +150,31 @@ std::string jsonForm(const PrintAnswer& answer) {
 }
 
 }  // namespace daywell::answer
+
+namespace daywell::answer {
+
+std::string allTextForm(const std::vector<NamedAnswer>& answers) {
+    (void)answers;
+    return {};
+}
+
+std::string allLineForm(const std::vector<NamedAnswer>& answers) {
+    (void)answers;
+    return {};
+}
+
+std::string allDaysForm(const std::vector<NamedAnswer>& answers) {
+    (void)answers;
+    return {};
+}
+
+std::string allJsonForm(const std::vector<NamedAnswer>& answers) {
+    (void)answers;
+    return "[]\n";
+}
+
+std::string jsonString(std::string_view text) {
+    return '"' + std::string(text) + '"';
+}
+
+}  // namespace daywell::answer

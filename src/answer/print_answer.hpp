@@ -5,11 +5,13 @@
 // calendar/date_text.hpp.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "answer/milestones.hpp"
+#include "answer/saved.hpp"
 #include "calendar/dates.hpp"
 #include "calendar/elapsed.hpp"
 
@@ -33,6 +35,10 @@ struct PrintAnswer {
     calendar::DateParts today;
     calendar::ElapsedSpan span;
     std::vector<Milestone> milestones;
+    // What is saved each sober day, when the counter keeps an amount: set by
+    // the caller after printAnswer. The text, line and json forms then add
+    // the amount saved over the total days; without it they are as before.
+    std::optional<PerDay> perDay;
 };
 
 // Checks the pair exactly as the interactive program does and works out the
@@ -53,5 +59,32 @@ std::string textForm(const PrintAnswer& answer);
 std::string lineForm(const PrintAnswer& answer);
 std::string daysForm(const PrintAnswer& answer);
 std::string jsonForm(const PrintAnswer& answer);
+
+// One counter's answer, named (the unnamed counter, the one Daywell kept before names, has none).
+struct NamedAnswer {
+    std::optional<std::string> name;
+    PrintAnswer answer;
+};
+
+// The label the text, line and days forms give the unnamed counter. A name
+// never holds parentheses, so it cannot be taken for one.
+inline constexpr std::string_view kUnnamedLabel = "(unnamed)";
+
+// The forms of every counter's good answer, in the order given (the caller
+// sorts: the unnamed first, then by name), each ended by a line feed.
+//   text: for each counter a heading with its name, then its text form; a
+//         blank line between counters;
+//   line: one line per counter: its name, ": ", then its line form;
+//   days: one line per counter: its name, a tab, then its total days;
+//   json: an array of the usual objects, each with "name" first (null for
+//         the unnamed).
+std::string allTextForm(const std::vector<NamedAnswer>& answers);
+std::string allLineForm(const std::vector<NamedAnswer>& answers);
+std::string allDaysForm(const std::vector<NamedAnswer>& answers);
+std::string allJsonForm(const std::vector<NamedAnswer>& answers);
+
+// A text as a JSON string, quotes included: '"' and '\\' escaped, and every
+// control byte (below 0x20, and 0x7F) as \u00XX. Other bytes pass as they are.
+std::string jsonString(std::string_view text);
 
 }  // namespace daywell::answer

@@ -101,3 +101,12 @@ std::string icsForm(const PrintAnswer& answer) {
 }
 
 }  // namespace daywell::answer
+
+namespace daywell::answer {
+
+std::string allIcsForm(const std::vector<NamedAnswer>& answers) {
+    (void)answers;
+    return {};
+}
+
+}  // namespace daywell::answer

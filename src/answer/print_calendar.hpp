@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "answer/print_answer.hpp"
 
@@ -25,6 +26,13 @@ inline constexpr int kIcsAnniversaries = 10;
 
 // The file for a good answer.
 std::string icsForm(const PrintAnswer& answer);
+
+// One file for every counter's good answer: each counter's events as icsForm
+// gives them, in the order given. The unnamed counter's events are exactly
+// icsForm's, UIDs and SUMMARYs alike, so that a calendar that imported its
+// file updates the same events. A named counter's UIDs hold its name, and each
+// SUMMARY and DESCRIPTION names it.
+std::string allIcsForm(const std::vector<NamedAnswer>& answers);
 
 // A TEXT value escaped: "\" as "\\", ";" as "\;", "," as "\,", a line feed as
 // "\n"; a carriage return (never a TEXT character) is left out.
