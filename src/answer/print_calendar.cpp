@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "answer/texts.hpp"
 #include "calendar/date_text.hpp"
 #include "calendar/day_numbers.hpp"
 
@@ -25,7 +26,8 @@ bool continues(char octet) {
 }
 
 // A counter's name as a part of a UID: ASCII letters, digits, '-' and '_' as
-// they are, every other byte as %XX, so that names that differ give UIDs that differ.
+// they are, every other byte as ".XX" (a name holds no '.'), so that names
+// that differ give UIDs that differ, in characters no reader takes for more.
 std::string uidName(std::string_view name) {
     std::string out;
     for (const char c : name) {
@@ -35,7 +37,7 @@ std::string uidName(std::string_view name) {
             out += c;
         } else {
             char text[4];
-            std::snprintf(text, sizeof text, "%%%02X", static_cast<unsigned char>(c));
+            std::snprintf(text, sizeof text, ".%02X", static_cast<unsigned char>(c));
             out += text;
         }
     }
@@ -88,22 +90,23 @@ std::string calendarBegin() {
 
 std::string icsText(std::string_view text) {
     std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '\\':
-            case ';':
-            case ',':
-                out += '\\';
-                out += c;
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                break;
-            default:
-                out += c;
+    while (!text.empty()) {
+        const Utf8Character character = readUtf8(text);
+        const char c = text.front();
+        if (character.length == 0) {
+            out += "\xEF\xBF\xBD";  // U+FFFD in place of a byte that is not UTF-8
+            text.remove_prefix(1);
+            continue;
         }
+        if (c == '\\' || c == ';' || c == ',') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t' || !isControl(character.code) || character.code >= 0x80) {
+            out += text.substr(0, character.length);
+        }
+        text.remove_prefix(character.length);
     }
     return out;
 }
