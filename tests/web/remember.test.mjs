@@ -85,7 +85,9 @@ for (const where of ["disk (file://)", "a static server on 127.0.0.1"]) {
     assert.deepEqual((await keptInPage(page)).local, { [KEPT]: "1991-03-20" }, "the one key, the date");
     assert.deepEqual(await controls(page), { remember: null, forget: "Forget 03-20-1991 on this device" });
     assert.match(await page.textContent("#kept"), /^Remembered: .*03-20-1991/);
-    // The click gave the keys back to the picture: SPACE is the program's.
+    // The click gave the keys back to the picture, and to no field that
+    // would bring up an on-screen keyboard: SPACE is the program's.
+    assert.equal(await page.evaluate(() => document.activeElement === document.body), true, "the focus");
     const { keyWaits } = await pageStatus(page);
     await page.keyboard.press("Space");
     await waitForKeyWait(page, keyWaits + 1);

@@ -241,7 +241,7 @@
     if (controls.contains(event.target)) {
       if (event.key === "Escape") {
         event.preventDefault();
-        keysToPicture();
+        keysToPicture(true);
       }
       return;
     }
@@ -260,14 +260,15 @@
     give(code);
   });
 
-  // ---- Phones: a tap focuses the hidden input, and what the on-screen
+  // ---- Phones: a tap (elsewhere than on a control beside the picture,
+  // which acts alone) focuses the hidden input, and what the on-screen
   // keyboard types there is taken as keystrokes; the input itself keeps
   // nothing. A character being composed counts once it is done.
   // The focus moves once the tap is over (a browser gives the focus to what
   // was tapped when the touch ends), and only a tap may open the keyboard.
   function tapped(event) {
     startAudio();
-    if (status.running && event.target !== again) {
+    if (status.running && event.target !== again && !controls.contains(event.target)) {
       typing.focus({ preventScroll: true });
     }
   }
@@ -456,7 +457,7 @@
     }
   }
 
-  remember.addEventListener("click", function () {
+  remember.addEventListener("click", function (event) {
     const date = shownDate;
     if (date !== 0 && store(function (place) { place.setItem(KEPT, keptText(date)); })) {
       keptDate = date;
@@ -464,27 +465,31 @@
         " on this device.";
     }
     showControls();
-    keysToPicture();
+    keysToPicture(event.detail === 0);
   });
 
-  forget.addEventListener("click", function () {
+  forget.addEventListener("click", function (event) {
     const date = keptDate;
     if (date !== 0 && store(function (place) { place.removeItem(KEPT); })) {
       keptDate = 0;
       kept.textContent = "Forgotten: " + screenText(date) + " is no longer kept on this device.";
     }
     showControls();
-    keysToPicture();
+    keysToPicture(event.detail === 0);
   });
 
   // The keys back to the picture once a control has acted or Escape is
-  // pressed on it: to the typing field while Daywell runs (as a tap gives
-  // them), else to the button of the ended note.
-  function keysToPicture() {
-    if (status.running) {
-      typing.focus({ preventScroll: true });
-    } else {
+  // pressed on it. While Daywell runs: from the keyboard, to the typing
+  // field, named by what the screen asks; from a tap or a click, to the page,
+  // so that no on-screen keyboard comes up unasked. Once it has ended, to the
+  // button of the ended note.
+  function keysToPicture(byKeyboard) {
+    if (!status.running) {
       again.focus();
+    } else if (byKeyboard) {
+      typing.focus({ preventScroll: true });
+    } else if (controls.contains(document.activeElement)) {
+      document.activeElement.blur();
     }
   }
 
