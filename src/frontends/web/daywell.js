@@ -368,7 +368,7 @@
   const controls = document.getElementById("controls");
   const remember = document.getElementById("remember");
   const forget = document.getElementById("forget");
-  const kept = document.getElementById("kept");
+  const keptNote = document.getElementById("kept");
   let shownDate = 0;   // the sobriety date of the results last shown
   let keptDate = 0;    // the date remembered
   let startDate = 0;   // the date this run started at
@@ -452,7 +452,7 @@
       change(storage());
       return true;
     } catch (error) {
-      kept.textContent = "This browser would not keep the date: " + error.message;
+      keptNote.textContent = "This browser would not keep the date: " + error.message;
       return false;
     }
   }
@@ -461,7 +461,7 @@
     const date = shownDate;
     if (date !== 0 && store(function (place) { place.setItem(KEPT, keptText(date)); })) {
       keptDate = date;
-      kept.textContent = "Remembered: Daywell opens at the results for " + screenText(date) +
+      keptNote.textContent = "Remembered: Daywell opens at the results for " + screenText(date) +
         " on this device.";
     }
     showControls();
@@ -472,7 +472,7 @@
     const date = keptDate;
     if (date !== 0 && store(function (place) { place.removeItem(KEPT); })) {
       keptDate = 0;
-      kept.textContent = "Forgotten: " + screenText(date) + " is no longer kept on this device.";
+      keptNote.textContent = "Forgotten: " + screenText(date) + " is no longer kept on this device.";
     }
     showControls();
     keysToPicture(event.detail === 0);
