@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screens/frame.hpp"
@@ -244,6 +246,60 @@ TEST(ProgramTest, AStartAtARefusedDateBeginsAtTheTitleSayingWhy) {
         EXPECT_NE(run.waits()[0].record.notice.find("cannot be used"), std::string::npos)
             << run.waits()[0].record.notice;
         EXPECT_TRUE(isJune15Results(run.waits()[11]));
+    }
+}
+
+// The record names the sobriety date at the results screen's wait and at no
+// other: typed, given at the start, after SPACE, and never for a date refused.
+TEST(ProgramTest, TheRecordNamesTheSobrietyDateOfTheResultsShownAndNoOther) {
+    using Dates = std::vector<std::optional<DateParts>>;
+    const DateParts march20{1991, 3, 20};
+    const DateParts jan1{1900, 1, 1};
+    const struct {
+        const char* name;
+        std::optional<DateParts> start;
+        std::string keys;
+        std::size_t waits;
+        // The waits that show results, by their place, with the date each names.
+        std::vector<std::pair<std::size_t, DateParts>> results;
+    } cases[] = {
+        {"typed, SPACE, typed again",
+         {},
+         "y03-20-1991 y01-01-1900",
+         24,
+         {{11, march20}, {23, jan1}}},
+        {"a date after today, then one that counts",
+         {},
+         "y06-16-1998y03-20-1991",
+         23,
+         {{22, march20}}},
+        {"a day that is not real", {}, "y02-30-1991y03-20-1991", 23, {{22, march20}}},
+        {"given at the start, SPACE, typed",
+         march20,
+         " y01-01-1900",
+         13,
+         {{0, march20}, {12, jan1}}},
+        {"given at the start but after today",
+         DateParts{1998, 6, 16},
+         "y03-20-1991",
+         12,
+         {{11, march20}}},
+    };
+    for (const auto& c : cases) {
+        ScriptedRun run;
+        run.start.sobrietyDate = c.start;
+        run.keys(c.keys).key(kEscape).go();
+        ASSERT_EQ(run.waits().size(), c.waits) << c.name;
+        Dates expected(c.waits);
+        for (const auto& [at, date] : c.results) {
+            EXPECT_EQ(run.waits()[at].text(6, 33, 16), "CONGRATULATIONS!") << c.name << " " << at;
+            expected[at] = date;
+        }
+        Dates named;
+        for (const Wait& wait : run.waits()) {
+            named.push_back(wait.record.sobrietyDate);
+        }
+        EXPECT_EQ(named, expected) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -431,6 +432,7 @@ TEST_F(ScreenTest, ClearScreenBlanksEverythingAndKeepsTheColours) {
     screen.setColors(2, 0);
     screen.placeCursor(20, 20);
     screen.setInputPoint(12, 22, false);
+    screen.setSobrietyDate(DateParts{1991, 3, 20});
     screen.clearScreen();
     EXPECT_EQ(screen.foregroundColor(), 2);
     EXPECT_EQ(screen.textCursor(), (TextCursor{1, 1}));
@@ -438,7 +440,8 @@ TEST_F(ScreenTest, ClearScreenBlanksEverythingAndKeepsTheColours) {
     for (int row = 1; row <= 30; ++row) {
         EXPECT_EQ(cellText(image(), row, 1, 80), std::string(80, ' ')) << row;
     }
-    // Nothing of the text, the line, the circle or the input point is left.
+    // Nothing of the text, the line, the circle, the input point or the
+    // sobriety date is left.
     EXPECT_EQ(image().record, ScreenRecord{});
 }
 
@@ -505,6 +508,35 @@ TEST_F(ScreenTest, TheResultsScreenLeavesTheInputPointOnItsPrompt) {
     const std::size_t prompt = daywell::testing::rowText(image(), 24).find("Press [SPACE]");
     ASSERT_NE(prompt, std::string::npos);
     EXPECT_EQ(image().record.input, (InputPoint{24, static_cast<int>(prompt) + 1, false}));
+}
+
+// The sobriety date of the results shown outlives what is drawn, the scroll,
+// a present and a beep; a clear empties it, and so does the graphics mode
+// taken anew.
+TEST_F(ScreenTest, TheSobrietyDateIsKeptUntilTheScreenIsCleared) {
+    const DateParts march20{1991, 3, 20};
+    daywell::screens::drawResultsScreen(screen, daywell::calendar::ElapsedSpan{7, 2, 27, 2645});
+    screen.setSobrietyDate(march20);
+    write(29, 1, "Great Job!");
+    screen.endLine();  // scrolls
+    screen.drawLine(0, 22, 639, 22, 2);
+    screen.drawCircle(307, 440, 6);
+    screen.setNotice("a notice");
+    screen.present();
+    EXPECT_EQ(display.last.record.sobrietyDate, march20);
+    screen.beep();
+    EXPECT_EQ(display.last.record.sobrietyDate, march20);
+    EXPECT_EQ(image().record.sobrietyDate, march20);
+
+    screen.clearScreen();
+    EXPECT_EQ(image().record.sobrietyDate, std::nullopt);
+    screen.present();
+    EXPECT_EQ(display.last.record.sobrietyDate, std::nullopt);
+
+    screen.setSobrietyDate(march20);
+    screen.restoreDisplay();
+    ASSERT_TRUE(screen.selectGraphicsMode());
+    EXPECT_EQ(image().record.sobrietyDate, std::nullopt);
 }
 
 TEST_F(ScreenTest, TextErasesALineInsideItsCellAndALineDrawnLaterCrossesIt) {

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "calendar/dates.hpp"
@@ -137,6 +138,11 @@ struct InputPoint {
 //   The program sets them; nothing drawn, no clear and no scroll touches them.
 //   Each is kept until the next present has shown it: the screen empties both
 //   once present has returned, so that each is presented once.
+// - The sobriety date the results screen answers for is the program's too:
+//   the driver sets it once it has drawn the results, and a clear (or the
+//   start of the graphics mode) empties it, so that it is set exactly while
+//   the results screen is shown. No drawing, no scroll and no present touch
+//   it.
 struct ScreenRecord {
     // Cell (row r, column c), both 1-based, is [(r - 1) * 80 + (c - 1)].
     using Cells = std::array<CellRecord, kTextColumns * kTextRows>;
@@ -158,6 +164,9 @@ struct ScreenRecord {
     // refused. The driver sets it as it refuses a date; the pixels show the
     // refusal only as a beep, or not at all, and the title screen again.
     std::string notice;
+    // The sobriety date the results screen shown answers for, as the program
+    // counted from it; empty on every other screen.
+    std::optional<calendar::DateParts> sobrietyDate;
 
     const CellRecord& cell(int row, int column) const { return cells[index(row, column)]; }
     std::uint8_t character(int row, int column) const { return cell(row, column).character; }

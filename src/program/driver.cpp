@@ -195,10 +195,12 @@ bool selectMode(ProgramDriver& run) {
     return true;
 }
 
-// The results screen for `span`, and its one key: SPACE starts over, any
-// other ends the program.
-ReEntry showResults(ProgramDriver& run, const calendar::ElapsedSpan& span) {
+// The results screen for `span`, counted from `sobriety`, and its one key:
+// SPACE starts over, any other ends the program.
+ReEntry showResults(ProgramDriver& run, const calendar::DateParts& sobriety,
+                    const calendar::ElapsedSpan& span) {
     screens::drawResultsScreen(run.screen, span);
+    run.screen.setSobrietyDate(sobriety);
     const int key = entry::readKey(run.screen, run.devices.keyboard);
     if (key == devices::kSpace) {
         return ReEntry::startOver;
@@ -252,7 +254,7 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
         return ReEntry::startOver;
     }
 
-    return showResults(run, *span);
+    return showResults(run, sobriety, *span);
 }
 
 // The first pass of a run that starts at the results screen
@@ -273,7 +275,7 @@ ReEntry showFirst(ProgramDriver& run, const calendar::DateParts& sobriety) {
         run.screen.setNotice(refusal(typed, "it is after today"));
         return ReEntry::askAgain;
     }
-    return showResults(run, *span);
+    return showResults(run, sobriety, *span);
 }
 
 }  // namespace

@@ -214,6 +214,10 @@ void GraphicsTextScreen::setNotice(std::string_view text) {
     image_.record.notice = text;
 }
 
+void GraphicsTextScreen::setSobrietyDate(const calendar::DateParts& date) {
+    image_.record.sobrietyDate = date;
+}
+
 void GraphicsTextScreen::writeText(std::string_view text) {
     const auto length = static_cast<int>(text.size());
     if (cursor_.column + length - 1 > kTextColumns && length <= kTextColumns) {
@@ -331,6 +335,7 @@ void GraphicsTextScreen::clearRows() {
         first = end;
     }
     image_.record.input = devices::InputPoint{};
+    image_.record.sobrietyDate.reset();
     blankRows_ = devices::ScreenImage::kEveryRow;
 }
 

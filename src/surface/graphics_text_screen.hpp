@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "calendar/dates.hpp"
 #include "devices/devices.hpp"
 
 namespace daywell::surface {
@@ -73,6 +74,10 @@ class GraphicsTextScreen {
     // notice, kept until the next present has shown them). Draws nothing.
     void setFinishedField(std::string_view text);
     void setNotice(std::string_view text);
+    // Records the sobriety date the results screen just drawn answers for
+    // (devices::ScreenRecord's sobrietyDate, kept until the next clear). Draws
+    // nothing.
+    void setSobrietyDate(const calendar::DateParts& date);
     // Shows the picture, then sounds the speaker's 800 Hz tone and its pause.
     void beep();
     // The standard palette again, and the display given back as it was at start.

@@ -9,8 +9,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 
 import {
-  keyName, launch, lineOutput, nodeModules, openPage, pageStatus, splitKeys, spokenText, waitForKeyWait,
-  WHOLE_RUNS,
+  launch, lineOutput, nodeModules, openPage, pageStatus, spokenText, typeKeys, waitForKeyWait, WHOLE_RUNS,
 } from "./support.mjs";
 
 let browser;
@@ -20,23 +19,6 @@ before(async () => {
 after(async () => {
   await browser.close();
 });
-
-// Types `keys` one at a time, each once the program waits for it (after a
-// beep's pause too), and waits for the next wait; or, when the last key ends
-// the run, for the end.
-async function typeKeys(page, keys, { ends = false } = {}) {
-  const split = splitKeys(keys) || [];
-  const waits = (await pageStatus(page)).keyWaits;
-  for (let i = 0; i < split.length; i++) {
-    await page.keyboard.press(keyName(split[i]));
-    if (i + 1 < split.length || !ends) {
-      await waitForKeyWait(page, waits + i + 1);
-    }
-  }
-  if (ends) {
-    await page.waitForFunction(() => window.daywellPage.ended);
-  }
-}
 
 for (const run of WHOLE_RUNS) {
   test(`the log says what --line writes: ${run.name}`, async () => {

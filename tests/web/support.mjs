@@ -141,6 +141,23 @@ export async function typeToResults(page, keys) {
   await waitForKeyWait(page, splitKeys(keys).length + 1);
 }
 
+// Types `keys` one at a time, each once the program waits for it (after a
+// beep's pause too), and waits for the next wait; or, when the last key ends
+// the run, for the end.
+export async function typeKeys(page, keys, { ends = false } = {}) {
+  const split = splitKeys(keys) || [];
+  const waits = (await pageStatus(page)).keyWaits;
+  for (let i = 0; i < split.length; i++) {
+    await page.keyboard.press(keyName(split[i]));
+    if (i + 1 < split.length || !ends) {
+      await waitForKeyWait(page, waits + i + 1);
+    }
+  }
+  if (ends) {
+    await page.waitForFunction(() => window.daywellPage.ended);
+  }
+}
+
 export async function pageStatus(page) {
   return page.evaluate(() => ({ ...window.daywellPage, keysGiven: [...window.daywellPage.keysGiven] }));
 }

@@ -5,8 +5,11 @@
 // module's 640 x 480 picture on the canvas (which index.html sizes and places)
 // and adds the lines the module reads from it to the page's log, gives it the
 // keystrokes as the terminal and the window give them, sounds the beep with
-// WebAudio and tells it the browser's local date. Nothing is stored and
-// nothing is fetched: the module comes with the page.
+// WebAudio and tells it the browser's local date. Nothing is fetched: the
+// module comes with the page. Nothing is stored unless the user asks: the
+// controls beside the picture remember the sobriety date of the results shown
+// in the browser's localStorage, and forget it; each run then starts at the
+// results for it.
 (function () {
   "use strict";
 
@@ -80,7 +83,7 @@
   }
 
   function enter() {
-    const reason = module.runProgram();
+    const reason = module.runProgram(startDate);
     if (unwinding) {
       module.asyncify_stop_unwind();
       unwinding = false;
@@ -233,6 +236,15 @@
       }
       return;
     }
+    // A control beside the picture that has the focus has the keys: Tab,
+    // Enter and Space work as on any button, Escape gives them back.
+    if (controls.contains(event.target)) {
+      if (event.key === "Escape") {
+        event.preventDefault();
+        keysToPicture(true);
+      }
+      return;
+    }
     if (!status.running) {
       return;
     }
@@ -248,14 +260,15 @@
     give(code);
   });
 
-  // ---- Phones: a tap focuses the hidden input, and what the on-screen
+  // ---- Phones: a tap (elsewhere than on a control beside the picture,
+  // which acts alone) focuses the hidden input, and what the on-screen
   // keyboard types there is taken as keystrokes; the input itself keeps
   // nothing. A character being composed counts once it is done.
   // The focus moves once the tap is over (a browser gives the focus to what
   // was tapped when the touch ends), and only a tap may open the keyboard.
   function tapped(event) {
     startAudio();
-    if (status.running && event.target !== again) {
+    if (status.running && event.target !== again && !controls.contains(event.target)) {
       typing.focus({ preventScroll: true });
     }
   }
@@ -345,9 +358,156 @@
     return now.getFullYear() * 10000 + (now.getMonth() + 1) * 100 + now.getDate();
   }
 
+  // ---- The remembered date: the sobriety date of a results screen, kept in
+  // the browser's localStorage under one key as YYYY-MM-DD, written only when
+  // the user asks and read at the start of every run, which then opens at the
+  // results for it. A kept value that is no such date is removed. The module
+  // says which date the results shown answer for (daywell_show_date); the
+  // dates go between the two as year * 10000 + month * 100 + day, 0 for none.
+  const KEPT = "daywell.sobrietyDate";
+  const controls = document.getElementById("controls");
+  const remember = document.getElementById("remember");
+  const forget = document.getElementById("forget");
+  const keptNote = document.getElementById("kept");
+  let shownDate = 0;   // the sobriety date of the results last shown
+  let keptDate = 0;    // the date remembered
+  let startDate = 0;   // the date this run started at
+
+  // The browser's storage, or null where the page may not use it.
+  function storage() {
+    try {
+      return window.localStorage;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  function readKept() {
+    const store = storage();
+    let text = null;
+    try {
+      text = store ? store.getItem(KEPT) : null;
+    } catch (error) {
+      return 0;
+    }
+    if (text === null) {
+      return 0;
+    }
+    const parts = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
+    const date = parts ? Number(parts[1]) * 10000 + Number(parts[2]) * 100 + Number(parts[3]) : 0;
+    if (date !== 0 && module.isRememberable(date)) {
+      return date;
+    }
+    try {
+      store.removeItem(KEPT);
+    } catch (error) {
+      // Left as it is; it is never read as a date.
+    }
+    return 0;
+  }
+
+  function digits(number, count) {
+    return String(number).padStart(count, "0");
+  }
+
+  // A date as the screens write it, MM-DD-YYYY.
+  function screenText(date) {
+    return digits(Math.floor(date / 100) % 100, 2) + "-" + digits(date % 100, 2) + "-" +
+      digits(Math.floor(date / 10000), 4);
+  }
+
+  // A date as it is kept, YYYY-MM-DD.
+  function keptText(date) {
+    return digits(Math.floor(date / 10000), 4) + "-" + digits(Math.floor(date / 100) % 100, 2) +
+      "-" + digits(date % 100, 2);
+  }
+
+  // A control's words, the date among them in one piece (never broken at
+  // its hyphens).
+  function label(control, before, date, after) {
+    if (control.textContent !== before + date + after) {
+      const piece = document.createElement("span");
+      piece.className = "date";
+      piece.textContent = date;
+      control.replaceChildren(before, piece, after);
+    }
+  }
+
+  // Each control shown only where it can act: remembering the date of the
+  // results last shown, unless it is the one kept; forgetting a kept one.
+  function showControls() {
+    remember.hidden = shownDate === 0 || shownDate === keptDate || !storage();
+    forget.hidden = keptDate === 0;
+    if (shownDate !== 0) {
+      label(remember, "Remember ", screenText(shownDate), " on this device");
+    }
+    if (keptDate !== 0) {
+      label(forget, "Forget ", screenText(keptDate), " on this device");
+    }
+  }
+
+  // Writes to the storage; false, said, where the browser refuses.
+  function store(change) {
+    try {
+      change(storage());
+      return true;
+    } catch (error) {
+      keptNote.textContent = "This browser would not keep the date: " + error.message;
+      return false;
+    }
+  }
+
+  remember.addEventListener("click", function (event) {
+    const date = shownDate;
+    if (date !== 0 && store(function (place) { place.setItem(KEPT, keptText(date)); })) {
+      keptDate = date;
+      keptNote.textContent = "Remembered: Daywell opens at the results for " + screenText(date) +
+        " on this device.";
+    }
+    showControls();
+    keysToPicture(event.detail === 0);
+  });
+
+  forget.addEventListener("click", function (event) {
+    const date = keptDate;
+    if (date !== 0 && store(function (place) { place.removeItem(KEPT); })) {
+      keptDate = 0;
+      keptNote.textContent = "Forgotten: " + screenText(date) + " is no longer kept on this device.";
+    }
+    showControls();
+    keysToPicture(event.detail === 0);
+  });
+
+  // The keys back to the picture once a control has acted or Escape is
+  // pressed on it. While Daywell runs: from the keyboard, to the typing
+  // field, named by what the screen asks; from a tap or a click, to the page,
+  // so that no on-screen keyboard comes up unasked. Once it has ended, to the
+  // button of the ended note.
+  function keysToPicture(byKeyboard) {
+    if (!status.running) {
+      again.focus();
+    } else if (byKeyboard) {
+      typing.focus({ preventScroll: true });
+    } else if (controls.contains(document.activeElement)) {
+      document.activeElement.blur();
+    }
+  }
+
+  function showDate(date) {
+    if (date !== shownDate) {
+      shownDate = date;
+      showControls();
+    }
+  }
+
   // ---- One run, and the end: a page cannot close itself, so it says so and
   // offers another run.
   function start() {
+    keptDate = readKept();
+    startDate = keptDate;
+    shownDate = 0;
+    controls.classList.remove("free");
+    showControls();
     queued.length = 0;
     spoken.replaceChildren();  // a run reads from its title screen, as --line does
     wake = null;
@@ -364,6 +524,7 @@
     status.ended = true;
     typing.blur();
     canvas.hidden = true;
+    controls.classList.add("free");
     endedNote.hidden = false;
     again.focus();
   }
@@ -413,6 +574,7 @@
         daywell_read_key: readKey,
         daywell_beep: beep,
         daywell_today: today,
+        daywell_show_date: showDate,
       },
       wasi_snapshot_preview1: wasi,
     };

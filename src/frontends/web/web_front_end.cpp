@@ -25,6 +25,10 @@ __attribute__((import_module("env"), import_name("daywell_read_key"))) int daywe
 __attribute__((import_module("env"), import_name("daywell_beep"))) void daywellBeep();
 // The browser's local date as year * 10000 + month * 100 + day.
 __attribute__((import_module("env"), import_name("daywell_today"))) int daywellToday();
+// The sobriety date of the results screen shown, as year * 10000 + month * 100
+// + day; 0 while another screen is shown.
+__attribute__((import_module("env"), import_name("daywell_show_date"))) void daywellShowDate(
+    int date);
 }
 
 namespace daywell::frontends::web {
@@ -76,6 +80,14 @@ std::string questionAsked(const ScreenReading& reading, const devices::InputPoin
 
 }  // namespace
 
+int pageDate(const calendar::DateParts& date) {
+    return date.year * 10000 + date.month * 100 + date.day;
+}
+
+calendar::DateParts fromPageDate(int date) {
+    return calendar::DateParts{date / 10000, date / 100 % 100, date % 100};
+}
+
 void WebDisplay::present(const devices::ScreenImage& image) {
     std::array<std::uint32_t, 16> colours{};
     for (std::size_t index = 0; index < colours.size(); ++index) {
@@ -92,6 +104,7 @@ void WebDisplay::present(const devices::ScreenImage& image) {
     const std::string question = questionAsked(reading, image.record.input);
     shown_ = std::move(reading);
     daywellSpeak(lines.data(), lines.size(), question.data(), question.size());
+    daywellShowDate(image.record.sobrietyDate ? pageDate(*image.record.sobrietyDate) : 0);
 }
 
 int WebKeyboard::readKey() {

@@ -1,10 +1,10 @@
 // The browser front end: the devices seam over a few functions that the page's
 // script (daywell.js) gives the WebAssembly module. The display is a 640 x 480
 // canvas and, for a screen reader, the page's log of the lines --line would
-// write (frontends/line_text.hpp); the keyboard the page's key and text events,
-// the speaker WebAudio, and the clock the browser's local date with a
-// correction kept in this module (nothing is stored: reloading the page
-// forgets it).
+// write (frontends/line_text.hpp); it also tells the page the sobriety date of
+// the results shown, which the page offers to remember; the keyboard the page's key and text
+// events, the speaker WebAudio, and the clock the browser's local date with a correction kept in
+// this module (nothing is stored: reloading the page forgets it).
 //
 // The page's key and beep functions return later, on browser events: the
 // module is built with binaryen's asyncify, which unwinds the program's stack
@@ -19,8 +19,14 @@
 
 namespace daywell::frontends::web {
 
+// A date as the page and the module pass it: year * 10000 + month * 100 +
+// day, as one number.
+int pageDate(const calendar::DateParts& date);
+calendar::DateParts fromPageDate(int date);
+
 // Shows the image on the canvas, each palette index in its palette colour, and
-// gives the page the lines --line would write for it, and what is asked now.
+// gives the page the lines --line would write for it, what is asked now and
+// the sobriety date of the results shown (devices::ScreenRecord).
 class WebDisplay : public devices::Display {
   public:
     bool takeMode() override { return true; }
