@@ -228,7 +228,7 @@ void GraphicsTextScreen::writeText(std::string_view text) {
 }
 
 void GraphicsTextScreen::drawCell(std::uint8_t code) {
-    const font::Glyph& glyph = font::kGlyphs[code];
+    const Glyph& glyph = kGlyphs[code];
     const int row = cursor_.row;
     const int left = (cursor_.column - 1) * kCellWidth;
     const int top = (row - 1) * kCellHeight;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace daywell::font {
+namespace daywell::surface {
 
 // One glyph: 16 rows from the top, the leftmost pixel in the highest bit.
 using Glyph = std::array<std::uint8_t, 16>;
@@ -54,4 +54,4 @@ constexpr char32_t circledSign(std::uint8_t code) {
     }
 }
 
-}  // namespace daywell::font
+}  // namespace daywell::surface
