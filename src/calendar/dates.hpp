@@ -45,6 +45,16 @@ inline constexpr int kFirstYear = 1900;
 // day of 1 to that month's length in its year. Any year.
 bool isRealDate(const DateParts& date);
 
+// The years a clock's date may have.
+inline constexpr int kFirstClockYear = 1980;
+inline constexpr int kLastClockYear = 2099;
+
+// Whether a date is one the clock may hold, and so one the program counts to:
+// a real date with a year from 1980 to 2099. A clock's date outside these
+// years (a machine's clock run wild, or never set) is one the user must
+// correct before the program works with it.
+bool isClockDate(const DateParts& date);
+
 // The pair's tests, in order; the first that fails rejects the pair:
 //  1. the sobriety text is exactly 10 characters long;
 //  2. the sobriety year is not after today's year;

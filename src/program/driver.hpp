@@ -5,7 +5,7 @@
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "calendar/dates.hpp"
 #include "devices/devices.hpp"
@@ -48,12 +48,7 @@ enum class EndReason {
 
 struct ProgramEnd {
     EndReason reason = EndReason::userLeft;
-    int failingStep = 0;  // the step of a displayFailed end
 };
-
-// The step that selects the graphics mode, the first of a pass, as the error
-// report numbers it.
-inline constexpr int kModeStep = 1;
 
 // Where the first pass begins.
 struct ProgramStart {
@@ -71,7 +66,8 @@ struct ProgramStart {
 // back. Should a device throw, the same happens before the exception goes on.
 ProgramEnd runProgram(const devices::Devices& devices, const ProgramStart& start = {});
 
-// "Error 5 at pgm-ctr: N", the report of a display that cannot provide its mode.
-std::string errorReport(int failingStep);
+// The report of a display that cannot provide the graphics mode
+// (EndReason::displayFailed), for the program to print.
+inline constexpr std::string_view kDisplayFailedReport = "Error 5 at pgm-ctr: 1";
 
 }  // namespace daywell::program
