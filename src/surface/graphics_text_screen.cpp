@@ -241,7 +241,7 @@ void GraphicsTextScreen::drawCell(std::uint8_t code) {
     const int top = (row - 1) * kCellHeight;
     for (int y = 0; y < kCellHeight; ++y) {
         const auto& set = kRowPixels[glyph[y]];
-        std::array<std::uint8_t, kCellWidth> row;
+        std::array<std::uint8_t, kCellWidth> row{};
         for (int x = 0; x < kCellWidth; ++x) {
             row[x] = set[x] != 0 ? colour : 0;
         }
