@@ -1,7 +1,9 @@
-// Dates as the program holds them: three numbers; the leap-year rule and the
-// month lengths; and the tests that decide whether a sobriety date and today's
-// date form a pair the program can work with. Their texts are in
-// calendar/date_text.hpp, their day numbers in calendar/day_numbers.hpp.
+// Dates as three numbers, and the rules of which dates the program takes.
+//
+// The leap-year rule and the month lengths; real dates and the clock's dates;
+// and the tests that decide whether a sobriety date and today's date form a
+// pair the program can work with. Their texts are in calendar/date_text.hpp,
+// their day numbers in calendar/day_numbers.hpp.
 #pragma once
 
 #include <array>

@@ -1,5 +1,7 @@
-// The clock's text rules: today's date as the title screen shows it, and the
-// date a typed correction sets on the clock.
+// The clock's text rules: today's date as text, and a typed correction read.
+//
+// Today's date as the title screen shows it, and the date a typed correction
+// names for the clock.
 #pragma once
 
 #include <optional>

@@ -1,8 +1,8 @@
-// The notices: why the program refused a date, as the one sentence the screen
-// record keeps for a display that reads the screen out
-// (devices::ScreenRecord::notice), "<the date> cannot be used: <why>.".
+// The notices: why the program refused a date, in the words it says it in.
 //
-// The driver decides what it refuses and why; these give the words.
+// Each is the one sentence the screen record keeps for a display that reads
+// the screen out (devices::ScreenRecord::notice), "<the date> cannot be used:
+// <why>.". The driver decides what it refuses and why; these give the words.
 #pragma once
 
 #include <string>

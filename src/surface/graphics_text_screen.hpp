@@ -1,11 +1,12 @@
-// The one display surface: a 640 x 480 picture in 16 colours, addressed as
-// pixels for lines and circles and as 80 x 30 text cells of 8 x 16 pixels.
+// The one display surface: a 640 x 480, 16-colour picture and its text cells.
 //
-// The picture lives in memory (a ScreenImage); the Display device presents it
-// and the Speaker sounds the beep. Rows and columns are 1-based, pixels are
-// (0, 0) at the top left. Everything drawn can be read back pixel by pixel,
-// and, beside the pixels, the screen records what it drew into each text cell
-// as it draws it (devices::ScreenRecord says what the record holds).
+// The picture is addressed as pixels for lines and circles and as 80 x 30 text
+// cells of 8 x 16 pixels. It lives in memory (a ScreenImage); the Display
+// device presents it and the Speaker sounds the beep. Rows and columns are
+// 1-based, pixels are (0, 0) at the top left. Everything drawn can be read back
+// pixel by pixel, and, beside the pixels, the screen records what it drew into
+// each text cell as it draws it (devices::ScreenRecord says what the record
+// holds).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
-// The standard 8 x 16 PC character set (code page 437), compiled into the
-// binary at build time from the console font of Debian's console-data package.
+// The standard 8 x 16 PC character set (code page 437), and its Unicode.
+//
+// Compiled into the binary at build time from the console font of Debian's
+// console-data package.
 #pragma once
 
 #include <array>
