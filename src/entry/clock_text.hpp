@@ -16,8 +16,7 @@ namespace daywell::entry {
 // The clock's date, as calendar::formatDate writes it ("mm-dd-yyyy").
 calendar::DateText readDate(devices::Clock& clock);
 
-// The dates a clock may hold are the calendar's (calendar::isClockDate), named
-// here too for the code that knows them as the clock's.
+// The dates a clock may hold: the calendar's (calendar::isClockDate), by name.
 using calendar::isClockDate;
 using calendar::kFirstClockYear;
 using calendar::kLastClockYear;
