@@ -33,6 +33,8 @@ ExternalProject_Add(daywell_web_site
   BINARY_DIR "${CMAKE_BINARY_DIR}/web"
   CMAKE_ARGS "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/wasm32-wasi.cmake"
              -DCMAKE_BUILD_TYPE=MinSizeRel
+             # CI's builds fail on a warning of the browser's build too.
+             "-DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}"
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS "${DAYWELL_SITE_DIR}/index.html")

@@ -271,7 +271,7 @@ const std::array<int, 256> kFirstInk = [] {
     std::array<int, 256> first{};
     for (int code = 0; code < 256; ++code) {
         first[code] = -1;
-        const auto& glyph = daywell::font::kGlyphs[code];
+        const auto& glyph = daywell::surface::kGlyphs[code];
         for (int y = 0; y < kCellHeight && first[code] < 0; ++y) {
             if (glyph[y] != 0) {
                 first[code] = y * kScreenWidth + std::countl_zero(glyph[y]);
@@ -321,7 +321,7 @@ PIXEL_CHECK bool sameWords(const std::uint8_t* a, const std::uint8_t* b, std::si
 // A cell no line or circle crosses: exactly its glyph, in one ink colour, 2 or
 // 3 (or none at all).
 PIXEL_CHECK void checkPlainCell(const std::uint8_t* pixels, int code, int left, int top) {
-    const std::uint8_t* const bits = daywell::font::kGlyphs[code].data();
+    const std::uint8_t* const bits = daywell::surface::kGlyphs[code].data();
     const std::uint8_t* const cell = pixels + top * kScreenWidth + left;
     const int first = kFirstInk[code];
     const std::uint64_t ink = first < 0 ? 0 : cell[first];
@@ -341,7 +341,7 @@ void reportSpecialCell(const std::uint8_t* pixels, int code, int left, int top) 
     const Masks& m = masks();
     const std::uint8_t* const line = m.line.data();
     const std::uint8_t* const circle = m.circle.data();
-    const std::uint8_t* const bits = daywell::font::kGlyphs[code].data();
+    const std::uint8_t* const bits = daywell::surface::kGlyphs[code].data();
     std::uint8_t ink = 0;
     for (int y = 0; y < kCellHeight; ++y) {
         for (int x = 0; x < kCellWidth; ++x) {
@@ -379,7 +379,7 @@ PIXEL_CHECK constexpr std::uint64_t bytesEqual(std::uint64_t word, std::uint8_t 
 // may be, and the glyph's pixels not under a line or the circle in one colour.
 PIXEL_CHECK void checkSpecialCell(const std::uint8_t* pixels, int code, int left, int top) {
     const Masks& m = masks();
-    const std::uint8_t* const bits = daywell::font::kGlyphs[code].data();
+    const std::uint8_t* const bits = daywell::surface::kGlyphs[code].data();
     std::uint64_t inTwo = 0;
     std::uint64_t inThree = 0;
     bool wrong = false;

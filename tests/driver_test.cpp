@@ -377,6 +377,33 @@ TEST(ProgramTest, ACorrectedDateShowsOnTheTitleAndIsPutBackAtExit) {
     EXPECT_EQ(run.speaker.beeps, 0);
 }
 
+// What a correction writes to the clock; the notices of those refused are the
+// line front end's to read out (line_front_end_test).
+TEST(ProgramTest, ACorrectionIsWrittenOnlyWhenItsTextRulesAndTheClockTakeIt) {
+    struct Case {
+        const char* typed;
+        bool clockRefuses;
+        std::vector<DateParts> written;  // by the correction, then by the exit
+    };
+    const Case cases[] = {
+        {"12/31-1999", false, {kDec31, kJune15}},
+        {"12-31-1999", true, {}},
+        {"02-29-1999", false, {}},
+        {"01-01-2100", false, {}},
+        {"12\\31\\1999", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ScriptedRun run;
+        run.clock.refuseAll = c.clockRefuses;
+        run.keys("n").keys(c.typed).key(kEscape).go();
+        EXPECT_EQ(run.clock.written, c.written);
+        EXPECT_EQ(run.clock.today, kJune15);
+        EXPECT_EQ(run.speaker.beeps, c.written.empty() ? 1 : 0);
+        expectTitle(run.waits().back(), c.written.empty() ? "06-15-1998" : "12-31-1999");
+    }
+}
+
 TEST(ProgramTest, AnUnconfirmedAnswerAsksAgainOnTheSameScreen) {
     for (const std::string answer : {"7", "-", "/", "\\", "0"}) {
         SCOPED_TRACE(answer);
@@ -575,8 +602,7 @@ TEST(ProgramTest, ADisplayWithoutTheModeEndsWithTheErrorReport) {
     run.display.refuseMode = true;
     const ProgramEnd end = run.keys("n12-31-1999y03-20-1991").key(kEscape).go();
     EXPECT_EQ(end.reason, EndReason::displayFailed);
-    EXPECT_EQ(end.failingStep, daywell::program::kModeStep);
-    EXPECT_EQ(daywell::program::errorReport(end.failingStep), "Error 5 at pgm-ctr: 1");
+    EXPECT_EQ(daywell::program::kDisplayFailedReport, "Error 5 at pgm-ctr: 1");
     EXPECT_TRUE(run.waits().empty());
     EXPECT_EQ(run.display.presented, 0);
     EXPECT_TRUE(run.clock.written.empty());

@@ -278,19 +278,8 @@ TEST(SetDateTest, TheClockReadsTypedTextsByItsOwnRules) {
     };
     for (const ClockTextCase& c : cases) {
         SCOPED_TRACE(c.text);
-        SettableClock clock(DateParts{1998, 6, 15});
         EXPECT_EQ(daywell::entry::clockDateFromText(c.text), c.sets);
-        EXPECT_EQ(daywell::entry::setDate(clock, c.text), c.sets.has_value());
-        EXPECT_EQ(clock.today, c.sets.value_or(DateParts{1998, 6, 15}));
-        EXPECT_EQ(clock.written.size(), c.sets ? 1U : 0U);
     }
-}
-
-TEST(SetDateTest, APlatformRefusalLeavesTheClockAsItWas) {
-    SettableClock clock(DateParts{1998, 6, 15});
-    clock.refuseAll = true;
-    EXPECT_FALSE(daywell::entry::setDate(clock, "12-31-1999"));
-    EXPECT_EQ(clock.today, (DateParts{1998, 6, 15}));
 }
 
 TEST(ReadDateTest, TheClocksDateAsMonthDayAndFourDigitYear) {
@@ -303,10 +292,8 @@ TEST(ReadDateTest, TheClocksDateAsMonthDayAndFourDigitYear) {
                           Case{{1998, 10, 5}, "10-05-1998"}}) {
         SettableClock clock(c.date);
         EXPECT_EQ(daywell::entry::readDate(clock), c.text);
-        // What readDate gives, setDate takes back as the same date.
-        SettableClock other(DateParts{1990, 1, 1});
-        EXPECT_TRUE(daywell::entry::setDate(other, daywell::entry::readDate(clock)));
-        EXPECT_EQ(other.today, c.date);
+        // What readDate gives, the clock's text rules take back as the same date.
+        EXPECT_EQ(daywell::entry::clockDateFromText(daywell::entry::readDate(clock)), c.date);
     }
 }
 

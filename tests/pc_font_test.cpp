@@ -5,15 +5,15 @@
 
 namespace {
 
-using daywell::font::kGlyphs;
-using daywell::font::kUnicode;
+using daywell::surface::kGlyphs;
+using daywell::surface::kUnicode;
 
 TEST(Font, FullBlockFillsItsWholeCell) {
     for (const auto row : kGlyphs[219]) {
         EXPECT_EQ(row, 0xFF);
     }
     EXPECT_EQ(kUnicode[219], U'\u2588');
-    EXPECT_EQ(daywell::font::utf8(219), "\u2588");
+    EXPECT_EQ(daywell::surface::utf8(219), "\u2588");
 }
 
 TEST(Font, SpaceIsBlankAndLettersHaveInk) {
@@ -30,7 +30,7 @@ TEST(Font, SpaceIsBlankAndLettersHaveInk) {
 TEST(Font, PrintableAsciiMapsToItself) {
     for (int code = 32; code < 127; ++code) {
         EXPECT_EQ(kUnicode[code], static_cast<char32_t>(code)) << "code " << code;
-        EXPECT_EQ(daywell::font::utf8(static_cast<std::uint8_t>(code)),
+        EXPECT_EQ(daywell::surface::utf8(static_cast<std::uint8_t>(code)),
                   std::string(1, static_cast<char>(code)));
     }
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "calendar/date_text.hpp"
 #include "screens/fields.hpp"
+#include "screens/notices.hpp"
 #include "screens/results_screen.hpp"
 #include "screens/title_screen.hpp"
 #include "surface/graphics_text_screen.hpp"
@@ -633,6 +635,48 @@ TEST_F(ScreenTest, EveryRowDrawnIsMarkedAndTheDisplayKeepsTheWholeImage) {
         EXPECT_EQ(display.last.pixels, image().pixels);
         EXPECT_EQ(display.last.record, image().record);
     }
+}
+
+// Each refusal of the pair's tests in its own words, and the two that name
+// today's date: a text without a digit in a piece names no date, whichever test
+// refused it, and a fault of today's date words today's date.
+TEST(NoticesTest, EachFaultOfThePairInItsOwnWords) {
+    using daywell::calendar::DateFault;
+    const DateParts today{1998, 6, 15};
+    struct Case {
+        DateFault fault;
+        const char* typed;
+        DateParts today;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {DateFault::sobrietyLength, "3-20-1991", today,
+         "3-20-1991 cannot be used: it is not 10 characters long."},
+        {DateFault::sobrietyAfterToday, "03-20-1999", today,
+         "03-20-1999 cannot be used: it is after today."},
+        {DateFault::sobrietyBefore1900, "03-20-1899", today,
+         "03-20-1899 cannot be used: it is before 1900."},
+        {DateFault::sobrietyMonth, "00-20-1991", today,
+         "00-20-1991 cannot be used: there is no month 0."},
+        {DateFault::sobrietyDay, "02-29-1900", today,
+         "02-29-1900 cannot be used: February 1900 has no day 29."},
+        {DateFault::sobrietyDay, "02-YY-1991", today,
+         "02-YY-1991 cannot be used: it is not a date."},
+        {DateFault::sobrietyAfterToday, "NN-20-9999", today,
+         "NN-20-9999 cannot be used: it is not a date."},
+        {DateFault::todaysDay, "03-20-1991", DateParts{1998, 2, 29},
+         "Today's date 02-29-1998 cannot be used: February 1998 has no day 29."},
+        {DateFault::todaysMonth, "03-20-1991", DateParts{1998, 13, 1},
+         "Today's date 13-01-1998 cannot be used: there is no month 13."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(daywell::screens::sobrietyRefusal(c.fault, c.today,
+                                                    daywell::calendar::splitDate(c.typed), c.typed),
+                  c.notice);
+    }
+    EXPECT_EQ(daywell::screens::todayRefusal(DateParts{2100, 1, 1}),
+              "Today's date 01-01-2100 cannot be used: it is not from 1980 to 2099.");
 }
 
 }  // namespace

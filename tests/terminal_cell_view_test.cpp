@@ -438,8 +438,8 @@ TEST(CellViewRowWise, EqualsTheWholeViewAfterEveryPresentOfAWholeRun) {
         "n12-22-2026n02/29/2024y02-29-2000x",
         "y03-2\b\b\b3-20-1991\r",
         "x\ty03-20-1991\r",
-        "y0\b\b\b\x7f"
-        "1-01-2000\x1b",
+        ("y0\b\b\b\x7f"
+         "1-01-2000\x1b"),
         "n12/31/1999y03-2",
         "yy\r\r\t\t99-99-9999\b\b\b\b\b\b\b\b\b\b\b03-20-1991\x1b",
     };

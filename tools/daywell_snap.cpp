@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
 
     std::string how = "user-left";
     if (end.reason == daywell::program::EndReason::displayFailed) {
-        how = daywell::program::errorReport(end.failingStep);
+        how = daywell::program::kDisplayFailedReport;
     } else if (keyboard.keysRanOut) {
         how = "keys-ran-out";
     }

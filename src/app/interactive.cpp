@@ -71,7 +71,7 @@ int runInteractive(const InteractiveOptions& options) {
     auto opened = openFrontEnd(options.frontEnd);
     if (!opened) {
         static_cast<void>(writeAll(
-            2, program::errorReport(program::kModeStep) + '\n' + opened.error() +
+            2, std::string(program::kDisplayFailedReport) + '\n' + opened.error() +
                    "daywell: --line shows Daywell as plain lines on any input and output\n"));
         return kNoScreen;
     }
@@ -92,7 +92,7 @@ int runInteractive(const InteractiveOptions& options) {
         return kNoScreen;
     }
     if (end.reason == program::EndReason::displayFailed) {
-        static_cast<void>(writeAll(2, program::errorReport(end.failingStep) + '\n'));
+        static_cast<void>(writeAll(2, std::string(program::kDisplayFailedReport) + '\n'));
         return kNoScreen;
     }
     if (options.setSystemClock && !systemClock.restored()) {

@@ -35,6 +35,10 @@ bool isRealDate(const DateParts& date) {
     return monthInRange(date.month) && dayInMonth(date);
 }
 
+bool isClockDate(const DateParts& date) {
+    return date.year >= kFirstClockYear && date.year <= kLastClockYear && isRealDate(date);
+}
+
 bool validateDates(const DateParts& today, const DateParts& sobriety,
                    std::string_view sobrietyText) {
     return findDateFault(today, sobriety, sobrietyText) == DateFault::none;

@@ -1,7 +1,9 @@
-// Dates as the program holds them: three numbers; the leap-year rule and the
-// month lengths; and the tests that decide whether a sobriety date and today's
-// date form a pair the program can work with. Their texts are in
-// calendar/date_text.hpp, their day numbers in calendar/day_numbers.hpp.
+// Dates as three numbers, and the rules of which dates the program takes.
+//
+// The leap-year rule and the month lengths; real dates and the clock's dates;
+// and the tests that decide whether a sobriety date and today's date form a
+// pair the program can work with. Their texts are in calendar/date_text.hpp,
+// their day numbers in calendar/day_numbers.hpp.
 #pragma once
 
 #include <array>
@@ -44,6 +46,16 @@ inline constexpr int kFirstYear = 1900;
 // Whether a date is real in the Gregorian calendar: a month of 1 to 12 and a
 // day of 1 to that month's length in its year. Any year.
 bool isRealDate(const DateParts& date);
+
+// The years a clock's date may have.
+inline constexpr int kFirstClockYear = 1980;
+inline constexpr int kLastClockYear = 2099;
+
+// Whether a date is one the clock may hold, and so one the program counts to:
+// a real date with a year from 1980 to 2099. A clock's date outside these
+// years (a machine's clock run wild, or never set) is one the user must
+// correct before the program works with it.
+bool isClockDate(const DateParts& date);
 
 // The pair's tests, in order; the first that fails rejects the pair:
 //  1. the sobriety text is exactly 10 characters long;

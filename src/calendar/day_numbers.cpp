@@ -6,10 +6,12 @@ namespace daywell::calendar {
 
 namespace {
 
-// Both directions count in eras of 400 years, which hold 146,097 days and
-// repeat exactly, with each year taken from 1 March: a leap day is then the
-// last day of its year, and the months from March on follow a fixed pattern of
-// 153 days for every five of them. Constant time, whatever the year.
+// Both directions are Howard Hinnant's days_from_civil and civil_from_days,
+// from his "chrono-Compatible Low-Level Date Algorithms". They count in eras
+// of 400 years, which hold 146,097 days and repeat exactly, with each year
+// taken from 1 March: a leap day is then the last day of its year, and the
+// months from March on follow a fixed pattern of 153 days for every five of
+// them. Constant time, whatever the year.
 constexpr int kDaysInEra = 146'097;
 constexpr int kYearsInEra = 400;
 // 1 January 1970 counted from 1 March of the year 0, the start of an era.
@@ -32,6 +34,7 @@ int monthOfDayInYear(int dayOfYear) {
 
 }  // namespace
 
+// days_from_civil.
 int dayNumber(const DateParts& date) {
     assert(isRealDate(date) && date.year >= kFirstDayNumberYear && date.year <= kLastDayNumberYear);
     const int year = date.year - (date.month <= 2 ? 1 : 0);  // the year from 1 March
@@ -43,6 +46,7 @@ int dayNumber(const DateParts& date) {
     return era * kDaysInEra + dayOfEra - kEpochFromEraStart;
 }
 
+// civil_from_days.
 DateParts dateOfDayNumber(int number) {
     assert(number >= kFirstDayNumber && number <= kLastDayNumber);
     const int fromEraStart = number + kEpochFromEraStart;

@@ -1,5 +1,6 @@
-// Day numbers: every date as the count of days from 1 January 1970, so that
-// the days between two dates are a difference and the date some days on is a
+// Day numbers: dates as counts of days from 1 January 1970, and back.
+//
+// The days between two dates are a difference, and the date some days on is a
 // sum. The one place the program turns dates into days and back: the span's
 // total, the milestones and the clock's corrected date all count with these.
 #pragma once

@@ -1,5 +1,7 @@
-// The sober span between an accepted pair of dates: whole years, months and
-// days, and the total number of days with both dates counted.
+// The sober span between an accepted pair of dates.
+//
+// Whole years, months and days, and the total number of days with both dates
+// counted.
 #pragma once
 
 #include <cstdint>

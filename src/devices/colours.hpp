@@ -1,5 +1,6 @@
-// The colours Daywell draws in, by name: indices of the standard 16-colour
-// palette (devices::kVgaPalette).
+// The colours Daywell draws in, by name.
+//
+// Indices of the standard 16-colour palette (devices::kVgaPalette).
 #pragma once
 
 namespace daywell::devices {

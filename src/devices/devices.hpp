@@ -1,8 +1,9 @@
-// The devices seam: the four things Daywell needs from the machine, as small
-// abstract interfaces. Every front end (the terminal, the window) and every test
-// implements them; the program's core sees nothing else of the platform.
-// Key codes are in devices/keys.hpp, the colours' names in devices/colours.hpp,
-// and what a front end gives in frontends/front_end.hpp.
+// The devices seam: the four things Daywell needs from the machine.
+//
+// Small abstract interfaces. Every front end (the terminal, the window) and
+// every test implements them; the program's core sees nothing else of the
+// platform. Key codes are in devices/keys.hpp, the colours' names in
+// devices/colours.hpp, and what a front end gives in frontends/front_end.hpp.
 //
 // The core draws into an in-memory ScreenImage and hands it to the Display to
 // present; it never reads pixels back from a device. All calls come from the

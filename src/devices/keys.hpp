@@ -1,6 +1,7 @@
-// The codes the keyboard gives (Keyboard::readKey) and the few the program
-// itself looks for: declared here once, for the core, the front ends and the
-// tests alike.
+// The key codes: those the keyboard gives and those the program looks for.
+//
+// Keyboard::readKey gives them; they are declared here once, for the core, the
+// front ends and the tests alike.
 #pragma once
 
 #include <cstdint>

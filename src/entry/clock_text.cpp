@@ -65,14 +65,4 @@ std::optional<calendar::DateParts> readClockText(std::string_view text) {
     return calendar::DateParts{*year, *month, *day};
 }
 
-bool isClockDate(const calendar::DateParts& date) {
-    return date.year >= kFirstClockYear && date.year <= kLastClockYear &&
-           calendar::isRealDate(date);
-}
-
-bool setDate(devices::Clock& clock, std::string_view text) {
-    const auto date = clockDateFromText(text);
-    return date && clock.setDate(*date);
-}
-
 }  // namespace daywell::entry

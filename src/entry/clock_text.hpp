@@ -1,5 +1,7 @@
-// The clock's text rules: today's date as the title screen shows it, and the
-// date a typed correction sets on the clock.
+// The clock's text rules: today's date as text, and a typed correction read.
+//
+// Today's date as the title screen shows it, and the date a typed correction
+// names for the clock.
 #pragma once
 
 #include <optional>
@@ -14,15 +16,10 @@ namespace daywell::entry {
 // The clock's date, as calendar::formatDate writes it ("mm-dd-yyyy").
 calendar::DateText readDate(devices::Clock& clock);
 
-// The years a clock's date may have.
-inline constexpr int kFirstClockYear = 1980;
-inline constexpr int kLastClockYear = 2099;
-
-// Whether a date is one the clock may hold, and so one the program counts to:
-// a real date with a year from 1980 to 2099. A clock's date outside these
-// years (a machine's clock run wild, or never set) is one the user must
-// correct before the program works with it.
-bool isClockDate(const calendar::DateParts& date);
+// The dates a clock may hold: the calendar's (calendar::isClockDate), by name.
+using calendar::isClockDate;
+using calendar::kFirstClockYear;
+using calendar::kLastClockYear;
 
 // The date a text sets on the clock, or nothing when the clock refuses it:
 // a run of digits for the month starting at the first character, one "-" or
@@ -36,9 +33,5 @@ std::optional<calendar::DateParts> clockDateFromText(std::string_view text);
 // want them, or a month or day from 256 on). clockDateFromText is this date
 // when it is one the clock may hold (isClockDate).
 std::optional<calendar::DateParts> readClockText(std::string_view text);
-
-// Sets the clock from a text by the rules above; false when refused (by the
-// rules or by the platform), and the clock is unchanged then.
-bool setDate(devices::Clock& clock, std::string_view text);
 
 }  // namespace daywell::entry

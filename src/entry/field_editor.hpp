@@ -1,7 +1,8 @@
-// The field editor: a boxed input field (screens/fields.hpp), filled one
-// keystroke at a time. The editor shows a block where the next character goes, takes only the
-// accepted characters, honours backspace, and is finished the moment its last
-// character is typed: there is no Enter.
+// The field editor: a boxed input field, filled one keystroke at a time.
+//
+// The field is one of screens/fields.hpp. The editor shows a block where the
+// next character goes, takes only the accepted characters, honours backspace,
+// and is finished the moment its last character is typed: there is no Enter.
 #pragma once
 
 #include <optional>

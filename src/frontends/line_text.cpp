@@ -19,13 +19,13 @@ std::string cellReading(std::uint8_t code, bool utf8) {
     }
     // Code page 437 has a picture for every code; none of them is a control
     // character in UTF-8.
-    return utf8 ? font::utf8(code) : "?";
+    return utf8 ? surface::utf8(code) : "?";
 }
 
 // What a letter with a circle mark around it reads as: the sign it then is
-// (font::circledSign), or the letter in brackets where UTF-8 is not spoken.
+// (surface::circledSign), or the letter in brackets where UTF-8 is not spoken.
 std::string circledReading(std::uint8_t code, bool utf8) {
-    const char32_t sign = font::circledSign(code);
+    const char32_t sign = surface::circledSign(code);
     if (sign == U'\0') {
         return cellReading(code, utf8);
     }
@@ -33,7 +33,7 @@ std::string circledReading(std::uint8_t code, bool utf8) {
         return std::string("(") + static_cast<char>(code) + ")";
     }
     std::string text;
-    font::appendUtf8(text, sign);
+    surface::appendUtf8(text, sign);
     return text;
 }
 

@@ -1,7 +1,7 @@
 #include "program/driver.hpp"
 
-#include <algorithm>
-#include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "calendar/date_text.hpp"
@@ -12,6 +12,7 @@
 #include "entry/clock_text.hpp"
 #include "entry/field_editor.hpp"
 #include "screens/fields.hpp"
+#include "screens/notices.hpp"
 #include "screens/results_screen.hpp"
 #include "screens/title_screen.hpp"
 #include "surface/graphics_text_screen.hpp"
@@ -19,8 +20,6 @@
 namespace daywell::program {
 
 namespace {
-
-constexpr int kDisplayErrorNumber = 5;
 
 // Everything one run of the program keeps: the devices, the screen and how
 // the run ended. Made by its constructor, so that the screen's 300 KB image is
@@ -33,98 +32,6 @@ struct ProgramDriver {
     surface::GraphicsTextScreen screen;
     ProgramEnd end;
 };
-
-// The months' names, January first, for the notices.
-constexpr std::array<std::string_view, 12> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December",
-};
-
-// The notice of a refused date (devices::ScreenRecord::notice): what was
-// refused, and why.
-std::string refusal(std::string_view date, std::string_view why) {
-    return std::string(date) + " cannot be used: " + std::string(why) + ".";
-}
-
-// Why a date that is not real is not: its month, or its day in that month.
-std::string whyNotReal(const calendar::DateParts& date) {
-    if (date.month < 1 || date.month > 12) {
-        return "there is no month " + std::to_string(date.month);
-    }
-    return std::string(kMonthNames[static_cast<std::size_t>(date.month - 1)]) + " " +
-           std::to_string(date.year) + " has no day " + std::to_string(date.day);
-}
-
-// Why a date is not one the clock may hold (entry::isClockDate).
-std::string whyNotClockDate(const calendar::DateParts& date) {
-    if (!calendar::isRealDate(date)) {
-        return whyNotReal(date);
-    }
-    return "it is not from " + std::to_string(entry::kFirstClockYear) + " to " +
-           std::to_string(entry::kLastClockYear);
-}
-
-// The notice of a clock's date the program cannot count to.
-std::string todayRefusal(const calendar::DateParts& today) {
-    return refusal("Today's date " + calendar::formatDate(today), whyNotClockDate(today));
-}
-
-// The notice of a typed correction of today's date that the clock refused:
-// by its text rules (entry::clockDateFromText) or, failing none of them, by
-// the clock itself.
-std::string correctionRefusal(std::string_view typed) {
-    const auto date = entry::readClockText(typed);
-    if (!date) {
-        return refusal(typed, "it is not a date");
-    }
-    if (!entry::isClockDate(*date)) {
-        return refusal(typed, whyNotClockDate(*date));
-    }
-    return refusal(typed, "the clock would not take it");
-}
-
-// Whether a typed date has a digit in each of its month, day and year
-// (characters 1-2, 4-5 and 7-10): a text without one names no date at all,
-// whichever of the pair's tests refuses it first.
-bool holdsEveryPiece(std::string_view typed) {
-    const auto hasDigit = [typed](std::size_t from, std::size_t count) {
-        const std::string_view piece = typed.substr(std::min(from, typed.size()), count);
-        return piece.find_first_of("0123456789") != std::string_view::npos;
-    };
-    return hasDigit(0, 2) && hasDigit(3, 2) && hasDigit(6, 4);
-}
-
-// The notice of a sobriety date refused with today's date: by the first of the
-// pair's tests that fails (calendar::findDateFault); nothing when none does.
-std::string sobrietyRefusal(const calendar::DateParts& today, const calendar::DateParts& sobriety,
-                            std::string_view typed) {
-    if (!entry::isClockDate(today)) {
-        return todayRefusal(today);
-    }
-    const calendar::DateFault fault = calendar::findDateFault(today, sobriety, typed);
-    if (fault != calendar::DateFault::none && !holdsEveryPiece(typed)) {
-        return refusal(typed, "it is not a date");
-    }
-    switch (fault) {
-        case calendar::DateFault::none:
-            return {};
-        case calendar::DateFault::sobrietyLength:
-            return refusal(typed, "it is not " + std::to_string(calendar::kDateTextLength) +
-                                      " characters long");
-        case calendar::DateFault::sobrietyAfterToday:
-            return refusal(typed, "it is after today");
-        case calendar::DateFault::sobrietyBefore1900:
-            return refusal(typed, "it is before " + std::to_string(calendar::kFirstYear));
-        case calendar::DateFault::sobrietyMonth:
-        case calendar::DateFault::sobrietyDay:
-            return refusal(typed, whyNotReal(sobriety));
-        case calendar::DateFault::todayBefore1900:
-        case calendar::DateFault::todaysMonth:
-        case calendar::DateFault::todaysDay:
-            break;
-    }
-    return todayRefusal(today);
-}
 
 // Puts back what the run's corrections changed: the clock keeps what it needs
 // for that (devices::Clock::restoreDate).
@@ -156,22 +63,31 @@ bool enterTodaysDate(ProgramDriver& run) {
     if (!typed) {
         return false;
     }
-    if (!entry::setDate(run.devices.clock, *typed)) {
-        run.screen.setNotice(correctionRefusal(*typed));
-        run.screen.beep();
+    const std::optional<calendar::DateParts> named = entry::readClockText(*typed);
+    std::string notice;
+    if (!named) {
+        notice = screens::notADateRefusal(*typed);
+    } else if (!calendar::isClockDate(*named)) {
+        notice = screens::clockDateRefusal(*typed, *named);
+    } else if (!run.devices.clock.setDate(*named)) {
+        notice = screens::clockRefusal(*typed);
+    } else {
+        return true;
     }
+    run.screen.setNotice(notice);
+    run.screen.beep();
     return true;
 }
 
 // Judges the one-character answer; "N" or "n" first runs
 // enterTodaysDate. "Y" or "y" confirms the clock's date only when it is one a
-// correction could have set (entry::isClockDate); any other is refused with a
+// correction could have set (calendar::isClockDate); any other is refused with a
 // beep, as a typed one would be: the user must correct it.
 Answer checkAnswer(ProgramDriver& run, const std::string& answer) {
     if (answer == "Y" || answer == "y") {
         const calendar::DateParts today = run.devices.clock.readDate();
-        if (!entry::isClockDate(today)) {
-            run.screen.setNotice(todayRefusal(today));
+        if (!calendar::isClockDate(today)) {
+            run.screen.setNotice(screens::todayRefusal(today));
             run.screen.beep();
             return Answer::askAgain;
         }
@@ -187,12 +103,44 @@ Answer checkAnswer(ProgramDriver& run, const std::string& answer) {
 // the run ended, when the display cannot provide the mode.
 bool selectMode(ProgramDriver& run) {
     if (!run.screen.selectGraphicsMode()) {
-        run.end = ProgramEnd{EndReason::displayFailed, kModeStep};
+        run.end = ProgramEnd{EndReason::displayFailed};
         run.screen.restoreDisplay();
         return false;
     }
     run.screen.setColors(devices::kCyan, devices::kBlack);
     return true;
+}
+
+// What the checks make of a sobriety date and today's date: the span to show,
+// or the notice of why the pair is refused.
+struct PairCheck {
+    std::optional<calendar::ElapsedSpan> span;  // when the pair is accepted
+    std::string notice;                         // when it is not
+    // Refused only as the span is negative: a sobriety date later in today's
+    // year, which the pair's tests let through.
+    bool negative = false;
+};
+
+// Checks the pair: today's date must be a clock date, the pair must pass its
+// tests (calendar::findDateFault, asked once: its answer is also what the
+// notice says), and the span must not be negative.
+PairCheck checkPair(const calendar::DateParts& today, const calendar::DateParts& sobriety,
+                    std::string_view typed) {
+    if (!calendar::isClockDate(today)) {
+        return PairCheck{std::nullopt, screens::todayRefusal(today)};
+    }
+    const calendar::DateFault fault = calendar::findDateFault(today, sobriety, typed);
+    if (fault != calendar::DateFault::none) {
+        return PairCheck{std::nullopt, screens::sobrietyRefusal(fault, today, sobriety, typed)};
+    }
+    auto span = calendar::computeElapsed(today, sobriety);
+    if (!span) {
+        return PairCheck{std::nullopt,
+                         screens::sobrietyRefusal(calendar::DateFault::sobrietyAfterToday, today,
+                                                  sobriety, typed),
+                         true};
+    }
+    return PairCheck{span, {}};
 }
 
 // The results screen for `span`, counted from `sobriety`, and its one key:
@@ -241,20 +189,16 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
     }
 
     const calendar::DateParts sobriety = calendar::splitDate(*sobrietyText);
-    const calendar::DateParts today = calendar::splitDate(entry::readDate(devices.clock));
-    if (!entry::isClockDate(today) || !calendar::validateDates(today, sobriety, *sobrietyText)) {
-        screen.setNotice(sobrietyRefusal(today, sobriety, *sobrietyText));
+    const PairCheck pair = checkPair(devices.clock.readDate(), sobriety, *sobrietyText);
+    if (!pair.span) {
+        screen.setNotice(pair.notice);
+        if (pair.negative) {
+            return ReEntry::startOver;
+        }
         screen.beep();
         return ReEntry::askAgain;
     }
-
-    const auto span = calendar::computeElapsed(today, sobriety);
-    if (!span) {
-        screen.setNotice(refusal(*sobrietyText, "it is after today"));
-        return ReEntry::startOver;
-    }
-
-    return showResults(run, sobriety, *span);
+    return showResults(run, sobriety, *pair.span);
 }
 
 // The first pass of a run that starts at the results screen
@@ -264,18 +208,13 @@ ReEntry showFirst(ProgramDriver& run, const calendar::DateParts& sobriety) {
     if (!selectMode(run)) {
         return ReEntry::finished;
     }
-    const calendar::DateParts today = calendar::splitDate(entry::readDate(run.devices.clock));
-    const calendar::DateText typed = calendar::formatDate(sobriety);
-    if (!entry::isClockDate(today) || !calendar::validateDates(today, sobriety, typed)) {
-        run.screen.setNotice(sobrietyRefusal(today, sobriety, typed));
+    const PairCheck pair =
+        checkPair(run.devices.clock.readDate(), sobriety, calendar::formatDate(sobriety));
+    if (!pair.span) {
+        run.screen.setNotice(pair.notice);
         return ReEntry::askAgain;
     }
-    const auto span = calendar::computeElapsed(today, sobriety);
-    if (!span) {
-        run.screen.setNotice(refusal(typed, "it is after today"));
-        return ReEntry::askAgain;
-    }
-    return showResults(run, sobriety, *span);
+    return showResults(run, sobriety, *pair.span);
 }
 
 }  // namespace
@@ -302,11 +241,6 @@ ProgramEnd runProgram(const devices::Devices& devices, const ProgramStart& start
     }
 #endif
     return run.end;
-}
-
-std::string errorReport(int failingStep) {
-    return "Error " + std::to_string(kDisplayErrorNumber) +
-           " at pgm-ctr: " + std::to_string(failingStep);
 }
 
 }  // namespace daywell::program

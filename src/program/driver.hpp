@@ -1,17 +1,22 @@
-// The program driver: the one thread of control. It runs the steps of a pass in
-// their fixed order (title screen, answer, sobriety date, checks, results, one
-// key) and sends the pass back to one of its re-entry points when a step asks
-// for it. Going back is a turn of the driver's loop, never a nested call.
+// The program driver: the one thread of control, from the title to the results.
+//
+// It runs the steps of a pass in their fixed order (title screen, answer,
+// sobriety date, checks, results, one key) and sends the pass back to one of
+// its re-entry points when a step asks for it. Going back is a turn of the
+// driver's loop, never a nested call. It decides what it refuses; the screens
+// draw and word it.
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "calendar/dates.hpp"
 #include "devices/devices.hpp"
 
 namespace daywell::program {
 
+// The steps of a pass, and what lives through one.
+//
 // A pass, in order: select the graphics mode and the colours; clear the
 // screen and draw the title screen with the clock's date; take the answer
 // ("n" first takes today's date and writes it to the clock); unless "y" on a
@@ -23,7 +28,8 @@ namespace daywell::program {
 // the display given back. Every refused date (the clock's date on "y", a
 // correction the clock refuses, a rejected pair, a sobriety date after today)
 // leaves the screen record's notice saying which and why, for a display that
-// reads the screen out (devices::ScreenRecord::notice).
+// reads the screen out (devices::ScreenRecord::notice), in the words of
+// screens/notices.hpp.
 //
 // Every value a step works with lives for the rest of its pass only: the
 // answer, the two dates and the span. The one thing that outlives a pass, the
@@ -48,15 +54,12 @@ enum class EndReason {
 
 struct ProgramEnd {
     EndReason reason = EndReason::userLeft;
-    int failingStep = 0;  // the step of a displayFailed end
 };
-
-// The step that selects the graphics mode, the first of a pass, as the error
-// report numbers it.
-inline constexpr int kModeStep = 1;
 
 // Where the first pass begins.
 struct ProgramStart {
+    // The sobriety date to show the results for at once, if any.
+    //
     // When set, the first pass selects the graphics mode and goes straight to
     // the results screen for this sobriety date, counted to the clock's date;
     // its one key then works as on any results screen (SPACE starts over at
@@ -67,11 +70,13 @@ struct ProgramStart {
 };
 
 // Runs the program on the devices until the user leaves or the keyboard ends.
+//
 // On every end the clock's corrections are undone and the display is given
 // back. Should a device throw, the same happens before the exception goes on.
 ProgramEnd runProgram(const devices::Devices& devices, const ProgramStart& start = {});
 
-// "Error 5 at pgm-ctr: N", the report of a display that cannot provide its mode.
-std::string errorReport(int failingStep);
+// The report of a display that cannot provide the graphics mode
+// (EndReason::displayFailed), for the program to print.
+inline constexpr std::string_view kDisplayFailedReport = "Error 5 at pgm-ctr: 1";
 
 }  // namespace daywell::program

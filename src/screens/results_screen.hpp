@@ -1,8 +1,9 @@
-// The results screen: the congratulation, the span in years, months and days,
-// the four totals, the praise, the encouragement and the closing prompt. Its
-// texts are named here by what they say, so that --print words its answer as
-// the screen does (answer/print_answer.hpp); where each stands on the screen
-// is this screen's own affair.
+// The results screen, its texts named by what they say.
+//
+// The congratulation, the span in years, months and days, the four totals, the
+// praise, the encouragement and the closing prompt. The texts are named here so
+// that --print words its answer as the screen does (answer/print_answer.hpp);
+// where each stands on the screen is this screen's own affair.
 #pragma once
 
 #include <array>

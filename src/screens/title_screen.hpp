@@ -1,5 +1,7 @@
-// The title and confirmation screen, and what is written over it as the
-// program goes on: the request for today's date, and the sobriety date's prompt.
+// The title screen, and what is written over it as the program goes on.
+//
+// The title and confirmation screen; over it, the request for today's date and
+// the sobriety date's prompt.
 #pragma once
 
 #include <string_view>

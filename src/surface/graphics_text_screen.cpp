@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "devices/colours.hpp"
 #include "surface/pc_font.hpp"
@@ -26,28 +24,21 @@ using devices::kTextRows;
 
 namespace {
 
-static_assert(sizeof(devices::CellRecord) == sizeof(std::uint32_t), "a cell is one word");
-
 constexpr int kLastScrollFreeRow = 28;
 
 static_assert(kCellWidth == 8, "a glyph row is one byte: eight pixels");
 
-// Each byte a glyph row can hold as its eight pixels, read as one 64-bit
-// word: byte 0xFF where the bit is set, 0 where it is not, the leftmost pixel
-// (bit 0x80) first in memory. A row is drawn as this mask and'ed with the ink
-// in every byte.
-constexpr std::array<std::uint64_t, 256> kRowMasks = [] {
-    std::array<std::uint64_t, 256> masks{};
+// The eight pixels each byte a glyph row can hold stands for, the leftmost
+// (bit 0x80) first: 1 where the pixel is set, 0 where it is not. A glyph's row
+// is drawn from its entry, each pixel the ink or 0.
+constexpr auto kRowPixels = [] {
+    std::array<std::array<std::uint8_t, kCellWidth>, 256> rows{};
     for (int bits = 0; bits < 256; ++bits) {
         for (int x = 0; x < kCellWidth; ++x) {
-            if ((bits & (0x80 >> x)) != 0) {
-                const int byte =
-                    std::endian::native == std::endian::little ? x : kCellWidth - 1 - x;
-                masks[bits] |= std::uint64_t{0xFF} << (8 * byte);
-            }
+            rows[bits][x] = (bits & (0x80 >> x)) != 0 ? 1 : 0;
         }
     }
-    return masks;
+    return rows;
 }();
 
 using devices::CellRecord;
@@ -56,18 +47,15 @@ void clearBits(std::uint8_t& bits, std::uint8_t cleared) {
     bits = static_cast<std::uint8_t>(bits & ~cleared);
 }
 
-// Rows `first` to `end` - 1 (from 0) of the record blank, as a clear leaves
-// them: copied from blank cells, in one write.
-void blankRecordRows(devices::ScreenRecord& record, int first, int end) {
-    static constexpr devices::ScreenRecord::Cells kBlank{};
-    std::memcpy(record.cells.data() + first * kTextColumns, kBlank.data(),
-                sizeof(CellRecord) * kTextColumns * static_cast<std::size_t>(end - first));
+// Row `row` (from 0) of the record blank, as a clear leaves it.
+void blankRecordRow(devices::ScreenRecord& record, int row) {
+    const auto cells = record.cells.begin() + row * kTextColumns;
+    std::fill(cells, cells + kTextColumns, CellRecord{});
 }
 
 // Erases the sides that the neighbours of cell `index` share with it, as
-// text written there leaves no line crossing into it. Out of the way of the
-// text's drawing: text is seldom written where a line crosses.
-[[gnu::cold, gnu::noinline]] void eraseSharedSides(CellRecord* cells, int index) {
+// text written there leaves no line crossing into it.
+void eraseSharedSides(CellRecord* cells, int index) {
     // A side is recorded in both cells that share it, so the neighbour is there.
     const std::uint8_t sides = cells[index].drawn;
     if ((sides & kLineLeft) != 0) {
@@ -232,13 +220,10 @@ void GraphicsTextScreen::writeText(std::string_view text) {
 }
 
 void GraphicsTextScreen::drawCell(std::uint8_t code) {
-    const font::Glyph& glyph = font::kGlyphs[code];
     const int row = cursor_.row;
-    const int left = (cursor_.column - 1) * kCellWidth;
-    const int top = (row - 1) * kCellHeight;
     const auto colour = static_cast<std::uint8_t>(foreground_);
-    // The whole cell rewritten in the record, in one store: the character in
-    // its ink, no line or mark left in it, and none crossing into it.
+    // The whole cell rewritten in the record: the character in its ink, no
+    // line or mark left in it, and none crossing into it.
     const int index = devices::ScreenRecord::index(row, cursor_.column);
     CellRecord& cell = image_.record.cells[index];
     if ((cell.drawn & devices::kLineSides) != 0) {
@@ -248,22 +233,23 @@ void GraphicsTextScreen::drawCell(std::uint8_t code) {
         touch(((sides & kLineTop) != 0 ? std::uint32_t{1} << (row - 2) : 0) |
               ((sides & kLineBottom) != 0 ? std::uint32_t{1} << row : 0));
     }
-    const auto written = std::bit_cast<std::uint32_t>(CellRecord{code, colour, 0, 0});
-    std::memcpy(static_cast<void*>(&cell), &written, sizeof written);
+    cell = CellRecord{code, colour, 0, 0};
     touch(std::uint32_t{1} << (row - 1));
     if (!drawsPixels_) {
         return;
     }
-    // The ink in each of the eight bytes of a row.
-    const std::uint64_t ink = colour * 0x0101010101010101ULL;
-    const std::uint64_t* const masks = kRowMasks.data();
-    const std::uint8_t* const bits = glyph.data();
-    std::uint8_t* line = image_.pixels.data() + top * kScreenWidth + left;
-    // Sixteen stores, unrolled: no loop test left to count under coverage.
-#pragma GCC unroll 16
-    for (int y = 0; y < kCellHeight; ++y, line += kScreenWidth) {
-        const std::uint64_t pixels = masks[bits[y]] & ink;
-        std::memcpy(line, &pixels, sizeof pixels);
+    // The glyph's pixels in the ink, the rest of the cell 0, row by row from
+    // the top.
+    const Glyph& glyph = kGlyphs[code];
+    const int left = (cursor_.column - 1) * kCellWidth;
+    const int top = (row - 1) * kCellHeight;
+    for (int y = 0; y < kCellHeight; ++y) {
+        const auto& set = kRowPixels[glyph[y]];
+        std::array<std::uint8_t, kCellWidth> row{};
+        for (int x = 0; x < kCellWidth; ++x) {
+            row[x] = set[x] != 0 ? colour : 0;
+        }
+        std::copy(row.begin(), row.end(), image_.pixels.begin() + (top + y) * kScreenWidth + left);
     }
 }
 
@@ -287,7 +273,7 @@ void GraphicsTextScreen::scrollUp() {
     devices::ScreenRecord& record = image_.record;
     auto cells = record.cells.begin();
     std::copy(cells + kTextColumns, cells + (kTextRows - 1) * kTextColumns, cells);
-    blankRecordRows(record, kTextRows - 2, kTextRows - 1);
+    blankRecordRow(record, kTextRows - 2);
     // The sides that faced a row no longer beside them: above row 1, and on
     // either side of the blank row 29.
     for (int column = 0; column < kTextColumns; ++column) {
@@ -307,32 +293,24 @@ void GraphicsTextScreen::scrollUp() {
 }
 
 void GraphicsTextScreen::markChanged(int top, int bottom) {
-    const int first = top / kCellHeight;
-    const int last = bottom / kCellHeight;
-    // Rows first to last: the bits below last + 1 without those below first.
-    const std::uint32_t upToLast =
-        last + 1 >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << (last + 1)) - 1;
-    touch(upToLast & ~((std::uint32_t{1} << first) - 1));
+    for (int row = top / kCellHeight; row <= bottom / kCellHeight; ++row) {
+        touch(std::uint32_t{1} << row);
+    }
 }
 
 void GraphicsTextScreen::clearRows() {
-    constexpr std::size_t kRowPixels = std::size_t{kScreenWidth} * kCellHeight;
-    // Each run of rows not blank already, one write per array.
-    for (int first = 0; first < kTextRows;) {
-        if ((blankRows_ >> first & 1) != 0) {
-            ++first;
+    // Only the rows not blank already are written, and so marked as changed.
+    for (int row = 0; row < kTextRows; ++row) {
+        const std::uint32_t bit = std::uint32_t{1} << row;
+        if ((blankRows_ & bit) != 0) {
             continue;
         }
-        int end = first + 1;
-        while (end < kTextRows && (blankRows_ >> end & 1) == 0) {
-            ++end;
-        }
         if (drawsPixels_) {
-            std::memset(image_.pixels.data() + first * kRowPixels, 0, (end - first) * kRowPixels);
+            const auto rowPixels = image_.pixels.begin() + row * kScreenWidth * kCellHeight;
+            std::fill(rowPixels, rowPixels + kScreenWidth * kCellHeight, 0);
         }
-        blankRecordRows(image_.record, first, end);
-        image_.changedRows |= ((std::uint32_t{1} << (end - first)) - 1) << first;
-        first = end;
+        blankRecordRow(image_.record, row);
+        image_.changedRows |= bit;
     }
     image_.record.input = devices::InputPoint{};
     image_.record.sobrietyDate.reset();

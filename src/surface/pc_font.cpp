@@ -1,6 +1,6 @@
 #include "surface/pc_font.hpp"
 
-namespace daywell::font {
+namespace daywell::surface {
 
 std::string utf8(std::uint8_t code) {
     std::string out;
@@ -8,4 +8,4 @@ std::string utf8(std::uint8_t code) {
     return out;
 }
 
-}  // namespace daywell::font
+}  // namespace daywell::surface

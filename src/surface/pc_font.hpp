@@ -1,12 +1,14 @@
-// The standard 8 x 16 PC character set (code page 437), compiled into the
-// binary at build time from the console font of Debian's console-data package.
+// The standard 8 x 16 PC character set (code page 437), and its Unicode.
+//
+// Compiled into the binary at build time from the console font of Debian's
+// console-data package.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-namespace daywell::font {
+namespace daywell::surface {
 
 // One glyph: 16 rows from the top, the leftmost pixel in the highest bit.
 using Glyph = std::array<std::uint8_t, 16>;
@@ -54,4 +56,4 @@ constexpr char32_t circledSign(std::uint8_t code) {
     }
 }
 
-}  // namespace daywell::font
+}  // namespace daywell::surface

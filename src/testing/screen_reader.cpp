@@ -28,7 +28,7 @@ std::string screenText(const devices::ScreenImage& image) {
     std::string out;
     for (int row = 1; row <= kTextRows; ++row) {
         for (int column = 1; column <= kTextColumns; ++column) {
-            out += font::utf8(image.record.character(row, column));
+            out += surface::utf8(image.record.character(row, column));
         }
         out += '\n';
     }

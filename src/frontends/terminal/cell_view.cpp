@@ -24,10 +24,10 @@ const std::array<char32_t, 256>& inkedCharacters() {
         std::array<char32_t, 256> characters{};
         for (int code = 0; code < 256; ++code) {
             bool inked = false;
-            for (const std::uint8_t row : font::kGlyphs[code]) {
+            for (const std::uint8_t row : surface::kGlyphs[code]) {
                 inked = inked || row != 0;
             }
-            characters[code] = inked ? font::kUnicode[code] : U'\0';
+            characters[code] = inked ? surface::kUnicode[code] : U'\0';
         }
         return characters;
     }();
@@ -53,7 +53,7 @@ TerminalCell terminalCell(const devices::CellRecord& cell, const std::array<char
         const char32_t character = inked[cell.character];
         if (character != U'\0') {
             const char32_t sign = (cell.drawn & devices::kCircleMark) != 0
-                                      ? font::circledSign(cell.character)
+                                      ? surface::circledSign(cell.character)
                                       : U'\0';
             return {sign != U'\0' ? sign : character, cell.ink};
         }

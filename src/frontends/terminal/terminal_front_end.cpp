@@ -620,7 +620,7 @@ void Terminal::writeCell(int row, int column, const TerminalCell& cell) {
     }
     setLook(cell.character == U' ' ? 0 : static_cast<int>(cell.colour));
     if (utf8_) {
-        font::appendUtf8(out_, cell.character);
+        surface::appendUtf8(out_, cell.character);
     } else {
         const NarrowCharacter narrow = narrowCharacter(cell.character);
         const std::size_t at =
