@@ -15,10 +15,10 @@
 #include "answer/print_calendar.hpp"
 #include "answer/results_image.hpp"
 #include "app/build_config.hpp"
+#include "app/counter_modes.hpp"
 #include "app/interactive.hpp"
 #include "app/options.hpp"
 #include "app/output.hpp"
-#include "app/remembered_date.hpp"
 #include "calendar/date_text.hpp"
 #include "services/clock/local_date.hpp"
 #include "services/png/png_writer.hpp"
@@ -156,35 +156,71 @@ int writeAnswer(const Options& options, std::string_view bytes) {
     return writeAnswer(options, *png);
 }
 
+// How a mode of the counters ended: its output written, or its error reported.
+int endMode(const Options& options, const daywell::app::ModeEnd& end) {
+    if (end.status != 0) {
+        reportError(end.error);
+        return end.status;
+    }
+    return end.output.empty() ? 0 : writeAnswer(options, end.output);
+}
+
+// --print --all: every counter's answer, in one of the forms.
+int printAllMode(const Options& options, const daywell::calendar::DateParts& today) {
+    const auto all = daywell::app::answerAll(today);
+    if (all.end.status != 0) {
+        return endMode(options, all.end);
+    }
+    switch (options.format) {
+        case PrintFormat::line:
+            return writeAnswer(options, daywell::answer::allLineForm(all.answers));
+        case PrintFormat::days:
+            return writeAnswer(options, daywell::answer::allDaysForm(all.answers));
+        case PrintFormat::json:
+            return writeAnswer(options, daywell::answer::allJsonForm(all.answers));
+        case PrintFormat::ics:
+            return writeAnswer(options, daywell::answer::allIcsForm(all.answers));
+        default:
+            return writeAnswer(options, daywell::answer::allTextForm(all.answers));
+    }
+}
+
+// The message when the unnamed counter is wanted and nothing is remembered.
+constexpr std::string_view kNothingRemembered =
+    "no sobriety date: give one (daywell --print YYYY-MM-DD), or remember it once with daywell "
+    "--remember YYYY-MM-DD";
+
 int printMode(const Options& options) {
     const auto today = todayOf(options);
     if (!today) {
         reportError(today.error());
         return kUsageError;
     }
+    if (options.all) {
+        return printAllMode(options, *today);
+    }
     std::string sobrietyText;
+    std::optional<daywell::answer::PerDay> perDay;
     if (options.date) {
         sobrietyText = *options.date;
     } else {
-        const auto recalled = daywell::app::recallDate();
-        if (!recalled) {
-            reportError(recalled.error());
-            return kFileError;
-        }
-        const std::optional<daywell::calendar::DateParts>& remembered = *recalled;
-        if (!remembered) {
-            reportError(
-                "no sobriety date: give one (daywell --print YYYY-MM-DD), or remember it once "
-                "with daywell --remember YYYY-MM-DD");
+        const auto recalled = daywell::app::recallCounter(options.name);
+        if (recalled.end.status == daywell::app::kRefused && !options.name) {
+            reportError(kNothingRemembered);
             return kUsageError;
         }
-        sobrietyText = daywell::calendar::isoDate(*remembered);
+        if (recalled.end.status != 0) {
+            return endMode(options, recalled.end);
+        }
+        sobrietyText = daywell::calendar::isoDate(recalled.counter.start);
+        perDay = recalled.counter.perDay;
     }
-    const auto answer = daywell::answer::printAnswer(sobrietyText, *today);
+    auto answer = daywell::answer::printAnswer(sobrietyText, *today);
     if (answer.failure != daywell::answer::PrintFailure::none) {
         reportError(failureText(options, sobrietyText, answer));
         return kUsageError;
     }
+    answer.perDay = perDay;
     switch (options.format) {
         case PrintFormat::text:
             return writeAnswer(options, daywell::answer::textForm(answer));
@@ -214,11 +250,57 @@ int rememberMode(const Options& options) {
         reportError(failureText(options, *options.date, answer));
         return kUsageError;
     }
-    if (const auto remembered = daywell::app::rememberDate(answer.sobriety); !remembered) {
-        reportError(remembered.error());
-        return kFileError;
+    return endMode(options, daywell::app::rememberCounter(options, answer.sobriety));
+}
+
+int restartMode(const Options& options) {
+    const auto today = todayOf(options);
+    if (!today) {
+        reportError(today.error());
+        return kUsageError;
     }
-    return 0;
+    // The restart's day must be one --print could count from today.
+    const std::string dateText = options.date ? *options.date : daywell::calendar::isoDate(*today);
+    const auto answer = daywell::answer::printAnswer(dateText, *today);
+    if (answer.failure != daywell::answer::PrintFailure::none) {
+        reportError(failureText(options, dateText, answer));
+        return kUsageError;
+    }
+    return endMode(options, daywell::app::restartCounter(options, answer.sobriety));
+}
+
+int historyMode(const Options& options) {
+    const auto today = todayOf(options);
+    if (!today) {
+        reportError(today.error());
+        return kUsageError;
+    }
+    return endMode(options, daywell::app::counterHistory(options, *today));
+}
+
+// --show: the screens, opened at the results screen for the date given or kept.
+int showMode(Options options) {
+    if (options.date) {
+        const auto given = daywell::calendar::readDateText(*options.date);
+        if (!given) {
+            return usageError("invalid date " + daywell::app::quoted(*options.date) +
+                              " for '--show': " + std::string(kDateForms));
+        }
+        options.interactive.sobrietyDate = *given;
+    } else {
+        const auto recalled = daywell::app::recallCounter(options.name);
+        if (recalled.end.status == daywell::app::kRefused && !options.name) {
+            reportError(
+                "no sobriety date: give one (daywell --show YYYY-MM-DD), or remember it once "
+                "with daywell --remember YYYY-MM-DD");
+            return kUsageError;
+        }
+        if (recalled.end.status != 0) {
+            return endMode(options, recalled.end);
+        }
+        options.interactive.sobrietyDate = recalled.counter.start;
+    }
+    return daywell::app::runInteractive(options.interactive);
 }
 
 int run(int argc, char** argv) {
@@ -239,11 +321,20 @@ int run(int argc, char** argv) {
         case daywell::app::Mode::remember:
             return rememberMode(options);
         case daywell::app::Mode::forget:
-            if (const auto forgotten = daywell::app::forgetDate(); !forgotten) {
-                reportError(forgotten.error());
-                return kFileError;
-            }
-            return 0;
+            return endMode(options, daywell::app::forgetCounter(options));
+        case daywell::app::Mode::restart:
+            return restartMode(options);
+        case daywell::app::Mode::history:
+            return historyMode(options);
+        case daywell::app::Mode::show:
+            return showMode(options);
+        case daywell::app::Mode::exportStore: {
+            Options exported = options;
+            exported.output = options.file;
+            return endMode(exported, daywell::app::exportStore());
+        }
+        case daywell::app::Mode::importStore:
+            return endMode(options, daywell::app::importStore(*options.file));
         case daywell::app::Mode::interactive:
             break;
     }
