@@ -1,5 +1,6 @@
 #include "answer/print_answer.hpp"
 
+#include "answer/texts.hpp"
 #include "calendar/date_text.hpp"
 #include "entry/clock_text.hpp"
 #include "screens/number_text.hpp"
@@ -32,6 +33,57 @@ std::string when(const Milestone& milestone) {
 
 std::string milestoneText(const Milestone& milestone) {
     return milestone.name + " on " + calendar::formatDate(milestone.date) + ", " + when(milestone);
+}
+
+// "12,187.50 EUR", "182.35": an amount grouped, and its unit when there is one.
+std::string amountText(std::string_view amount, const PerDay& perDay) {
+    return groupedAmount(amount) + (perDay.unit.empty() ? "" : " " + shownText(perDay.unit));
+}
+
+// What was saved over the answer's total days, grouped, with the unit.
+std::string savedText(const PrintAnswer& answer) {
+    return amountText(savedTotal(*answer.perDay, answer.span.totalDays), *answer.perDay);
+}
+
+// The json object of a good answer, its members after `lead` (a first member
+// and its comma, or nothing).
+std::string jsonObject(const PrintAnswer& answer, std::string_view lead) {
+    const calendar::Totals totals = calendar::totalsOf(answer.span);
+    // The dates are ISO dates and the milestones' names digits, letters,
+    // spaces, ',' and '-', nothing JSON would need escaped; the texts a user
+    // gave are written by jsonString.
+    std::string out = "{" + std::string(lead);
+    out += "\"sobriety_date\": \"" + calendar::isoDate(answer.sobriety) + "\", \"today\": \"" +
+           calendar::isoDate(answer.today) + "\", \"years\": " + std::to_string(answer.span.years) +
+           ", \"months\": " + std::to_string(answer.span.months) +
+           ", \"days\": " + std::to_string(answer.span.days) +
+           ", \"total_days\": " + std::to_string(totals.days) +
+           ", \"total_hours\": " + std::to_string(totals.hours) +
+           ", \"total_minutes\": " + std::to_string(totals.minutes) +
+           ", \"total_seconds\": " + std::to_string(totals.seconds) + ", \"milestones\": [";
+    const char* separator = "";
+    for (const Milestone& milestone : answer.milestones) {
+        out += separator;
+        out += "{\"kind\": \"" + std::string(kindName(milestone.kind)) + "\", \"name\": \"" +
+               milestone.name + "\", \"count\": " + std::to_string(milestone.count) +
+               ", \"unit\": \"" + milestone.unit + "\", \"date\": \"" +
+               calendar::isoDate(milestone.date) +
+               "\", \"days_left\": " + std::to_string(milestone.daysLeft) + "}";
+        separator = ", ";
+    }
+    out += "]";
+    if (answer.perDay) {
+        out += ", \"saved\": {\"per_day\": " + jsonString(answer.perDay->amount) +
+               ", \"unit\": " + jsonString(answer.perDay->unit) +
+               ", \"total\": " + jsonString(savedTotal(*answer.perDay, answer.span.totalDays)) +
+               "}";
+    }
+    return out + "}";
+}
+
+// The label of a counter in the text, line and days forms.
+std::string label(const NamedAnswer& named) {
+    return named.name ? shownText(*named.name) : std::string(kUnnamedLabel);
 }
 
 }  // namespace
@@ -98,6 +150,11 @@ std::string textForm(const PrintAnswer& answer) {
     }
     line(screens::kPraise);
     line(screens::kEncouragement);
+    if (answer.perDay) {
+        out += "\nSaved: " + savedText(answer) + " (" +
+               amountText(answer.perDay->amount, *answer.perDay) + " a day for " +
+               groupedCount(answer.span.totalDays, "day") + ")\n";
+    }
     out += "\nNext milestones:\n";
     for (const Milestone& milestone : answer.milestones) {
         out += milestoneText(milestone) + '\n';
@@ -113,6 +170,9 @@ std::string lineForm(const PrintAnswer& answer) {
         out += counted(span[at], screens::kSpanWording[at].unit);
     }
     out += " (" + groupedCount(answer.span.totalDays, screens::kTotalsWording[0].unit) + ")";
+    if (answer.perDay) {
+        out += "; saved " + savedText(answer);
+    }
     if (!answer.milestones.empty()) {
         out += "; next: " + milestoneText(answer.milestones.front());
     }
@@ -124,57 +184,42 @@ std::string daysForm(const PrintAnswer& answer) {
 }
 
 std::string jsonForm(const PrintAnswer& answer) {
-    const calendar::Totals totals = calendar::totalsOf(answer.span);
-    // Every string here is an ISO date or a milestone's name: digits, letters,
-    // spaces, ',' and '-', nothing JSON would need escaped.
-    std::string out =
-        "{\"sobriety_date\": \"" + calendar::isoDate(answer.sobriety) + "\", \"today\": \"" +
-        calendar::isoDate(answer.today) + "\", \"years\": " + std::to_string(answer.span.years) +
-        ", \"months\": " + std::to_string(answer.span.months) +
-        ", \"days\": " + std::to_string(answer.span.days) +
-        ", \"total_days\": " + std::to_string(totals.days) +
-        ", \"total_hours\": " + std::to_string(totals.hours) +
-        ", \"total_minutes\": " + std::to_string(totals.minutes) +
-        ", \"total_seconds\": " + std::to_string(totals.seconds) + ", \"milestones\": [";
-    const char* separator = "";
-    for (const Milestone& milestone : answer.milestones) {
-        out += separator;
-        out += "{\"kind\": \"" + std::string(kindName(milestone.kind)) + "\", \"name\": \"" +
-               milestone.name + "\", \"count\": " + std::to_string(milestone.count) +
-               ", \"unit\": \"" + milestone.unit + "\", \"date\": \"" +
-               calendar::isoDate(milestone.date) +
-               "\", \"days_left\": " + std::to_string(milestone.daysLeft) + "}";
-        separator = ", ";
-    }
-    return out + "]}\n";
+    return jsonObject(answer, "") + '\n';
 }
 
-}  // namespace daywell::answer
-
-namespace daywell::answer {
-
 std::string allTextForm(const std::vector<NamedAnswer>& answers) {
-    (void)answers;
-    return {};
+    std::string out;
+    for (const NamedAnswer& named : answers) {
+        out += out.empty() ? "" : "\n";
+        out += "== " + label(named) + " ==\n" + textForm(named.answer);
+    }
+    return out;
 }
 
 std::string allLineForm(const std::vector<NamedAnswer>& answers) {
-    (void)answers;
-    return {};
+    std::string out;
+    for (const NamedAnswer& named : answers) {
+        out += label(named) + ": " + lineForm(named.answer);
+    }
+    return out;
 }
 
 std::string allDaysForm(const std::vector<NamedAnswer>& answers) {
-    (void)answers;
-    return {};
+    std::string out;
+    for (const NamedAnswer& named : answers) {
+        out += label(named) + '\t' + daysForm(named.answer);
+    }
+    return out;
 }
 
 std::string allJsonForm(const std::vector<NamedAnswer>& answers) {
-    (void)answers;
-    return "[]\n";
-}
-
-std::string jsonString(std::string_view text) {
-    return '"' + std::string(text) + '"';
+    std::string out = "[";
+    for (const NamedAnswer& named : answers) {
+        out += out.size() > 1 ? ", " : "";
+        const std::string name = named.name ? jsonString(*named.name) : "null";
+        out += jsonObject(named.answer, "\"name\": " + name + ", ");
+    }
+    return out + "]\n";
 }
 
 }  // namespace daywell::answer

@@ -55,6 +55,11 @@ PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts
 //   line: "7 years, 2 months, 27 days (2,645 days); next: 8 years on ...";
 //   days: the total number of days alone;
 //   json: one object (both dates, the span, the four totals, the milestones).
+// With a per-day amount, the text form adds a line "Saved: 12,187.50 EUR (12.50
+// EUR a day for 975 days)" before the milestones, the line form "; saved
+// 12,187.50 EUR" before its next milestone, and the json object a last member
+// "saved": {"per_day": "12.50", "unit": "EUR", "total": "12187.50"}. The days
+// form is the bare total for scripts, with or without.
 std::string textForm(const PrintAnswer& answer);
 std::string lineForm(const PrintAnswer& answer);
 std::string daysForm(const PrintAnswer& answer);
@@ -71,8 +76,10 @@ struct NamedAnswer {
 inline constexpr std::string_view kUnnamedLabel = "(unnamed)";
 
 // The forms of every counter's good answer, in the order given (the caller
-// sorts: the unnamed first, then by name), each ended by a line feed.
-//   text: for each counter a heading with its name, then its text form; a
+// sorts: the unnamed first, then by name), each ended by a line feed; none
+// give the empty text, and json "[]". A name's control bytes, which no name
+// should hold, are shown escaped (answer::shownText) outside the json.
+//   text: for each counter a heading, "== NAME ==", then its text form; a
 //         blank line between counters;
 //   line: one line per counter: its name, ": ", then its line form;
 //   days: one line per counter: its name, a tab, then its total days;
@@ -82,9 +89,5 @@ std::string allTextForm(const std::vector<NamedAnswer>& answers);
 std::string allLineForm(const std::vector<NamedAnswer>& answers);
 std::string allDaysForm(const std::vector<NamedAnswer>& answers);
 std::string allJsonForm(const std::vector<NamedAnswer>& answers);
-
-// A text as a JSON string, quotes included: '"' and '\\' escaped, and every
-// control byte (below 0x20, and 0x7F) as \u00XX. Other bytes pass as they are.
-std::string jsonString(std::string_view text);
 
 }  // namespace daywell::answer

@@ -1,7 +1,9 @@
 #include "answer/print_calendar.hpp"
 
 #include <cstdio>
+#include <optional>
 
+#include "answer/texts.hpp"
 #include "calendar/date_text.hpp"
 #include "calendar/day_numbers.hpp"
 
@@ -23,45 +25,88 @@ bool continues(char octet) {
     return (static_cast<unsigned char>(octet) & 0xC0) == 0x80;
 }
 
-std::string uid(const calendar::DateParts& sobriety, const Milestone& milestone) {
-    return icsDate(sobriety) + '-' + std::to_string(milestone.count) + '-' + milestone.unit +
-           "@daywell";
+// A counter's name as a part of a UID: ASCII letters, digits, '-' and '_' as
+// they are, every other byte as ".XX" (a name holds no '.'), so that names
+// that differ give UIDs that differ, in characters no reader takes for more.
+std::string uidName(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (plain) {
+            out += c;
+        } else {
+            char text[4];
+            std::snprintf(text, sizeof text, ".%02X", static_cast<unsigned char>(c));
+            out += text;
+        }
+    }
+    return out;
 }
 
-std::string event(const PrintAnswer& answer, const Milestone& milestone, const std::string& stamp) {
+// The unnamed counter's UID, "20050801-7-years@daywell", and a named one's,
+// "20050801-7-years-Alcohol@daywell".
+std::string uid(const calendar::DateParts& sobriety, const Milestone& milestone,
+                const std::optional<std::string>& name) {
+    return icsDate(sobriety) + '-' + std::to_string(milestone.count) + '-' + milestone.unit +
+           (name ? "-" + uidName(*name) : "") + "@daywell";
+}
+
+// A milestone's event; a named counter's SUMMARY and DESCRIPTION begin with its name.
+std::string event(const PrintAnswer& answer, const Milestone& milestone, const std::string& stamp,
+                  const std::optional<std::string>& name) {
     const calendar::DateParts after =
         calendar::dateOfDayNumber(calendar::dayNumber(milestone.date) + 1);
-    const std::string description = "The first day whose span, counted from the sobriety date " +
-                                    calendar::formatDate(answer.sobriety) + " as day 1, reaches " +
-                                    milestone.name + ".";
-    return icsLine("BEGIN:VEVENT") + icsLine("UID:" + uid(answer.sobriety, milestone)) +
+    const std::string counter = name ? *name + ": " : "";
+    const std::string description =
+        counter + "The first day whose span, counted from the sobriety date " +
+        calendar::formatDate(answer.sobriety) + " as day 1, reaches " + milestone.name + ".";
+    return icsLine("BEGIN:VEVENT") +
+           icsLine("UID:" + icsText(uid(answer.sobriety, milestone, name))) +
            icsLine("DTSTAMP:" + stamp) + icsLine("DTSTART;VALUE=DATE:" + icsDate(milestone.date)) +
            icsLine("DTEND;VALUE=DATE:" + icsDate(after)) +
-           icsLine("SUMMARY:" + icsText(milestone.name + " sober")) +
+           icsLine("SUMMARY:" + icsText(counter + milestone.name + " sober")) +
            icsLine("DESCRIPTION:" + icsText(description)) + icsLine("TRANSP:TRANSPARENT") +
            icsLine("END:VEVENT");
+}
+
+// A counter's events, its milestones up to the tenth anniversary ahead.
+std::string events(const PrintAnswer& answer, const std::optional<std::string>& name) {
+    const std::string stamp = icsDate(answer.today) + "T000000Z";
+    std::string out;
+    for (const Milestone& milestone :
+         milestonesAhead(answer.sobriety, answer.today, kIcsAnniversaries)) {
+        out += event(answer, milestone, stamp, name);
+    }
+    return out;
+}
+
+std::string calendarBegin() {
+    return icsLine("BEGIN:VCALENDAR") + icsLine("VERSION:2.0") +
+           icsLine("PRODID:-//Daywell//Daywell milestones//EN") + icsLine("CALSCALE:GREGORIAN");
 }
 
 }  // namespace
 
 std::string icsText(std::string_view text) {
     std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '\\':
-            case ';':
-            case ',':
-                out += '\\';
-                out += c;
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                break;
-            default:
-                out += c;
+    while (!text.empty()) {
+        const Utf8Character character = readUtf8(text);
+        const char c = text.front();
+        if (character.length == 0) {
+            out += "\xEF\xBF\xBD";  // U+FFFD in place of a byte that is not UTF-8
+            text.remove_prefix(1);
+            continue;
         }
+        if (c == '\\' || c == ';' || c == ',') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t' || !isControl(character.code) || character.code >= 0x80) {
+            out += text.substr(0, character.length);
+        }
+        text.remove_prefix(character.length);
     }
     return out;
 }
@@ -89,24 +134,15 @@ std::string icsLine(std::string_view line) {
 }
 
 std::string icsForm(const PrintAnswer& answer) {
-    const std::string stamp = icsDate(answer.today) + "T000000Z";
-    std::string out = icsLine("BEGIN:VCALENDAR") + icsLine("VERSION:2.0") +
-                      icsLine("PRODID:-//Daywell//Daywell milestones//EN") +
-                      icsLine("CALSCALE:GREGORIAN");
-    for (const Milestone& milestone :
-         milestonesAhead(answer.sobriety, answer.today, kIcsAnniversaries)) {
-        out += event(answer, milestone, stamp);
-    }
-    return out + icsLine("END:VCALENDAR");
+    return calendarBegin() + events(answer, std::nullopt) + icsLine("END:VCALENDAR");
 }
 
-}  // namespace daywell::answer
-
-namespace daywell::answer {
-
 std::string allIcsForm(const std::vector<NamedAnswer>& answers) {
-    (void)answers;
-    return {};
+    std::string out = calendarBegin();
+    for (const NamedAnswer& named : answers) {
+        out += events(named.answer, named.name);
+    }
+    return out + icsLine("END:VCALENDAR");
 }
 
 }  // namespace daywell::answer

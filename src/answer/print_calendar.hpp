@@ -30,12 +30,16 @@ std::string icsForm(const PrintAnswer& answer);
 // One file for every counter's good answer: each counter's events as icsForm
 // gives them, in the order given. The unnamed counter's events are exactly
 // icsForm's, UIDs and SUMMARYs alike, so that a calendar that imported its
-// file updates the same events. A named counter's UIDs hold its name, and each
-// SUMMARY and DESCRIPTION names it.
+// file updates the same events. A named counter's UIDs end with its name
+// ("20050801-7-years-Alcohol@daywell"; each byte but ASCII letters, digits,
+// '-' and '_' as ".XX"), so that they differ from every other counter's, and
+// its SUMMARY and DESCRIPTION begin with it ("Alcohol: 7 years sober").
 std::string allIcsForm(const std::vector<NamedAnswer>& answers);
 
 // A TEXT value escaped: "\" as "\\", ";" as "\;", "," as "\,", a line feed as
-// "\n"; a carriage return (never a TEXT character) is left out.
+// "\n"; the other controls of ASCII but the tab (never TEXT characters, a
+// carriage return among them) are left out, and each byte that is not part of
+// well-formed UTF-8 is written as U+FFFD.
 std::string icsText(std::string_view text);
 
 // A content line as written: folded into lines of at most 75 octets, each
