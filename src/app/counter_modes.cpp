@@ -121,7 +121,7 @@ ModeEnd rememberCounter(const Options& options, const calendar::DateParts& sobri
     // The history is only added to: the current streak begins after the last past one.
     if (!counter->past.empty() &&
         calendar::dayNumber(sobriety) <= calendar::dayNumber(counter->past.back().end)) {
-        return refused(counterWords(options.name) + "'s last past streak ended on " +
+        return refused("the last past streak of " + counterWords(options.name) + " ended on " +
                        calendar::isoDate(counter->past.back().end) +
                        ": its current streak cannot start on " + calendar::isoDate(sobriety) +
                        "; nothing was changed");
@@ -166,10 +166,10 @@ ModeEnd restartCounter(const Options& options, const calendar::DateParts& restar
         return notKept(options.name);
     }
     if (calendar::dayNumber(restart) <= calendar::dayNumber(counter->start)) {
-        return refused(
-            "a restart comes after the current streak's first day: " + counterWords(options.name) +
-            "'s current streak began on " + calendar::isoDate(counter->start) + ", and " +
-            calendar::isoDate(restart) + " is not after it; nothing was changed");
+        return refused("a restart comes after the current streak's first day: that of " +
+                       counterWords(options.name) + " began on " +
+                       calendar::isoDate(counter->start) + ", and " + calendar::isoDate(restart) +
+                       " is not after it; nothing was changed");
     }
     counter->past.push_back(KeptStreak{counter->start, dayBefore(restart), options.note});
     counter->start = restart;
@@ -183,7 +183,7 @@ ModeEnd counterHistory(const Options& options, const calendar::DateParts& today)
     }
     const Counter& counter = recalled.counter;
     if (calendar::dayNumber(counter.start) > calendar::dayNumber(today)) {
-        return refused(counterWords(options.name) + "'s current streak begins on " +
+        return refused("the current streak of " + counterWords(options.name) + " begins on " +
                        calendar::isoDate(counter.start) + ", after today, " +
                        calendar::isoDate(today) +
                        (options.today ? " (--today)" : ": set the machine's clock right"));
