@@ -155,7 +155,7 @@ EOF
 # cannot move the current streak into the past streaks.
 cp "$store" "$work/before"
 run --remember 2021-01-12 --today "$today" --name alcohol
-expect_error 2 "last past streak ended on" "--remember into the history"
+expect_error 2 "ended on $(date -u -d "$today - 1 day" +%F)" "--remember into the history"
 unchanged "--remember into the history"
 # --forget of a named counter: it and its history go, and it says so.
 run --forget --name alcohol
@@ -299,5 +299,75 @@ done
 run --import "$work/missing.json"
 expect_error 1 "No such file or directory" "--import of a missing file"
 unchanged "--import of a missing file"
+
+# 6. What sobriety saves: --per-day kept with the counter through restarts,
+# the total as python's decimal works it out; bad amounts refused, nothing
+# changed. --history and --print --all as python's json, datetime and
+# icalendar read them.
+rm -rf "$XDG_CONFIG_HOME"
+run --remember 2023-01-01 --today "$today" --name smoking --per-day "12.50 EUR"
+expect 0 "--per-day 12.50 EUR"
+run --remember 2022-06-01 --today "$today" --per-day 0.07
+expect 0 "--per-day 0.07 for the unnamed counter"
+cp "$store" "$work/before"
+bad_amounts=("-1" "12,50" "1e3" "12.5.0" "" "1234567890123" "0.1234567" "12 E U R" "12 EUR5" "NaN" "+3"
+    $'12\tEUR' $'12 \033')
+for amount in "${bad_amounts[@]}"; do
+    run --remember 2023-01-01 --today "$today" --name smoking --per-day "$amount"
+    expect_error 2 "'--per-day'" "the bad amount '$amount'"
+    unchanged "the bad amount '$amount'"
+done
+run --restart 2024-01-01 --name smoking --today "$today"
+expect 0 "a restart of a counter with an amount"
+run --remember 2024-01-01 --today "$today" --name smoking
+expect 0 "--remember without --per-day"
+for at in 2024-01-01 2024-06-15 2099-12-31; do
+    run --print --name smoking --today "$at" --format=json
+    expect 0 "--print --name smoking --today $at"
+    python3 - "$work/out" "$at" <<'EOF' || fail "what smoking saved by $at"
+import datetime, decimal, json, sys
+answer = json.load(open(sys.argv[1], encoding="utf-8"))
+days = (datetime.date.fromisoformat(sys.argv[2]) - datetime.date(2024, 1, 1)).days + 1
+assert answer["total_days"] == days, answer["total_days"]
+want = decimal.Decimal("12.50") * days
+assert answer["saved"] == {"per_day": "12.50", "unit": "EUR", "total": str(want)}, answer["saved"]
+EOF
+done
+run --print --today "$today" --format=json
+python3 - "$work/out" <<'EOF' || fail "what the unnamed counter saved"
+import datetime, decimal, json, sys
+answer = json.load(open(sys.argv[1], encoding="utf-8"))
+days = (datetime.date(2024, 6, 15) - datetime.date(2022, 6, 1)).days + 1
+assert answer["saved"] == {"per_day": "0.07", "unit": "", "total": str(decimal.Decimal("0.07") * days)}, answer
+EOF
+run --history --name smoking --today "$today" --format=json
+expect 0 "--history --format=json"
+python3 - "$work/out" <<'EOF' || fail "--history --format=json"
+import datetime, json, sys
+history = json.load(open(sys.argv[1], encoding="utf-8"))
+day = datetime.date.fromisoformat
+length = lambda a, b: (day(b) - day(a)).days + 1
+assert history["name"] == "smoking"
+assert history["streaks"] == [{"start": "2023-01-01", "end": "2023-12-31", "days": 365, "note": None}], history
+assert history["current"] == {"start": "2024-01-01", "days": length("2024-01-01", "2024-06-15")}, history
+assert history["longest"] == {"start": "2023-01-01", "end": "2023-12-31", "days": 365}, history
+EOF
+run --history --today "$today" --format=days
+expect_error 2 "text, line or json" "--history --format=days"
+run --print --all --today "$today" --format=ics
+expect 0 "--print --all --format=ics"
+/usr/bin/python3 - "$work/out" <<'EOF' || fail "--print --all --format=ics as Debian's python3-icalendar reads it"
+import sys
+import icalendar
+calendar = icalendar.Calendar.from_ical(open(sys.argv[1], "rb").read())
+summaries = [str(event["SUMMARY"]) for event in calendar.walk("VEVENT")]
+uids = [str(event["UID"]) for event in calendar.walk("VEVENT")]
+assert len(uids) == len(set(uids)), "UIDs repeat"
+named = [s for s in summaries if "smoking" in s]
+assert named and len(named) < len(summaries), summaries
+EOF
+run --print --all --today "$today" --format=png --output "$work/all.png"
+expect_error 2 "no picture" "--print --all --format=png"
+[[ ! -e $work/all.png ]] || fail "--print --all --format=png wrote a file"
 
 finish
