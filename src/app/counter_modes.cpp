@@ -87,8 +87,8 @@ calendar::DateParts dayBefore(const calendar::DateParts& date) {
 
 }  // namespace
 
-Recalled recallCounter(const std::optional<std::string>& name) {
-    const auto store = readStore();
+Recalled recallCounter(const std::optional<std::string>& name, StoreDetail detail) {
+    const auto store = readStore(detail);
     if (!store) {
         return {fileFault(store.error()), {}};
     }
@@ -204,7 +204,7 @@ ModeEnd counterHistory(const Options& options, const calendar::DateParts& today)
 }
 
 AllAnswers answerAll(const calendar::DateParts& today) {
-    const auto store = readStore();
+    const auto store = readStore(StoreDetail::counters);
     if (!store) {
         return {fileFault(store.error()), {}};
     }

@@ -32,7 +32,9 @@ struct Recalled {
     ModeEnd end;
     Counter counter;
 };
-Recalled recallCounter(const std::optional<std::string>& name);
+// `detail` says whether the history is wanted.
+Recalled recallCounter(const std::optional<std::string>& name,
+                       StoreDetail detail = StoreDetail::histories);
 
 // --remember DATE [--name NAME] [--per-day AMOUNT]: `sobriety` is the date
 // checked against today. A kept counter keeps its past streaks (DATE must come

@@ -234,7 +234,8 @@ int printMode(const Options& options) {
     if (options.date) {
         sobrietyText = *options.date;
     } else {
-        const auto recalled = daywell::app::recallCounter(options.name);
+        const auto recalled =
+            daywell::app::recallCounter(options.name, daywell::app::StoreDetail::counters);
         if (recalled.end.status == daywell::app::kRefused && !options.name) {
             reportError(kNothingRemembered);
             return kUsageError;
@@ -318,7 +319,8 @@ int showMode(Options options) {
         }
         options.interactive.sobrietyDate = *given;
     } else {
-        const auto recalled = daywell::app::recallCounter(options.name);
+        const auto recalled =
+            daywell::app::recallCounter(options.name, daywell::app::StoreDetail::counters);
         if (recalled.end.status == daywell::app::kRefused && !options.name) {
             reportError(
                 "no sobriety date: give one (daywell --show YYYY-MM-DD), or remember it once "

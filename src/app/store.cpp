@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -144,9 +147,31 @@ Result<void> openFolder(Folder& folder, bool create, int lock) {
     return {};
 }
 
+// The bytes of a file, mapped read-only for as long as this lives: a store
+// of many streaks is read without copying it. Daywell replaces the file by
+// renaming a new one over it, so that the bytes mapped never change.
+struct MappedFile {
+    void* at = nullptr;
+    std::size_t size = 0;
+
+    MappedFile() = default;
+    MappedFile(MappedFile&& other) noexcept
+        : at(std::exchange(other.at, nullptr)), size(std::exchange(other.size, 0)) {}
+    MappedFile& operator=(MappedFile&&) = delete;
+    ~MappedFile() {
+        if (at != nullptr) {
+            ::munmap(at, size);
+        }
+    }
+    std::string_view text() const {
+        return at == nullptr ? std::string_view()
+                             : std::string_view(static_cast<const char*>(at), size);
+    }
+};
+
 // What is at the file's name: nothing, or the bytes of a regular file that
 // can be trusted; an error for anything else.
-Result<std::optional<std::string>> readBytes(const Folder& folder) {
+Result<std::optional<MappedFile>> readBytes(const Folder& folder) {
     if (!folder.fd) {
         return std::nullopt;
     }
@@ -166,32 +191,23 @@ Result<std::optional<std::string>> readBytes(const Folder& folder) {
     if (S_ISDIR(status.st_mode)) {
         return Failure{quoted(path) + std::string(kFolderInPlace)};
     }
-    if (!S_ISREG(status.st_mode)) {
+    if (!S_ISREG(status.st_mode) || static_cast<std::size_t>(status.st_size) > kLargestFile) {
         return Failure{quoted(path) + std::string(kForeign)};
     }
     if (const std::string why = untrusted(path, status); !why.empty()) {
         return Failure{"cannot read the remembered date: " + why};
     }
-    std::string content;
-    content.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got == 0) {
-            break;
-        }
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return Failure{"cannot read the remembered date: " + problem(path, errno)};
-        }
-        content.append(buffer, static_cast<std::size_t>(got));
-        if (content.size() > kLargestFile) {
-            return Failure{quoted(path) + std::string(kForeign)};
-        }
+    MappedFile mapped;
+    if (status.st_size == 0) {
+        return std::optional<MappedFile>(std::move(mapped));
     }
-    return content;
+    mapped.size = static_cast<std::size_t>(status.st_size);
+    void* at = ::mmap(nullptr, mapped.size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (at == MAP_FAILED) {
+        return Failure{"cannot read the remembered date: " + problem(path, errno)};
+    }
+    mapped.at = at;
+    return std::optional<MappedFile>(std::move(mapped));
 }
 
 // Whether the bytes are of the versioned shape, whatever their version.
@@ -201,7 +217,8 @@ bool versioned(std::string_view text) {
 
 // The store the bytes at `path` hold; an error naming the file when they are
 // no store.
-Result<Store> readContent(const std::string& path, std::string_view text) {
+Result<Store> readContent(const std::string& path, std::string_view text,
+                          StoreDetail detail = StoreDetail::histories) {
     if (!versioned(text)) {
         // The two-line shape: the header, a date and a line feed, and nothing
         // else. Daywell writes the date as ISO; a text with its "-" where ISO
@@ -219,7 +236,7 @@ Result<Store> readContent(const std::string& path, std::string_view text) {
         }
         return Store{{Counter{std::nullopt, *date, std::nullopt, {}}}};
     }
-    auto store = readStoreText(text);
+    auto store = readStoreText(text, detail);
     if (!store) {
         return Failure{
             quoted(path) + ' ' + store.error() +
@@ -228,7 +245,7 @@ Result<Store> readContent(const std::string& path, std::string_view text) {
     return store;
 }
 
-Result<Store> readFolder(const Folder& folder) {
+Result<Store> readFolder(const Folder& folder, StoreDetail detail = StoreDetail::histories) {
     auto bytes = readBytes(folder);
     if (!bytes) {
         return bytes.failure();
@@ -236,7 +253,7 @@ Result<Store> readFolder(const Folder& folder) {
     if (!*bytes) {
         return Store{};
     }
-    return readContent(folder.file(), **bytes);
+    return readContent(folder.file(), (*bytes)->text(), detail);
 }
 
 // A text field as the file keeps it.
@@ -296,13 +313,19 @@ std::optional<std::string> unescaped(std::string_view field) {
     return text;
 }
 
-// The tab-parted fields of a line.
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> fields;
+// The tab-parted fields of a line: no record has more than four, so a fifth
+// is only counted, as a fault.
+struct Fields {
+    std::array<std::string_view, 5> at;
+    std::size_t size = 0;
+    std::string_view operator[](std::size_t i) const { return at[i]; }
+};
+Fields fieldsOf(std::string_view line) {
+    Fields fields;
     for (;;) {
         const std::size_t tab = line.find('\t');
-        fields.push_back(line.substr(0, tab));
-        if (tab == std::string_view::npos) {
+        fields.at[fields.size++] = line.substr(0, tab);
+        if (tab == std::string_view::npos || fields.size == fields.at.size()) {
             return fields;
         }
         line.remove_prefix(tab + 1);
@@ -311,6 +334,98 @@ std::vector<std::string_view> fieldsOf(std::string_view line) {
 
 bool nameBefore(const std::optional<std::string>& a, const std::optional<std::string>& b) {
     return b && (!a || *a < *b);
+}
+
+// A past streak's line: "past", its first and last day, and perhaps a note,
+// parted by tabs. The most common line by far, read in place.
+constexpr std::string_view kPast = "past\t";
+constexpr std::size_t kPastStartAt = kPast.size();
+constexpr std::size_t kPastEndAt = kPastStartAt + 11;
+constexpr std::size_t kPastNoteAt = kPastEndAt + 11;
+
+// What the reading has met of the last counter's past streaks: its start and
+// the last day of its streaks so far, as numbers that order as the dates do
+// (calendar::isoDateKey), and how many.
+struct PastSoFar {
+    int counterStart = 0;
+    int lastEnd = 0;
+    std::size_t count = 0;
+};
+
+// Where the first byte from `at` on that a note's scan stops at (a line feed,
+// a tab, a carriage return or a backslash) may be: the bytes before it are
+// passed over eight at a time, each word tested for the four at once.
+std::size_t plainBytesFrom(std::string_view text, std::size_t at) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    // Whether a byte of the word is `byte`: a byte that is 0 after the
+    // exclusive or borrows in the subtraction and sets its high bit.
+    const auto holds = [](std::uint64_t word, unsigned char byte) {
+        const std::uint64_t x = word ^ (kOnes * byte);
+        return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (holds(word, '\n') || holds(word, '\t') || holds(word, '\r') || holds(word, '\\')) {
+            break;
+        }
+    }
+    return at;
+}
+
+// Reads the past streak's line at the start of `text` into `counter` (when
+// the histories are kept): the bytes it takes, its line feed included, or
+// what is wrong with it. One pass over the note finds the escapes and the
+// line's end.
+Result<std::size_t> readPast(std::string_view text, Counter& counter, PastSoFar& history,
+                             StoreDetail detail) {
+    std::size_t end = kPastNoteAt - 1;
+    bool escaped = true;
+    if (text.size() > end && text[end] == '\t') {
+        for (++end; end < text.size() && text[end] != '\n'; ++end) {
+            end = plainBytesFrom(text, end);
+            if (end == text.size() || text[end] == '\n') {
+                break;
+            }
+            const char c = text[end];
+            if (c == '\t' || c == '\r') {
+                escaped = false;
+            } else if (c == '\\') {
+                const char next = end + 1 < text.size() ? text[end + 1] : '\0';
+                escaped = escaped && (next == '\\' || next == 't' || next == 'n' || next == 'r');
+                end += next == '\n' ? 0 : 1;
+            }
+        }
+    }
+    const std::string_view line = text.substr(0, end);
+    if (end >= text.size() || text[end] != '\n' || text[kPastEndAt - 1] != '\t') {
+        return Failure{"a past streak has its start, its end and perhaps a note"};
+    }
+    const std::string_view start = line.substr(kPastStartAt, 10);
+    const std::string_view last = line.substr(kPastEndAt, 10);
+    const int startKey = calendar::isoDateKey(start);
+    const int lastKey = calendar::isoDateKey(last);
+    if (startKey == 0 || lastKey == 0) {
+        return Failure{quoted(startKey != 0 ? last : start) + " is not a date as YYYY-MM-DD"};
+    }
+    const bool noted = line.size() > kPastNoteAt - 1;
+    const std::string_view note = noted ? line.substr(kPastNoteAt) : std::string_view();
+    if (!escaped) {
+        return Failure{"the note " + quoted(note) + " is not one Daywell wrote"};
+    }
+    if ((history.count != 0 && startKey <= history.lastEnd) || lastKey < startKey) {
+        return Failure{"the streak " + std::string(start) + " to " + std::string(last) +
+                       " is out of order (each ends on or after its start, before the next)"};
+    }
+    history.lastEnd = lastKey;
+    ++history.count;
+    if (detail == StoreDetail::histories) {
+        counter.past.push_back(KeptStreak{*calendar::readIsoDate(start),
+                                          *calendar::readIsoDate(last),
+                                          noted ? unescaped(note) : std::nullopt});
+    }
+    return end + 1;
 }
 
 }  // namespace
@@ -378,14 +493,25 @@ std::string storeText(const Store& store) {
     return text;
 }
 
-Result<Store> readStoreText(std::string_view text) {
+Result<Store> readStoreText(std::string_view text, StoreDetail detail) {
     Store store;
     int lineNumber = 0;
     const auto fault = [&](const std::string& what) {
         return Failure{"line " + std::to_string(lineNumber) + ": " + what};
     };
-    const auto dateOf = [](std::string_view field) -> std::optional<calendar::DateParts> {
-        return calendar::readIsoDate(field);
+    // The start of the last counter read and the last day of its past
+    // streaks so far, as the file's texts (ISO texts compare as their dates
+    // do: calendar/date_text.hpp), and the count of those streaks.
+    PastSoFar history;
+    // A counter's current streak begins after its last past one.
+    const auto endCounter = [&]() -> Result<void> {
+        if (history.count == 0 || history.lastEnd < history.counterStart) {
+            return {};
+        }
+        const Counter& counter = store.counters.back();
+        return Failure{"the counter" + (counter.name ? " " + quoted(*counter.name) : "") +
+                       " starts on " + calendar::isoDate(counter.start) +
+                       ", not after its last past streak"};
     };
     if (!text.empty() && text.back() != '\n') {
         lineNumber = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -393,10 +519,21 @@ Result<Store> readStoreText(std::string_view text) {
     }
     bool first = true;
     while (!text.empty()) {
+        ++lineNumber;
+        // "past\t", byte by byte: the test of nearly every line.
+        const bool past = text.size() > kPast.size() && text[0] == 'p' && text[1] == 'a' &&
+                          text[2] == 's' && text[3] == 't' && text[4] == '\t';
+        if (past && !first && !store.counters.empty()) {
+            const auto read = readPast(text, store.counters.back(), history, detail);
+            if (!read) {
+                return fault(read.error());
+            }
+            text.remove_prefix(*read);
+            continue;
+        }
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
-        ++lineNumber;
         if (first) {
             first = false;
             const std::string_view version = line.substr(kHeader.size());
@@ -413,18 +550,18 @@ Result<Store> readStoreText(std::string_view text) {
             }
             continue;
         }
-        const std::vector<std::string_view> fields = fieldsOf(line);
+        const Fields fields = fieldsOf(line);
         const std::string_view kind = fields[0];
         if (kind == "counter") {
-            if (fields.size() < 2 || fields.size() > 3) {
+            if (fields.size < 2 || fields.size > 3) {
                 return fault("a counter has its start and, when named, its name");
             }
-            const auto start = dateOf(fields[1]);
+            const auto start = calendar::readIsoDate(fields[1]);
             if (!start) {
                 return fault(quoted(fields[1]) + " is not a date as YYYY-MM-DD");
             }
             Counter counter{std::nullopt, *start, std::nullopt, {}};
-            if (fields.size() == 3) {
+            if (fields.size == 3) {
                 counter.name = unescaped(fields[2]);
                 if (!counter.name || counter.name->empty()) {
                     return fault("the name " + quoted(fields[2]) + " is not a name Daywell wrote");
@@ -432,70 +569,42 @@ Result<Store> readStoreText(std::string_view text) {
             }
             if (!store.counters.empty() && !nameBefore(store.counters.back().name, counter.name)) {
                 return fault(
-                    "the counter is out of order (the unnamed counter first, then by "
-                    "name, each once)");
+                    "the counter is out of order (the unnamed counter first, then by name, each "
+                    "once)");
+            }
+            if (const auto ended = endCounter(); !ended) {
+                return ended.failure();
             }
             store.counters.push_back(std::move(counter));
+            history = PastSoFar{calendar::isoDateKey(fields[1]), 0, 0};
             continue;
         }
         if (store.counters.empty()) {
             return fault(quoted(line) + " comes before any counter");
         }
         Counter& counter = store.counters.back();
-        if (kind == "per-day") {
-            if (fields.size() < 2 || fields.size() > 3 || counter.perDay || !counter.past.empty()) {
-                return fault("a counter's per-day amount comes once, right after the counter");
-            }
-            const auto amount = unescaped(fields[1]);
-            const auto unit = fields.size() == 3 ? unescaped(fields[2]) : std::string();
-            const auto reading =
-                amount && unit ? answer::readPerDay(*amount + (unit->empty() ? "" : " ") + *unit)
-                               : answer::PerDayReading{std::nullopt, "it is not one Daywell wrote"};
-            if (!reading.perDay || (fields.size() == 3 && unit->empty())) {
-                return fault("the per-day amount " + quoted(line.substr(8)) + ": " +
-                             (reading.perDay ? "an empty unit" : reading.fault));
-            }
-            counter.perDay = reading.perDay;
-        } else if (kind == "past") {
-            if (fields.size() < 3 || fields.size() > 4) {
-                return fault("a past streak has its start, its end and perhaps a note");
-            }
-            const auto start = dateOf(fields[1]);
-            const auto last = dateOf(fields[2]);
-            if (!start || !last) {
-                return fault(quoted(fields[!start ? 1 : 2]) + " is not a date as YYYY-MM-DD");
-            }
-            KeptStreak streak{*start, *last, std::nullopt};
-            if (fields.size() == 4) {
-                streak.note = unescaped(fields[3]);
-                if (!streak.note) {
-                    return fault("the note " + quoted(fields[3]) + " is not one Daywell wrote");
-                }
-            }
-            const int after = counter.past.empty()
-                                  ? calendar::kFirstDayNumber
-                                  : calendar::dayNumber(counter.past.back().end) + 1;
-            if (calendar::dayNumber(streak.start) < after ||
-                calendar::dayNumber(streak.end) < calendar::dayNumber(streak.start)) {
-                return fault("the streak " + calendar::isoDate(streak.start) + " to " +
-                             calendar::isoDate(streak.end) +
-                             " is out of order (each ends on or after its start, before the next)");
-            }
-            counter.past.push_back(std::move(streak));
-        } else {
+        if (kind != "per-day") {
             return fault(quoted(line) + " is no record Daywell writes");
         }
+        if (fields.size < 2 || fields.size > 3 || counter.perDay || history.count != 0) {
+            return fault("a counter's per-day amount comes once, right after the counter");
+        }
+        const auto amount = unescaped(fields[1]);
+        const auto unit = fields.size == 3 ? unescaped(fields[2]) : std::string();
+        const auto reading =
+            amount && unit ? answer::readPerDay(*amount + (unit->empty() ? "" : " ") + *unit)
+                           : answer::PerDayReading{std::nullopt, "it is not one Daywell wrote"};
+        if (!reading.perDay || (fields.size == 3 && unit->empty())) {
+            return fault("the per-day amount " + quoted(line.substr(8)) + ": " +
+                         (reading.perDay ? "an empty unit" : reading.fault));
+        }
+        counter.perDay = reading.perDay;
     }
     if (first) {
         return Failure{"line 1: the file is empty"};
     }
-    for (const Counter& counter : store.counters) {
-        if (!counter.past.empty() &&
-            calendar::dayNumber(counter.past.back().end) >= calendar::dayNumber(counter.start)) {
-            return Failure{"the counter" + (counter.name ? " " + quoted(*counter.name) : "") +
-                           " starts on " + calendar::isoDate(counter.start) +
-                           ", not after its last past streak"};
-        }
+    if (const auto ended = endCounter(); !ended) {
+        return ended.failure();
     }
     return store;
 }
@@ -508,12 +617,12 @@ Result<std::string> storePath() {
     return *home + '/' + kFolderName + '/' + kFileName;
 }
 
-Result<Store> readStore() {
+Result<Store> readStore(StoreDetail detail) {
     Folder folder;
     if (const auto opened = openFolder(folder, false, LOCK_SH); !opened) {
         return opened.failure();
     }
-    return readFolder(folder);
+    return readFolder(folder, detail);
 }
 
 Result<StoreChange> beginChange(bool create) {
@@ -539,8 +648,8 @@ Result<void> forgetUnnamed() {
     }
     const std::string file = folder.file();
     // Other counters are kept: only a store that reads whole is rewritten.
-    if (const auto bytes = readBytes(folder); bytes && *bytes && versioned(**bytes)) {
-        auto store = readContent(file, **bytes);
+    if (const auto bytes = readBytes(folder); bytes && *bytes && versioned((*bytes)->text())) {
+        auto store = readContent(file, (*bytes)->text());
         if (!store) {
             return Failure{"cannot forget the remembered date: " + store.error()};
         }

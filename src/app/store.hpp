@@ -89,11 +89,17 @@ void placeCounter(Store& store, Counter counter);
 // The store's text in the shape it needs (see above), and the store a text
 // holds, or why not ("line 3: ..."). `readStoreText` checks everything a
 // store must be: real dates, the order of the counters and of the streaks.
+// How much of the store a reading keeps: everything, or the counters alone,
+// their past streaks checked as closely but not kept (for --print, which
+// needs no history).
+enum class StoreDetail { histories, counters };
+
 std::string storeText(const Store& store);
-services::Result<Store> readStoreText(std::string_view text);
+services::Result<Store> readStoreText(std::string_view text,
+                                      StoreDetail detail = StoreDetail::histories);
 
 // The store as it is now (empty when nothing is kept), read under a shared lock.
-services::Result<Store> readStore();
+services::Result<Store> readStore(StoreDetail detail = StoreDetail::histories);
 
 // A change in progress: the folder, locked for this process alone until the
 // change goes out of scope, and the store read under the lock.
