@@ -478,6 +478,19 @@ std::string storeText(const Store& store) {
             }
             text += '\n';
         }
+    }
+    // The streaks after every counter, so that a reading for the counters
+    // alone stops at the first "streaks" line.
+    for (const Counter& counter : store.counters) {
+        if (counter.past.empty()) {
+            continue;
+        }
+        text += "streaks";
+        if (counter.name) {
+            text += '\t';
+            appendEscaped(text, *counter.name);
+        }
+        text += '\n';
         for (const KeptStreak& streak : counter.past) {
             text += "past\t";
             text += calendar::isoDate(streak.start);
@@ -499,32 +512,46 @@ Result<Store> readStoreText(std::string_view text, StoreDetail detail) {
     const auto fault = [&](const std::string& what) {
         return Failure{"line " + std::to_string(lineNumber) + ": " + what};
     };
-    // The start of the last counter read and the last day of its past
-    // streaks so far, as the file's texts (ISO texts compare as their dates
-    // do: calendar/date_text.hpp), and the count of those streaks.
-    PastSoFar history;
-    // A counter's current streak begins after its last past one.
-    const auto endCounter = [&]() -> Result<void> {
-        if (history.count == 0 || history.lastEnd < history.counterStart) {
-            return {};
-        }
-        const Counter& counter = store.counters.back();
-        return Failure{"the counter" + (counter.name ? " " + quoted(*counter.name) : "") +
-                       " starts on " + calendar::isoDate(counter.start) +
-                       ", not after its last past streak"};
-    };
     if (!text.empty() && text.back() != '\n') {
         lineNumber = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
         return fault("the line is cut short (the file ends before its line feed)");
     }
+    // The counters' starts as order keys (calendar::isoDateKey), for their streaks.
+    std::vector<int> starts;
+    // The counter whose streaks are being read (one past the last before the
+    // first "streaks" line), the next one a "streaks" line may name, and what
+    // has been met of the streaks.
+    std::size_t section = 0;
+    int sectionLine = 0;
+    bool inSections = false;
+    PastSoFar history;
+    // A counter's section has a streak, and its current streak begins after the last.
+    const auto endSection = [&]() -> Result<void> {
+        if (!inSections) {
+            return {};
+        }
+        const Counter& counter = store.counters[section];
+        if (history.count == 0) {
+            return Failure{"line " + std::to_string(sectionLine) + ": the streaks of " +
+                           (counter.name ? "the counter " + quoted(*counter.name)
+                                         : std::string("the unnamed counter")) +
+                           " begin, but no past streak follows"};
+        }
+        if (history.lastEnd < history.counterStart) {
+            return {};
+        }
+        return fault("the counter" + (counter.name ? " " + quoted(*counter.name) : "") +
+                     " starts on " + calendar::isoDate(counter.start) +
+                     ", not after its last past streak");
+    };
     bool first = true;
     while (!text.empty()) {
         ++lineNumber;
         // "past\t", byte by byte: the test of nearly every line.
         const bool past = text.size() > kPast.size() && text[0] == 'p' && text[1] == 'a' &&
                           text[2] == 's' && text[3] == 't' && text[4] == '\t';
-        if (past && !first && !store.counters.empty()) {
-            const auto read = readPast(text, store.counters.back(), history, detail);
+        if (past && inSections) {
+            const auto read = readPast(text, store.counters[section], history, detail);
             if (!read) {
                 return fault(read.error());
             }
@@ -552,6 +579,36 @@ Result<Store> readStoreText(std::string_view text, StoreDetail detail) {
         }
         const Fields fields = fieldsOf(line);
         const std::string_view kind = fields[0];
+        if (kind == "streaks" && !store.counters.empty()) {
+            if (detail == StoreDetail::counters) {
+                return store;  // the streaks are not wanted: the counters are all read
+            }
+            if (const auto ended = endSection(); !ended) {
+                return ended.failure();
+            }
+            std::optional<std::string> name;
+            if (fields.size == 2) {
+                name = unescaped(fields[1]);
+            }
+            const std::size_t from = inSections ? section + 1 : 0;
+            std::size_t found = from;
+            while (found < store.counters.size() && store.counters[found].name != name) {
+                ++found;
+            }
+            if (fields.size > 2 || found == store.counters.size()) {
+                return fault(quoted(line) +
+                             " names no counter above that follows the last one with streaks");
+            }
+            section = found;
+            sectionLine = lineNumber;
+            inSections = true;
+            history = PastSoFar{starts[section], 0, 0};
+            continue;
+        }
+        if (inSections) {
+            return fault(quoted(line) +
+                         " is no past streak (the counters come before the streaks)");
+        }
         if (kind == "counter") {
             if (fields.size < 2 || fields.size > 3) {
                 return fault("a counter has its start and, when named, its name");
@@ -572,11 +629,8 @@ Result<Store> readStoreText(std::string_view text, StoreDetail detail) {
                     "the counter is out of order (the unnamed counter first, then by name, each "
                     "once)");
             }
-            if (const auto ended = endCounter(); !ended) {
-                return ended.failure();
-            }
             store.counters.push_back(std::move(counter));
-            history = PastSoFar{calendar::isoDateKey(fields[1]), 0, 0};
+            starts.push_back(calendar::isoDateKey(fields[1]));
             continue;
         }
         if (store.counters.empty()) {
@@ -586,7 +640,7 @@ Result<Store> readStoreText(std::string_view text, StoreDetail detail) {
         if (kind != "per-day") {
             return fault(quoted(line) + " is no record Daywell writes");
         }
-        if (fields.size < 2 || fields.size > 3 || counter.perDay || history.count != 0) {
+        if (fields.size < 2 || fields.size > 3 || counter.perDay) {
             return fault("a counter's per-day amount comes once, right after the counter");
         }
         const auto amount = unescaped(fields[1]);
@@ -603,7 +657,7 @@ Result<Store> readStoreText(std::string_view text, StoreDetail detail) {
     if (first) {
         return Failure{"line 1: the file is empty"};
     }
-    if (const auto ended = endCounter(); !ended) {
+    if (const auto ended = endSection(); !ended) {
         return ended.failure();
     }
     return store;

@@ -12,16 +12,20 @@
 //
 // Anything more (a name, a per-day amount, a past streak) is written in the
 // versioned shape: a first line naming the format and its version, then one
-// record a line, its fields parted by tabs. A counter's line comes first
-// (its start, then its name, none for the unnamed counter), then its per-day
-// amount, if any (the amount, then the unit when there is one), then its past
-// streaks, oldest first (start, end, and the note when there is one). The
-// counters come unnamed first, then by name:
+// record a line, its fields parted by tabs. First every counter: its line (its
+// start, then its name, none for the unnamed counter), then its per-day
+// amount, if any (the amount, then the unit when there is one); the unnamed
+// counter first, then by name. Then the past streaks of each counter that has
+// any, in the same order: a "streaks" line naming the counter as its line
+// does, then its streaks, oldest first (start, end, and the note when there is
+// one). The counters stand first so that --print, which needs no history,
+// reads them alone and stops at the first "streaks" line.
 //
 //   daywell-store 1
 //   counter	1991-03-20
 //   counter	2024-05-01	smoking
 //   per-day	20	cigarettes
+//   streaks	smoking
 //   past	2023-01-01	2024-04-30	the move
 //
 // In a text field a backslash is written "\\", a tab "\t", a line feed "\n"
@@ -89,9 +93,10 @@ void placeCounter(Store& store, Counter counter);
 // The store's text in the shape it needs (see above), and the store a text
 // holds, or why not ("line 3: ..."). `readStoreText` checks everything a
 // store must be: real dates, the order of the counters and of the streaks.
-// How much of the store a reading keeps: everything, or the counters alone,
-// their past streaks checked as closely but not kept (for --print, which
-// needs no history).
+// How much of the store a reading takes: everything, or the counters alone
+// (for --print and --show, which need no history), which stops at the first
+// "streaks" line. Whatever a reading takes is checked whole; the streaks are
+// checked by every reading that takes them, which every change does first.
 enum class StoreDetail { histories, counters };
 
 std::string storeText(const Store& store);

@@ -164,39 +164,59 @@ grep -q "alcohol" "$work/out" && grep -q "3 past streaks" "$work/out" || fail "-
 [[ $(exported) != *'"alcohol"'* ]] || fail "--forget --name left the counter"
 
 # 4. A damaged store is refused with the file and the line named, by every
-# option that reads it, and never written over; --print DATE reads no store.
-damaged=(  # CONTENT|the words of the message
-    $'daywell-store 1\ncounter\t2020-01-01\nbogus\tx\n|line 3'
-    $'daywell-store 1\ncounter\t2020-02-30\n|line 2'
-    $'daywell-store 1\ncounter\t2020-01-01\tb\ncounter\t2020-01-01\ta\n|line 3'
-    $'daywell-store 1\ncounter\t2020-01-01\tb\ncounter\t2020-01-01\tb\n|line 3'
-    $'daywell-store 1\ncounter\t2020-01-01\tb\npast\t2019-01-01\t2018-01-01\n|line 3'
-    $'daywell-store 1\ncounter\t2020-01-01\tb\npast\t2019-01-01\t2020-01-01\n|2020-01-01'
-    $'daywell-store 1\ncounter\t2020-01-01\tb\npast\t2018-01-01\t2018-02-01\tbad \\q escape\n|line 3'
-    $'daywell-store 1\ncounter\t2020-01-01\npast\t2018-01-01\t2018-02-01\npast\t2018-02-01\t2018-03-01\n|line 4'
-    $'daywell-store 1\ncounter\t2020-01-01\tb\nper-day\t-3\n|line 3'
-    $'daywell-store 1\npast\t2018-01-01\t2018-02-01\n|line 2'
-    $'daywell-store 1\ncounter\t2020-01-01\tb\ncounter\t2020-01-01\t\n|line 3'
-    $'daywell-store 1\ncounter\t2020-01-01\tb|line 2'
-    $'daywell-store 2\ncounter\t2020-01-01\n|version 2'
-    $'daywell-store one\n|line 1'
+# option that reads the damaged part, and never written over: the counters
+# by all of them, the streaks by --history, --export and every change
+# (--print reads the counters alone). --print DATE reads no store.
+h=$'daywell-store 1\ncounter\t2020-01-01\tb\n'
+damaged=(  # WHERE|CONTENT|the words of the message (WHERE: counters or streaks)
+    $'counters|daywell-store 1\ncounter\t2020-01-01\nbogus\tx\n|line 3'
+    $'counters|daywell-store 1\ncounter\t2020-02-30\n|line 2'
+    $'counters|daywell-store 1\ncounter\t2020-01-01\tb\ncounter\t2020-01-01\ta\n|line 3'
+    $'counters|daywell-store 1\ncounter\t2020-01-01\tb\ncounter\t2020-01-01\tb\n|line 3'
+    $'counters|daywell-store 1\ncounter\t2020-01-01\tb\nper-day\t-3\n|line 3'
+    $'counters|daywell-store 1\npast\t2018-01-01\t2018-02-01\n|line 2'
+    $'counters|daywell-store 1\nstreaks\n|line 2'
+    $'counters|daywell-store 1\ncounter\t2020-01-01\tb\ncounter\t2020-01-01\t\n|line 3'
+    $'counters|daywell-store 1\ncounter\t2020-01-01\tb|line 2'
+    $'counters|daywell-store 2\ncounter\t2020-01-01\n|version 2'
+    $'counters|daywell-store one\n|line 1'
+    "streaks|${h}streaks"$'\tb\npast\t2019-01-01\t2018-01-01\n|line 4'
+    "streaks|${h}streaks"$'\tb\npast\t2019-01-01\t2020-01-01\n|2020-01-01'
+    "streaks|${h}streaks"$'\tb\npast\t2018-01-01\t2018-02-01\tbad \\q escape\n|line 4'
+    "streaks|${h}streaks"$'\tb\npast\t2018-01-01\t2018-02-01\tno\ttabs\n|line 4'
+    "streaks|${h}streaks"$'\tb\npast\t2018-01-01\t2018-02-01\npast\t2018-02-01\t2018-03-01\n|line 5'
+    "streaks|${h}streaks"$'\tb\npast\t2018-01-01\t2018-02-30\n|2018-02-30'
+    "streaks|${h}streaks"$'\tc\npast\t2018-01-01\t2018-02-01\n|line 3'
+    "streaks|${h}streaks"$'\tb\nstreaks\tb\npast\t2018-01-01\t2018-02-01\n|line 3'
+    "streaks|${h}streaks"$'\tb\npast\t2018-01-01\t2018-02-01\ncounter\t2021-01-01\tc\n|line 5'
+    "counters|${h}streaks"$'\tb\npast\t2018-01-01\t2018-02-01\npast\t2018-03-0|line 5'
 )
 for row in "${damaged[@]}"; do
-    printf '%s' "${row%|*}" >"$store"
+    where=${row%%|*} content=${row#*|}
+    content=${content%|*} named=${row##*|}
+    printf '%s' "$content" >"$store"
     cp "$store" "$work/before"
-    for args in "--print --today $today" "--print --all --today $today" "--remember 2020-01-01 --today $today --name new"
-    do
+    refusing=("--remember 2020-01-01 --today $today --name new" "--history --name b --today $today")
+    if [[ $where == counters ]]; then
+        refusing+=("--print --today $today" "--print --all --today $today")
+    else
+        run --print --name b --today "$today" --format=days
+        [[ $status -eq 0 && $(cat "$work/out") == 1628 ]] ||
+            fail "--print --name beside damaged streaks ('$content'): $(cat "$work/err")"
+    fi
+    for args in "${refusing[@]}"; do
         # shellcheck disable=SC2086  # the words of each case are meant to split
         run $args
-        expect_error 1 "${row##*|}" "a damaged store ('${row%|*}'), $args"
+        expect_error 1 "$named" "a damaged store ('$content'), $args"
         grep -qF "'$store'" "$work/err" || fail "a damaged store, $args: the file is not named: $(cat "$work/err")"
         unchanged "a damaged store, $args"
     done
-    for args in "--restart --today $today" "--export" "--forget" "--import $work/none.json"; do
+    for args in "--restart --name b --today $today" "--export" "--forget" "--forget --name b" \
+        "--import $work/none.json"; do
         # shellcheck disable=SC2086  # the words of each case are meant to split
         run $args
-        [[ $status -ne 0 ]] || fail "a damaged store, $args: status 0"
-        unchanged "a damaged store, $args"
+        [[ $status -ne 0 ]] || fail "a damaged store ('$content'), $args: status 0"
+        unchanged "a damaged store ('$content'), $args"
     done
     run --print 2020-01-01 --today "$today" --format=days
     [[ $status -eq 0 && $(cat "$work/out") == 1628 ]] || fail "--print DATE beside a damaged store: $(cat "$work/err")"
