@@ -78,6 +78,7 @@ TEST(ReadPerDay, RefusesTheseTextsSayingWhy) {
         {"5 a\xFF", "not UTF-8"},
         {"5 \xC0\xAF", "not UTF-8"},  // an overlong '/'
         {"5 abcdefghijklmnopqrstuvwxy", "too long"},
+        {"5 a\U000E0041", "may not hold U+E0041"},  // an invisible tag
         {"5\tEUR", "plain decimal"},
     };
     for (const Case& c : cases) {

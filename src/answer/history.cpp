@@ -24,14 +24,15 @@ Shown currentOf(const History& history) {
 
 // The longest of the past streaks and the current one; the earliest of them on a tie.
 Shown longestOf(const History& history) {
-    Shown longest = currentOf(history);
-    for (auto streak = history.past.rbegin(); streak != history.past.rend(); ++streak) {
-        const std::int64_t days = streakDays(streak->start, streak->end);
-        if (days >= longest.days) {
-            longest = {streak->start, streak->end, days, false};
+    Shown longest;  // 0 days: every streak is longer
+    for (const Streak& streak : history.past) {
+        const std::int64_t days = streakDays(streak.start, streak.end);
+        if (days > longest.days) {
+            longest = {streak.start, streak.end, days, false};
         }
     }
-    return longest;
+    const Shown current = currentOf(history);
+    return current.days > longest.days ? current : longest;
 }
 
 // "2024-01-01 to 2024-03-04": a streak's first and last day.

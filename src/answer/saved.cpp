@@ -27,7 +27,7 @@ bool isAsciiLetter(char32_t code) {
 // Latin-1's punctuation and signs (its cent, pound, currency and yen signs
 // kept), the multiplication and division signs, the General Punctuation block
 // (its spaces, joiners and direction marks among them), the ideographic space,
-// private use, the byte order mark and the specials.
+// private use, the byte order mark, the specials and the invisible tags.
 bool isUnitCharacter(char32_t code) {
     if (code < 0x80) {
         return isAsciiLetter(code) || code == '$';
@@ -37,7 +37,8 @@ bool isUnitCharacter(char32_t code) {
     }
     return code != 0xD7 && code != 0xF7 && !(code >= 0x2000 && code <= 0x206F) && code != 0x3000 &&
            !(code >= 0xE000 && code <= 0xF8FF) && code != 0xFEFF &&
-           !(code >= 0xFFF0 && code <= 0xFFFF) && code < 0xF0000;
+           !(code >= 0xFFF0 && code <= 0xFFFF) && !(code >= 0xE0000 && code <= 0xE007F) &&
+           code < 0xF0000;
 }
 
 // A character named in a fault: 'x' for printable ASCII, U+XXXX otherwise.

@@ -3,15 +3,19 @@
 //
 // An amount is a plain decimal text: one to twelve digits before the point
 // and, after an optional point, one to six digits ("12.50", "20", "0.07").
-// No sign, no exponent, no grouping. It is kept and shown as it was given, so
-// that "12.50" stays "12.50" and not "12.5". An amount below 10^12 with six
-// fraction digits is, as an integer count of millionths, below 10^18; times
-// the most days ever counted (1900-01-01 to 2099-12-31, 73,049 days) it stays
-// below 2^127, so the total is exact in the unsigned 128-bit arithmetic
-// savedTotal uses, with digit strings written from it.
+// No sign, no exponent, no grouping, no needless leading 0 ("012"), and a
+// digit on both sides of a point ("12." and ".5" are refused). It is kept
+// and shown as it was given, so that "12.50" stays "12.50" and not "12.5".
+// The total is worked out digit by digit, as long multiplication on paper,
+// so it is exact for any amount and any count of days, however large: below
+// 10^12 a day over the 73,049 days from 1900-01-01 to 2099-12-31 it never
+// has more than 17 digits before the point. No floating point anywhere.
 //
-// A unit is one short word after a single space: 1 to 24 letters of any
-// script, as UTF-8 (no digits, punctuation, spaces or control bytes).
+// A unit is one short word after the amount and one or more spaces: 1 to 24
+// characters of UTF-8, letters of any script or a currency sign ("EUR",
+// "cigarettes", "€", "$"); no digits, punctuation, spaces or controls. Spaces
+// before and after the whole text are ignored. The faults are one line each,
+// written to follow the text given, which they do not repeat.
 #pragma once
 
 #include <cstddef>

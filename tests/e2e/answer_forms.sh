@@ -207,6 +207,48 @@ for round_ in range(60):
     check(line[-2] == f"current: {current} to {today} (today), {current_days:,} day" + ("s" if current_days != 1 else ""),
           line[-2])
 
+# 5. Random notes of valid and broken UTF-8 and controls: the json always
+# parses, giving back each note that was UTF-8; the text and line forms show
+# no control, and each note without one as it is.
+valid = ["a", "Z", " ", '"', "\\", "/", ";", ",", "\t", "\n", "\r", "\x00", "\x1b", "\x7f", "\u0085",
+         "\u009b", "é", "心", "🙂", "\u202e", "\ufffd"]
+broken = [b"\x80", b"\xff", b"\xc0\xaf", b"\xed\xa0\x80", b"\xe2\x82", b"\xf4\x90\x80\x80", b"\xc3"]
+notes = []
+for _ in range(2000):
+    pieces = [rng.choice(valid).encode() if rng.random() < 0.85 else rng.choice(broken)
+              for _ in range(rng.randrange(1, 12))]
+    notes.append(b"".join(pieces))
+start = datetime.date(1900, 1, 1)
+cases = "name\t-\n" + "".join(
+    f"past\t{start + datetime.timedelta(days=2 * at)}\t{start + datetime.timedelta(days=2 * at + 1)}\t{note.hex()}\n"
+    for at, note in enumerate(notes))
+cases += f"current\t{start + datetime.timedelta(days=2 * len(notes))}\n"
+today = "2099-12-31"
+raw = run(["history", "json", today], cases.encode())
+raw.decode("utf-8")  # the document is UTF-8 whatever the notes held
+check(not re.search(rb"[\x00-\x1f\x7f]|\xc2[\x80-\x9f]", raw[:-1]), "random notes: a raw control in json")
+got = [streak["note"] for streak in json.loads(raw)["streaks"]]
+for note, read in zip(notes, got):
+    try:
+        check(read == note.decode("utf-8"), f"random note {note!r} read back as {read!r}")
+    except UnicodeDecodeError:
+        check(read.replace("\ufffd", "") == note.decode("utf-8", "ignore").replace("\ufffd", ""),
+              f"random note {note!r} read back as {read!r}")
+for form in ("text", "line"):
+    shown = run(["history", form, today], cases.encode()).split(b"\n")[:-1]
+    check(len(shown) == len(notes) + (3 if form == "text" else 2), f"random notes: the {form} form's lines")
+    for line in shown:
+        text = line.decode("utf-8")
+        check(not re.search("[\x00-\x1f\x7f-\x9f]", text), f"random notes: a control in {form}: {text!r}")
+    offset = 1 if form == "text" else 0
+    for note, line in zip(notes, shown[offset:]):
+        try:
+            plain = note.decode("utf-8")
+        except UnicodeDecodeError:
+            continue
+        if plain and not re.search("[\x00-\x1f\x7f-\x9f]", plain):
+            check(line.decode("utf-8").endswith(": " + plain), f"random note {plain!r} shown as {line!r}")
+
 sys.exit(1 if failures else 0)
 PYEOF
 
