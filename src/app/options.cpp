@@ -242,6 +242,62 @@ Result<void> setMode(Options& options, Given& given, Mode mode, const std::strin
     return {};
 }
 
+// The long options there were before the kept counters: an abbreviation
+// that named one of them alone (--p for --print, --h for --help, --r for
+// --remember) still names it, though a later option begins the same way.
+constexpr std::array<std::string_view, 13> kEarlierOptions = {
+    "terminal", "window", "line",     "set-system-clock", "print", "today",   "format",
+    "output",   "scale",  "remember", "forget",           "help",  "version",
+};
+
+const option* findLongOption(std::string_view name) {
+    for (const option& entry : kLongOptions) {
+        if (entry.name != nullptr && name == entry.name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// The words of the command line, each abbreviation of one earlier option
+// alone written out whole, before getopt_long reads them. The argument an
+// option takes as the next word is passed over, and so is all after "--".
+std::vector<std::string> withEarlierAbbreviations(int argc, char** argv) {
+    std::vector<std::string> words(argv, argv + argc);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        std::string& word = words[i];
+        if (word == "--") {
+            break;
+        }
+        if (word.size() <= 2 || word.compare(0, 2, "--") != 0) {
+            continue;
+        }
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(2, equals == std::string::npos ? equals : equals - 2);
+        const option* entry = findLongOption(name);
+        if (entry == nullptr) {
+            std::string_view only;
+            int matches = 0;
+            for (const std::string_view earlier : kEarlierOptions) {
+                if (earlier.substr(0, name.size()) == name) {
+                    only = earlier;
+                    ++matches;
+                }
+            }
+            if (matches != 1) {
+                continue;
+            }
+            word = "--" + std::string(only) +
+                   (equals == std::string::npos ? std::string() : word.substr(equals));
+            entry = findLongOption(only);
+        }
+        if (entry->has_arg == required_argument && equals == std::string::npos) {
+            ++i;  // the option's argument, whatever it looks like
+        }
+    }
+    return words;
+}
+
 }  // namespace
 
 std::string nameFault(std::string_view name) {
@@ -272,10 +328,18 @@ std::string nameFault(std::string_view name) {
     return {};
 }
 
-Result<Options> parseOptions(int argc, char** argv) {
+Result<Options> parseOptions(int argc, char** givenArgv) {
     Options options;
     Given given;
     bool printDateGiven = false;
+
+    std::vector<std::string> words = withEarlierAbbreviations(argc, givenArgv);
+    std::vector<char*> pointers;
+    for (std::string& word : words) {
+        pointers.push_back(word.data());
+    }
+    pointers.push_back(nullptr);
+    char** argv = pointers.data();
 
     opterr = 0;
     optind = 0;  // a fresh scan, also when called again
@@ -452,7 +516,10 @@ Result<Options> parseOptions(int argc, char** argv) {
     // --today also tells --remember which dates are not after today.
     const bool counted = options.mode == Mode::restart || options.mode == Mode::history;
     if (given.today && options.mode != Mode::print && options.mode != Mode::remember && !counted) {
-        return Failure{"--today goes with --print, --remember, --restart or --history"};
+        // The screens and --forget keep the words they have always had.
+        const bool earlier = options.mode == Mode::interactive || options.mode == Mode::forget;
+        return Failure{earlier ? "--today goes with --print or --remember"
+                               : "--today goes with --print, --remember, --restart or --history"};
     }
     const bool formatted = options.mode == Mode::history && given.printOnly == "--format";
     if (!given.printOnly.empty() && options.mode != Mode::print && !formatted) {

@@ -1,5 +1,6 @@
 #include "app/store.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -208,6 +209,35 @@ Result<std::optional<MappedFile>> readBytes(const Folder& folder) {
     }
     mapped.at = at;
     return std::optional<MappedFile>(std::move(mapped));
+}
+
+// Removes the temporary files of changes that never ended (a Daywell killed
+// while it wrote one: ".sobriety-date.PID.N", app/whole_file.hpp). Under the
+// exclusive lock every such file is one: each change makes and renames or
+// removes its own while it holds the lock.
+void removeLeftTemporaries(const Folder& folder) {
+    UniqueFd listed{::openat(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (!listed) {
+        return;
+    }
+    DIR* entries = ::fdopendir(listed.get());
+    if (entries == nullptr) {
+        return;
+    }
+    static_cast<void>(listed.release());  // the listing owns it now, and closes it
+    const std::string prefix = std::string(".") + kFileName + ".";
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) == prefix &&
+            name.find_first_not_of("0123456789.", prefix.size()) == std::string_view::npos) {
+            left.emplace_back(name);
+        }
+    }
+    ::closedir(entries);
+    for (const std::string& name : left) {
+        ::unlinkat(folder.fd.get(), name.c_str(), 0);
+    }
 }
 
 // Whether the bytes are of the versioned shape, whatever their version.
@@ -683,6 +713,9 @@ Result<StoreChange> beginChange(bool create) {
     Folder folder;
     if (const auto opened = openFolder(folder, create, LOCK_EX); !opened) {
         return opened.failure();
+    }
+    if (folder.fd) {
+        removeLeftTemporaries(folder);
     }
     // Only Daywell's own file, or none, is replaced.
     auto store = readFolder(folder);

@@ -390,4 +390,34 @@ run --print --all --today "$today" --format=png --output "$work/all.png"
 expect_error 2 "no picture" "--print --all --format=png"
 [[ ! -e $work/all.png ]] || fail "--print --all --format=png wrote a file"
 
+# 7. The options there were before the counters keep their abbreviations: one
+# that named an earlier option alone still names it, though a newer one begins
+# the same way; an option's argument is never taken for one.
+rm -rf "$XDG_CONFIG_HOME"
+abbreviations=(  # ARGS|the output
+    "--p 1991-03-20 --today 1998-06-15 --format=days|2645"
+    "--pr=1991-03-20 --to=1998-06-15 --form days|2645"
+    "--r 1991-03-20 --to 1998-06-15|"
+    "--p --to 1998-06-15 --format=line|7 years, 2 months, 27 days (2,645 days); next: 8 years on 03-19-1999, in 277 days"
+    "--restart 1998-01-01 --note --p --to 1998-06-15|"
+    "--history --format=json --to 1998-06-15|\"note\": \"--p\""
+)
+for row in "${abbreviations[@]}"; do
+    # shellcheck disable=SC2086  # the words of each case are meant to split
+    run ${row%|*}
+    expect 0 "${row%|*}"
+    if [[ -z ${row#*|} ]]; then
+        [[ ! -s $work/out ]] || fail "${row%|*}: wrote '$(cat "$work/out")'"
+    else
+        grep -qF -- "${row#*|}" "$work/out" || fail "${row%|*}: wrote '$(cat "$work/out")', want '${row#*|}'"
+    fi
+done
+run --h
+expect 0 "--h"
+grep -q "^Usage: daywell" "$work/out" || fail "--h is no longer --help"
+run --note x
+expect_error 2 "--note goes with --restart" "--note alone"
+run --restart --note $'\xff' --today 1998-06-15
+expect_error 2 "not UTF-8" "a note that is not UTF-8"
+
 finish

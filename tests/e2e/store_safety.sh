@@ -128,6 +128,11 @@ for attempt in $(seq 1 40); do
     daywell --export >/dev/null || fail "attempt $attempt: the store cannot be read after the kill"
 done
 echo "store_safety: of 40 kills, $old left the old store and $new the new one" >&2
+# A kill may leave its temporary file; the next change, under the lock, takes
+# every one away.
+daywell --remember 2020-01-01 --today "$today" --name "after the kills" || fail "a change after the kills"
+left=$(find "$(dirname "$store")" -name '.sobriety-date.*' | wc -l)
+[[ $left -eq 0 ]] || fail "$left temporary files of killed changes left after the next change"
 daywell --history --name "habit 07" --today "$today" --format=json >"$work/history.json" ||
     fail "the history after the kills"
 python3 - "$work/history.json" <<'EOF' || fail "the history after the kills"
