@@ -38,7 +38,10 @@ Result<void> checkKeys(const Json& object, const std::string& pointer,
                        std::initializer_list<std::string_view> keys) {
     for (const auto& [key, value] : object.items()) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-            return faultAt(pointer + "/" + key, "no field of a Daywell export");
+            std::string at = pointer;
+            at += '/';
+            at += key;
+            return faultAt(at, "no field of a Daywell export");
         }
     }
     for (const std::string_view key : keys) {

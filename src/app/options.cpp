@@ -1,12 +1,15 @@
 #include "app/options.hpp"
 
 #include <getopt.h>
-#include <locale.h>
-#include <wctype.h>
 
 #include <array>
+#include <clocale>
 #include <cstring>
+#include <cwctype>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/output.hpp"
@@ -303,7 +306,7 @@ std::vector<std::string> withEarlierAbbreviations(int argc, char** argv) {
 std::string nameFault(std::string_view name) {
     // The letters and digits of every script, as the C library's own UTF-8
     // locale knows them, whatever the user's locale is.
-    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
     std::size_t count = 0;
     for (std::string_view rest = name; !rest.empty(); ++count) {
         const auto [point, length] = firstCodePoint(rest);
@@ -313,10 +316,9 @@ std::string nameFault(std::string_view name) {
         const std::string_view character = rest.substr(0, length);
         rest.remove_prefix(length);
         const auto wide = static_cast<wint_t>(point);
-        const bool fits = point == ' ' || point == '-' || point == '_' ||
-                          (point >= '0' && point <= '9') ||
-                          (utf8 != static_cast<locale_t>(0) &&
-                           (::iswalpha_l(wide, utf8) != 0 || ::iswalnum_l(wide, utf8) != 0));
+        const bool fits =
+            point == ' ' || point == '-' || point == '_' || (point >= '0' && point <= '9') ||
+            (utf8 != nullptr && (::iswalpha_l(wide, utf8) != 0 || ::iswalnum_l(wide, utf8) != 0));
         if (!fits) {
             return quoted(character) + " is not a letter, a digit, a space, '-' or '_'";
         }
@@ -335,6 +337,7 @@ Result<Options> parseOptions(int argc, char** givenArgv) {
 
     std::vector<std::string> words = withEarlierAbbreviations(argc, givenArgv);
     std::vector<char*> pointers;
+    pointers.reserve(words.size() + 1);
     for (std::string& word : words) {
         pointers.push_back(word.data());
     }
