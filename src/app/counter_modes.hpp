@@ -64,6 +64,12 @@ AllAnswers answerAll(const calendar::DateParts& today);
 // output or the file main.cpp writes it to.
 ModeEnd exportStore();
 
+// Makes `file` empty with mode 0600 when nothing is at its name, so that the
+// export written over it (which keeps a file's permissions) is the user's
+// alone: true when it made one, which the caller removes should the export
+// fail.
+bool makePrivateFile(const std::string& file);
+
 // --import FILE (- for standard input): the document merged into the store,
 // and a line saying what was added.
 ModeEnd importStore(const std::string& file);

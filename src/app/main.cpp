@@ -363,7 +363,15 @@ int run(int argc, char** argv) {
         case daywell::app::Mode::exportStore: {
             Options exported = options;
             exported.output = options.file;
-            return endMode(exported, daywell::app::exportStore());
+            const daywell::app::ModeEnd end = daywell::app::exportStore();
+            // The export holds the user's history: a new file is theirs alone.
+            const bool made = end.status == 0 && !toStandardOutput(exported) &&
+                              daywell::app::makePrivateFile(*exported.output);
+            const int status = endMode(exported, end);
+            if (status != 0 && made) {
+                ::unlink(exported.output->c_str());
+            }
+            return status;
         }
         case daywell::app::Mode::importStore:
             return endMode(options, daywell::app::importStore(*options.file));
