@@ -13,13 +13,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/output.hpp"
 #include "app/whole_file.hpp"
 #include "calendar/date_text.hpp"
-#include "calendar/day_numbers.hpp"
 
 namespace daywell::app {
 

@@ -41,7 +41,8 @@
 // symbolic link, which is never followed, a folder, a file of other content or
 // of a later version, a file that cannot be read) is an error that names the
 // file (and the line at fault), and it is left as it is; a bare `daywell
-// --forget` removes what is there. A folder or file that is not the user's
+// --forget` removes what is there (but a folder, or a damaged store of
+// counters, whose other counters it would lose). A folder or file that is not the user's
 // own, or that group or others can write, is not trusted, as ssh does for its
 // own folder: an error that says which and how to mend it.
 #pragma once
