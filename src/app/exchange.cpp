@@ -178,6 +178,13 @@ Result<std::vector<Counter>> readDocument(std::string_view document) {
             what.erase(read);
         }
         return Failure{"byte " + std::to_string(error.byte) + ": not JSON (" + what + ")"};
+    } catch (const Json::out_of_range& error) {
+        // A number past what a 64-bit integer or a double holds: no export has one.
+        std::string what = error.what();
+        if (const std::size_t number = what.find('\''); number != std::string::npos) {
+            what.erase(0, number);
+        }
+        return Failure{"a number too large for any field of an export: " + what};
     }
     if (!root.is_object() || !root.contains("format") || root["format"] != kFormat) {
         return faultAt(

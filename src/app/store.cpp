@@ -595,6 +595,9 @@ Result<Store> readStoreText(std::string_view text, StoreDetail detail) {
         text.remove_prefix(end + 1);
         if (first) {
             first = false;
+            if (line.substr(0, kHeader.size()) != kHeader) {
+                return fault("the file does not begin as a store of Daywell's counters does");
+            }
             const std::string_view version = line.substr(kHeader.size());
             if (version != std::to_string(kVersion)) {
                 const bool number = !version.empty() && version.size() < 10 &&

@@ -298,6 +298,7 @@ bad_imports=(  # DOCUMENT|the words of the message
     '|byte 1'
     '{"format": "daywell-export", "version": 1, "counters": [|byte '
     '[1, 2]|not a Daywell export'
+    '{"format": "daywell-export", "version": 1e999, "counters": []}|a number too large'
     '{"format": "other", "version": 1, "counters": []}|/format'
     '{"format": "daywell-export", "version": 2, "counters": []}|/version: version 2'
     '{"format": "daywell-export", "version": "1", "counters": []}|/version'
