@@ -3,8 +3,8 @@
 // std::chrono's calendar):
 //  - leadingNumber: the number a piece begins with, saturating;
 //  - readDateText and readIsoDate: the date a text given to --print names, in
-//    either form; an accepted date's texts (formatDate, isoDate) read back as
-//    itself;
+//    either form, and isoDateKey the same date as YYYYMMDD; an accepted date's texts (formatDate,
+//    isoDate) read back as itself;
 //  - clockDateFromText: the text rules of a typed today's date; an accepted date
 //    is real, from 1980 to 2099, and its "mm-dd-yyyy" text reads back as itself;
 //  - splitDate and validateDates on a pair of texts (or of numbers): accepted
@@ -88,6 +88,9 @@ void checkDateText(std::string_view text, std::string_view input) {
     const bool iso = daywell::calendar::isIsoText(text);
     REQUIRE(daywell::calendar::readIsoDate(text) == (iso ? got : std::nullopt),
             "readIsoDate and readDateText disagree on an ISO text", input);
+    const int key = daywell::calendar::isoDateKey(text);
+    REQUIRE(key == (iso && got ? got->year * 10'000 + got->month * 100 + got->day : 0),
+            "isoDateKey is not the date readIsoDate reads, as YYYYMMDD", input);
     if (!got || got->year > 9999) {
         return;
     }

@@ -239,6 +239,32 @@ TEST(ReadDateText, AgreesWithTheRuleOnEveryDateNearTheRange) {
     }
 }
 
+// isoDateKey is readIsoDate's date as YYYYMMDD (0 for none), and the keys of
+// consecutive real dates rise as std::chrono's days do, so that ordering keys
+// orders dates.
+TEST(IsoDateKey, IsTheDateReadIsoDateReadsAndOrdersAsTheDays) {
+    int previous = 0;
+    for (int year = 1899; year <= 2101; ++year) {
+        for (int month = 0; month <= 13; ++month) {
+            for (int day = 0; day <= 32; ++day) {
+                char iso[16];
+                std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+                const auto date = daywell::testing::expectedDateText(iso);
+                const int key = cal::isoDateKey(iso);
+                ASSERT_EQ(key, date ? year * 10'000 + month * 100 + day : 0) << iso;
+                if (date) {
+                    ASSERT_GT(key, previous) << iso;
+                    previous = key;
+                }
+            }
+        }
+    }
+    for (const char* text : {"", "2024-01-1", "2024-01-011", "2024/01/01", "2024-0a-01",
+                             "+024-01-01", "2024-01- 1", " 2024-01-1", "02-01-2024"}) {
+        EXPECT_EQ(cal::isoDateKey(text), 0) << '"' << text << '"';
+    }
+}
+
 // --print takes exactly the texts the sobriety field could hold.
 TEST(ReadDateText, TakesTheSobrietyFieldsCharacters) {
     for (int code = 0; code < 256; ++code) {

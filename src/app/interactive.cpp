@@ -85,7 +85,8 @@ int runInteractive(const InteractiveOptions& options) {
                                    clock};
     // Ends with the correction undone (except after a display failure) and the
     // display given back, whichever way it ends.
-    const program::ProgramEnd end = program::runProgram(devices);
+    const program::ProgramEnd end =
+        program::runProgram(devices, program::ProgramStart{options.sobrietyDate});
 
     if (const char* failure = frontEnd->failure(); failure != nullptr) {
         reportError(failure);  // the run has ended as after any failure, the display given back

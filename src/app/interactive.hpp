@@ -2,6 +2,10 @@
 // the machine's clock, the termination signals, and the exit status.
 #pragma once
 
+#include <optional>
+
+#include "calendar/dates.hpp"
+
 namespace daywell::app {
 
 enum class FrontEndChoice {
@@ -16,6 +20,8 @@ struct InteractiveOptions {
     // Write corrections to the machine's clock instead of keeping them inside
     // the process. Needs the CAP_SYS_TIME privilege.
     bool setSystemClock = false;
+    // --show: the run opens straight at the results screen for this date.
+    std::optional<calendar::DateParts> sobrietyDate;
 };
 
 // Runs the program and gives the process's exit status: 0 for the program's

@@ -15,10 +15,10 @@
 #include "answer/print_calendar.hpp"
 #include "answer/results_image.hpp"
 #include "app/build_config.hpp"
+#include "app/counter_modes.hpp"
 #include "app/interactive.hpp"
 #include "app/options.hpp"
 #include "app/output.hpp"
-#include "app/remembered_date.hpp"
 #include "calendar/date_text.hpp"
 #include "services/clock/local_date.hpp"
 #include "services/png/png_writer.hpp"
@@ -40,6 +40,13 @@ constexpr std::string_view kUsage =
     "       daywell --print [DATE] [--today DATE] [--format FORMAT] [--output FILE]\n"
     "               [--scale N]\n"
     "       daywell --remember DATE | --forget\n"
+    "       daywell --print [--name NAME | --all] [--format FORMAT] ...\n"
+    "       daywell --remember DATE [--name NAME] [--per-day \"AMOUNT [UNIT]\"]\n"
+    "       daywell --forget [--name NAME]\n"
+    "       daywell --restart [DATE] [--name NAME] [--note TEXT]\n"
+    "       daywell --history [--name NAME] [--format text|line|json]\n"
+    "       daywell --show [DATE] [--name NAME] [--terminal | --window | --line]\n"
+    "       daywell --export [FILE] | --import FILE\n"
     "\n"
     "Tells you how long you have been sober: in years, months and days, and as\n"
     "totals of days, hours, minutes and seconds, with the next milestones.\n"
@@ -65,6 +72,28 @@ constexpr std::string_view kUsage =
     "  --scale N           --format=png N times as large, 1 to 10\n"
     "  --remember DATE     remember DATE as the sobriety date, for --print\n"
     "  --forget            forget the remembered date\n"
+    "  --name NAME         the counter called NAME, one of several kept apart\n"
+    "                      (one per substance or habit), with --remember,\n"
+    "                      --forget, --print, --restart, --history or --show;\n"
+    "                      without it, the unnamed counter. A NAME is 1 to 40\n"
+    "                      letters, digits, spaces, '-' and '_'\n"
+    "  --all               with --print: every counter's answer, the unnamed\n"
+    "                      one first, then by name (not as png)\n"
+    "  --per-day AMOUNT    with --remember: what each sober day saves, as\n"
+    "                      \"AMOUNT [UNIT]\" (\"12.50 EUR\", \"20 cigarettes\");\n"
+    "                      --print then adds the total saved\n"
+    "  --restart DATE      end the counter's current streak on the day before\n"
+    "                      DATE (today without it) and start again on DATE;\n"
+    "                      the streak that ended is kept in the history\n"
+    "  --note TEXT         with --restart: a note kept with the streak that ended\n"
+    "  --history           show the counter's past streaks, its current one and\n"
+    "                      the longest, as text, line or json (--format)\n"
+    "  --show DATE         open Daywell at the results screen for DATE, or for\n"
+    "                      the remembered date without it\n"
+    "  --export FILE       write every counter and its history as one JSON\n"
+    "                      document to FILE (standard output without it, or -)\n"
+    "  --import FILE       add what is new in an exported document (- is\n"
+    "                      standard input)\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "\n"
@@ -75,12 +104,13 @@ constexpr std::string_view kUsage =
     "day of 1 year.\n"
     "\n"
     "The remembered date is kept in $XDG_CONFIG_HOME/daywell/sobriety-date\n"
-    "(~/.config/daywell/sobriety-date); nothing is stored unless asked.\n"
+    "(~/.config/daywell/sobriety-date), with the named counters and the\n"
+    "histories; nothing is stored unless asked.\n"
     "\n"
     "Exit status: 0 when done, 1 when no screen can be shown or an output or the\n"
     "remembered date's file cannot be written or read, 2 for bad usage, a date\n"
-    "that cannot be used or a machine's clock that cannot be written\n"
-    "(--set-system-clock), 128 + N when ended by signal N.\n";
+    "that cannot be used, a change the counters refuse or a machine's clock that\n"
+    "cannot be written (--set-system-clock), 128 + N when ended by signal N.\n";
 
 constexpr std::string_view kVersionText =
     "Copyright (C) 2026 the Daywell team.\n"
@@ -156,35 +186,72 @@ int writeAnswer(const Options& options, std::string_view bytes) {
     return writeAnswer(options, *png);
 }
 
+// How a mode of the counters ended: its output written, or its error reported.
+int endMode(const Options& options, const daywell::app::ModeEnd& end) {
+    if (end.status != 0) {
+        reportError(end.error);
+        return end.status;
+    }
+    return end.output.empty() ? 0 : writeAnswer(options, end.output);
+}
+
+// --print --all: every counter's answer, in one of the forms.
+int printAllMode(const Options& options, const daywell::calendar::DateParts& today) {
+    const auto all = daywell::app::answerAll(today);
+    if (all.end.status != 0) {
+        return endMode(options, all.end);
+    }
+    switch (options.format) {
+        case PrintFormat::line:
+            return writeAnswer(options, daywell::answer::allLineForm(all.answers));
+        case PrintFormat::days:
+            return writeAnswer(options, daywell::answer::allDaysForm(all.answers));
+        case PrintFormat::json:
+            return writeAnswer(options, daywell::answer::allJsonForm(all.answers));
+        case PrintFormat::ics:
+            return writeAnswer(options, daywell::answer::allIcsForm(all.answers));
+        default:
+            return writeAnswer(options, daywell::answer::allTextForm(all.answers));
+    }
+}
+
+// The message when the unnamed counter is wanted and nothing is remembered.
+constexpr std::string_view kNothingRemembered =
+    "no sobriety date: give one (daywell --print YYYY-MM-DD), or remember it once with daywell "
+    "--remember YYYY-MM-DD";
+
 int printMode(const Options& options) {
     const auto today = todayOf(options);
     if (!today) {
         reportError(today.error());
         return kUsageError;
     }
+    if (options.all) {
+        return printAllMode(options, *today);
+    }
     std::string sobrietyText;
+    std::optional<daywell::answer::PerDay> perDay;
     if (options.date) {
         sobrietyText = *options.date;
     } else {
-        const auto recalled = daywell::app::recallDate();
-        if (!recalled) {
-            reportError(recalled.error());
-            return kFileError;
-        }
-        const std::optional<daywell::calendar::DateParts>& remembered = *recalled;
-        if (!remembered) {
-            reportError(
-                "no sobriety date: give one (daywell --print YYYY-MM-DD), or remember it once "
-                "with daywell --remember YYYY-MM-DD");
+        const auto recalled =
+            daywell::app::recallCounter(options.name, daywell::app::StoreDetail::counters);
+        if (recalled.end.status == daywell::app::kRefused && !options.name) {
+            reportError(kNothingRemembered);
             return kUsageError;
         }
-        sobrietyText = daywell::calendar::isoDate(*remembered);
+        if (recalled.end.status != 0) {
+            return endMode(options, recalled.end);
+        }
+        sobrietyText = daywell::calendar::isoDate(recalled.counter.start);
+        perDay = recalled.counter.perDay;
     }
-    const auto answer = daywell::answer::printAnswer(sobrietyText, *today);
+    auto answer = daywell::answer::printAnswer(sobrietyText, *today);
     if (answer.failure != daywell::answer::PrintFailure::none) {
         reportError(failureText(options, sobrietyText, answer));
         return kUsageError;
     }
+    answer.perDay = perDay;
     switch (options.format) {
         case PrintFormat::text:
             return writeAnswer(options, daywell::answer::textForm(answer));
@@ -214,11 +281,58 @@ int rememberMode(const Options& options) {
         reportError(failureText(options, *options.date, answer));
         return kUsageError;
     }
-    if (const auto remembered = daywell::app::rememberDate(answer.sobriety); !remembered) {
-        reportError(remembered.error());
-        return kFileError;
+    return endMode(options, daywell::app::rememberCounter(options, answer.sobriety));
+}
+
+int restartMode(const Options& options) {
+    const auto today = todayOf(options);
+    if (!today) {
+        reportError(today.error());
+        return kUsageError;
     }
-    return 0;
+    // The restart's day must be one --print could count from today.
+    const std::string dateText = options.date ? *options.date : daywell::calendar::isoDate(*today);
+    const auto answer = daywell::answer::printAnswer(dateText, *today);
+    if (answer.failure != daywell::answer::PrintFailure::none) {
+        reportError(failureText(options, dateText, answer));
+        return kUsageError;
+    }
+    return endMode(options, daywell::app::restartCounter(options, answer.sobriety));
+}
+
+int historyMode(const Options& options) {
+    const auto today = todayOf(options);
+    if (!today) {
+        reportError(today.error());
+        return kUsageError;
+    }
+    return endMode(options, daywell::app::counterHistory(options, *today));
+}
+
+// --show: the screens, opened at the results screen for the date given or kept.
+int showMode(Options options) {
+    if (options.date) {
+        const auto given = daywell::calendar::readDateText(*options.date);
+        if (!given) {
+            return usageError("invalid date " + daywell::app::quoted(*options.date) +
+                              " for '--show': " + std::string(kDateForms));
+        }
+        options.interactive.sobrietyDate = *given;
+    } else {
+        const auto recalled =
+            daywell::app::recallCounter(options.name, daywell::app::StoreDetail::counters);
+        if (recalled.end.status == daywell::app::kRefused && !options.name) {
+            reportError(
+                "no sobriety date: give one (daywell --show YYYY-MM-DD), or remember it once "
+                "with daywell --remember YYYY-MM-DD");
+            return kUsageError;
+        }
+        if (recalled.end.status != 0) {
+            return endMode(options, recalled.end);
+        }
+        options.interactive.sobrietyDate = recalled.counter.start;
+    }
+    return daywell::app::runInteractive(options.interactive);
 }
 
 int run(int argc, char** argv) {
@@ -239,11 +353,28 @@ int run(int argc, char** argv) {
         case daywell::app::Mode::remember:
             return rememberMode(options);
         case daywell::app::Mode::forget:
-            if (const auto forgotten = daywell::app::forgetDate(); !forgotten) {
-                reportError(forgotten.error());
-                return kFileError;
+            return endMode(options, daywell::app::forgetCounter(options));
+        case daywell::app::Mode::restart:
+            return restartMode(options);
+        case daywell::app::Mode::history:
+            return historyMode(options);
+        case daywell::app::Mode::show:
+            return showMode(options);
+        case daywell::app::Mode::exportStore: {
+            Options exported = options;
+            exported.output = options.file;
+            const daywell::app::ModeEnd end = daywell::app::exportStore();
+            // The export holds the user's history: a new file is theirs alone.
+            const bool made = end.status == 0 && !toStandardOutput(exported) &&
+                              daywell::app::makePrivateFile(*exported.output);
+            const int status = endMode(exported, end);
+            if (status != 0 && made) {
+                ::unlink(exported.output->c_str());
             }
-            return 0;
+            return status;
+        }
+        case daywell::app::Mode::importStore:
+            return endMode(options, daywell::app::importStore(*options.file));
         case daywell::app::Mode::interactive:
             break;
     }

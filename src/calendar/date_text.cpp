@@ -112,6 +112,27 @@ std::optional<DateParts> readIsoDate(std::string_view text) {
                                  leadingNumber(text.substr(kIsoDayAt, 2))});
 }
 
+int isoDateKey(std::string_view text) {
+    // The digits one by one, without a loop over the separators: a file of
+    // many dates is read through here.
+    if (text.size() != kDateTextLength || text[kIsoMonthAt - 1] != '-' ||
+        text[kIsoDayAt - 1] != '-') {
+        return 0;
+    }
+    bool digits = true;
+    const auto digit = [text, &digits](std::size_t at) {
+        const unsigned value = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+        digits = digits && value <= 9;
+        return static_cast<int>(value);
+    };
+    const int year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+    const int month = digit(kIsoMonthAt) * 10 + digit(kIsoMonthAt + 1);
+    const int day = digit(kIsoDayAt) * 10 + digit(kIsoDayAt + 1);
+    const bool real = digits && year >= kFirstYear && month >= 1 && month <= 12 && day >= 1 &&
+                      day <= monthLength(month, year);
+    return real ? year * 10'000 + month * 100 + day : 0;
+}
+
 std::optional<DateParts> readDateText(std::string_view text) {
     if (isIsoText(text)) {
         return readIsoDate(text);

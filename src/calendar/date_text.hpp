@@ -62,6 +62,11 @@ bool isIsoText(std::string_view text);
 // not a real date from 1900 on.
 std::optional<DateParts> readIsoDate(std::string_view text);
 
+// The date readIsoDate reads from the text as one number, YYYYMMDD, found
+// without making the date: such numbers order as their dates do, for a file
+// of many dates checked one after the other. 0 when readIsoDate reads none.
+int isoDateKey(std::string_view text);
+
 // The date a text given for a date names, in either form: an ISO text as
 // readIsoDate reads it; any other date text split as MM-DD-YYYY (splitDate).
 // Nothing when it is neither, or not a real date from 1900 on.

@@ -44,6 +44,21 @@ touch "$work/card.png"
 [[ $(completions --print --output "$work/ca") == "$work/card.png" ]] || fail "bash: --output offers no file names"
 [[ -z $(completions --remember '') ]] || fail "bash: --remember offers '$(completions --remember '')'"
 
+# After --name: the names of the counters kept, read from the daywell found on
+# PATH (the one typed), each quoted for the line; none when nothing is kept.
+mkdir "$work/bin"
+ln -s "$DAYWELL" "$work/bin/daywell"
+export PATH="$work/bin:$PATH" XDG_CONFIG_HOME=$work/xdg
+[[ -z $(completions --print --name '') ]] || fail "bash: --name offers '$(completions --print --name '')' with nothing kept"
+for name in alcohol "my habit" Ωmega_2; do
+    "${unprivileged[@]}" "$DAYWELL" --remember 2020-01-01 --today 2021-01-01 --name "$name" ||
+        fail "cannot remember the counter '$name'"
+done
+"${unprivileged[@]}" "$DAYWELL" --remember 2020-01-01 --today 2021-01-01
+[[ $(completions --print --name '') == $'alcohol\nmy\\ habit\nΩmega_2' ]] ||
+    fail "bash: --name offers '$(completions --print --name '')'"
+[[ $(completions --history --name=m) == 'my\ habit' ]] || fail "bash: --name=m offers '$(completions --history --name=m)'"
+
 if command -v zsh >/dev/null; then
     zsh -n "$source_dir/data/_daywell" || fail "zsh: the completion does not parse"
     grep -oE -- "(^|[^a-z-])--[a-z][a-z-]*" "$source_dir/data/_daywell" | grep -oE -- '--[a-z-]+' | LC_ALL=C sort -u >"$work/zsh"
@@ -68,6 +83,8 @@ typed=(
     "daywell --print --output $work/ca{tab}|--print --output $work/card.png"
     "daywell --print --today=2{tab}|--print --today=2"
     "daywell --pri{tab}|--print"
+    "daywell --print --name alc{tab}|--print --name alcohol"
+    "daywell --history --name Ω{tab}|--history --name Ωmega_2"
 )
 listed=(  # a line whose completions are listed, and the words of the list
     "daywell --print --format={tab}{tab}|$(tr '\n' ' ' <<<"$formats")"

@@ -398,7 +398,7 @@ for entry in "5:--print -5-3-2000" "5:-5-3-2000 --print" "0:--today 1998-06-15 -
     expect_usage_error "invalid option -- '${entry%%:*}' (a DATE that begins with '-' is given as --print=DATE)" ${entry#*:}
 done
 expect_usage_error "option '--help' doesn't allow an argument" --help=x
-expect_usage_error "option '--s' is ambiguous; possibilities: '--set-system-clock' '--scale'" --s
+expect_usage_error "option '--s' is ambiguous; possibilities: '--set-system-clock' '--scale' '--show'" --s
 expect_usage_error "option '--today' requires an argument" --print 03-20-1991 --today
 expect_usage_error "option '--help' doesn't allow an argument" --help=me
 expect_usage_error "invalid argument 'svg' for '--format': it is text, line, days, json, ics or png" --print --format svg
