@@ -1,117 +1,93 @@
-// Kept apart from the front end: <term.h> defines a macro for every capability
-// name (lines, columns, bell, ...).
+// Kept apart from the front end: <term.h>, for the reason curses refused a
+// type, defines a macro for every capability name (lines, columns, bell, ...).
 #include "frontends/terminal/terminal_type.hpp"
 
 #include <curses.h>
+#include <stdio_ext.h>
 #include <term.h>
-#include <unistd.h>
 
-#include <cstdint>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 
 namespace daywell::frontends {
 
 namespace {
 
-// tigetstr gives (char*) -1 for a name that is not a string capability.
-const char* stringOf(const char* name) {
-    const char* value = tigetstr(name);
-    return value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1 ? nullptr : value;
-}
-
-// What tputs writes goes to the string being made.
-std::string* expanding = nullptr;
-
-int appendCharacter(int character) {
-    expanding->push_back(static_cast<char>(character));
-    return character;
-}
-
-std::string expanded(const char* sequence) {
-    std::string text;
-    if (sequence != nullptr) {
-        expanding = &text;
-        tputs(sequence, 1, appendCharacter);
-        expanding = nullptr;
-    }
-    return text;
-}
-
-// setf and setb number the colours blue first: red and blue trade places.
-int bgrOrder(int number) {
-    return (number & ~5) | ((number & 1) << 2) | ((number & 4) >> 2);
-}
-
-std::string colour(const char* ansi, const char* older, int number) {
-    if (const char* sequence = stringOf(ansi)) {
-        return expanded(tiparm(sequence, number));
-    }
-    if (const char* sequence = stringOf(older)) {
-        return expanded(tiparm(sequence, bgrOrder(number)));
-    }
-    return {};
-}
+// How curses, the first time it opened a terminal, took Ctrl+Z (SIGTSTP).
+struct sigaction cursesSuspend = {};
 
 }  // namespace
 
-services::Result<void> loadTerminalType() {
+services::Result<void> checkTerminalType() {
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0') {
         return services::Failure{"TERM is not set, so the terminal's type is unknown"};
     }
-    int error = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
-        const std::string named = std::string("the terminal type '") + type + "'";
-        if (error == 1) {
+    const std::string named = std::string("the terminal type '") + type + "'";
+    // Curses opens the terminal on nothing, where what it would write goes
+    // nowhere (the handling of signals it takes stays, for when it opens the
+    // terminal itself).
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> nowhere(std::fopen("/dev/null", "w"),
+                                                                  std::fclose);
+    if (nowhere == nullptr) {
+        return services::Failure{std::string("/dev/null cannot be opened: ") +
+                                 std::strerror(errno)};
+    }
+    SCREEN* probe = newterm(nullptr, nowhere.get(), stdin);
+    bool placesCursor = false;
+    int found = 1;
+    if (probe != nullptr) {
+        // The cursor placed at the top left from nowhere known: only a
+        // terminal that can place its cursor anywhere can do it. Curses
+        // writes that move through standard output's buffer, which is
+        // emptied of it unwritten.
+        set_term(probe);
+        sigaction(SIGTSTP, nullptr, &cursesSuspend);
+        std::fflush(stdout);
+        placesCursor = mvcur(-1, -1, 0, 0) != ERR;
+        __fpurge(stdout);
+        endwin();
+        delscreen(probe);
+    } else {
+        // Why curses refused it: a description it cannot drive (a hardcopy
+        // terminal), none by that name, or no descriptions at all.
+        found = tgetent(nullptr, type);
+        if (cur_term != nullptr) {
+            del_curterm(cur_term);
+        }
+    }
+    if (probe == nullptr) {
+        if (found == 1) {
             return services::Failure{named + " is a hardcopy terminal, which cannot show a screen"};
         }
-        if (error == -1) {
+        if (found == -1) {
             return services::Failure{
                 named + " is unknown: no terminal descriptions (terminfo) are installed here"};
         }
         return services::Failure{named + " is unknown"};
     }
-    if (stringOf("cup") == nullptr || stringOf("clear") == nullptr) {
-        return services::Failure{std::string("the terminal type '") + type +
-                                 "' cannot place the cursor or clear the screen"};
+    if (!placesCursor) {
+        return services::Failure{named + " cannot place the cursor or clear the screen"};
     }
     return {};
 }
 
-std::string capability(const char* name) {
-    return expanded(stringOf(name));
+void keepCursesSuspend() {
+    struct sigaction now = {};
+    if (sigaction(SIGTSTP, nullptr, &now) == 0 && now.sa_handler == SIG_DFL &&
+        cursesSuspend.sa_handler != SIG_DFL && cursesSuspend.sa_handler != SIG_IGN &&
+        cursesSuspend.sa_handler != nullptr) {
+        sigaction(SIGTSTP, &cursesSuspend, nullptr);
+    }
 }
 
-std::string rawCapability(const char* name) {
-    const char* value = stringOf(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
-
-int numberCapability(const char* name) {
-    const int value = tigetnum(name);
-    return value < 0 ? -1 : value;
-}
-
-bool flagCapability(const char* name) {
-    return tigetflag(name) > 0;
-}
-
-std::string cursorTo(int row, int column) {
-    return expanded(tiparm(stringOf("cup"), row, column));
-}
-
-std::string foreground(int number) {
-    return colour("setaf", "setf", number);
-}
-
-std::string background(int number) {
-    return colour("setab", "setb", number);
-}
-
-std::string defineColour(int number, int red, int green, int blue) {
-    const char* sequence = stringOf("initc");
-    return sequence == nullptr ? std::string()
-                               : expanded(tiparm(sequence, number, red, green, blue));
+bool leavesItsOwnScreen() {
+    return exit_ca_mode != nullptr && *exit_ca_mode != '\0';
 }
 
 }  // namespace daywell::frontends
