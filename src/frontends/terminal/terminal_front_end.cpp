@@ -225,9 +225,13 @@ bool Terminal::takeMode() {
     if (screen_ != nullptr) {
         return true;
     }
-    // The terminal's own size counts; LINES and COLUMNS only where it tells none.
+    // The terminal's own size counts; LINES and COLUMNS only where it tells
+    // none, and then its description.
+    winsize size = {};
+    const bool sized =
+        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
     use_env(TRUE);
-    use_tioctl(TRUE);
+    use_tioctl(sized ? TRUE : FALSE);
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
         return false;
@@ -240,6 +244,7 @@ bool Terminal::takeMode() {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
     set_escdelay(escapeDelayMs_);
     // Ctrl+S and Ctrl+Q are keys, not output flow control, so the screen never
     // freezes: the one setting curses has no call for, kept as the program's.
@@ -405,6 +410,9 @@ void Terminal::present(const devices::ScreenImage& image) {
     haveImage_ = true;
     input_ = image.record.input;
     drawRows(rows);
+    if (cells_ == nullptr && rows == devices::ScreenImage::kEveryRow) {
+        layOut();  // the size message, in the palette's colours
+    }
     // The next key is here already: the picture waits in curses, shown only
     // if it is still the latest when the program next waits, beeps or ends.
     if (keys_.empty()) {

@@ -1,7 +1,6 @@
 // The terminal front end: Daywell's 80 x 30 text cells in the terminal on
-// standard input and output, through terminfo. The program reaches it through
-// the daywell-terminal module (terminal_module.cpp), which alone links
-// terminfo's library.
+// standard input and output, drawn by curses. The program reaches it through the
+// daywell-terminal module (terminal_module.cpp), which alone links curses.
 #pragma once
 
 #include <memory>
