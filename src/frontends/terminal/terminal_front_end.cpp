@@ -1,42 +1,36 @@
 // The terminal front end, drawn by curses (ncursesw): the 80 x 30 text cells
-// in one curses window at the top left of the terminal, one terminal cell per
-// text cell; keys read by curses; the bell for the beep.
+// in one curses window at the top left of the terminal; keys read by curses;
+// the bell for the beep.
 //
-// Curses does the terminal's work: it reads the terminal's description,
-// enters and leaves the alternate screen, compares the picture with what the
-// terminal shows and writes only the difference, defers an update while keys
-// wait (typeahead), decodes the keys' sequences (waiting the escape delay,
-// 25 ms or ESCDELAY milliseconds, after a lone ESC), follows a resize
-// (KEY_RESIZE) and gives the terminal back while the program is stopped with
-// Ctrl+Z. This front end only says what each cell holds, where the cursor
-// stands and when to wait.
+// Curses does the terminal's work: it enters and leaves the alternate screen,
+// writes only what differs from what the terminal shows, leaves an update off
+// while keys are typed ahead, decodes the keys' sequences (waiting the escape
+// delay, 25 ms or ESCDELAY milliseconds, after an ESC), follows a resize
+// (KEY_RESIZE) and gives the terminal back while Ctrl+Z stops the program.
+// This front end says what each cell holds, where the cursor stands (on the
+// record's input point while the program waits there, hidden otherwise) and
+// when the picture must be whole: before a wait for a key that is not there
+// yet, before a beep and at the end.
 //
-// A present puts the record's cells into the window (the rows that changed)
-// and shows them unless the next key is already waiting; the latest picture
-// is shown, whole, before the program waits for a key that is not there yet,
-// before a beep and at the end. While the program waits for a key at a place
-// of the screen (the record's input point), the terminal's cursor stands
-// there; it is hidden otherwise.
-//
-// Keys are taken from curses eagerly into the front end's own queue, whenever
+// Keys are taken from curses eagerly into the front end's own queue whenever
 // the program presents, reads a key or pauses for a beep: the terminal's input
 // queue never fills behind a long paste, so Ctrl+C or Ctrl+\ reach the
-// terminal driver at once and the signal ends the program at once.
-//
-// Waiting never uses the processor: a key read blocks in poll() on standard
-// input and the pipe of the termination signals (the program's, handed over
-// in the FrontEndContext); a resize or a return from Ctrl+Z interrupts it, and
-// curses then has a KEY_RESIZE or a redrawn screen ready.
+// terminal driver, and end the program, at once. Waiting never uses the
+// processor: it blocks in poll() on standard input and the pipe of the
+// termination signals (the program's, handed over in the FrontEndContext); a
+// resize or a return from Ctrl+Z interrupts it, and curses then has a
+// KEY_RESIZE or the redrawn screen ready.
 #include "frontends/terminal/terminal_front_end.hpp"
 
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <stdio_ext.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -49,117 +43,114 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "devices/keys.hpp"
 #include "frontends/terminal/cell_view.hpp"
 #include "frontends/terminal/terminal_colours.hpp"
 #include "frontends/terminal/terminal_reachable.hpp"
-#include "frontends/terminal/terminal_type.hpp"
 
 namespace daywell::frontends {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-// How long the rest of an escape sequence may take to arrive after its first
-// byte before the bytes are taken as they stand (a lone ESC as the Esc key),
-// unless ESCDELAY says otherwise, as for every curses program.
-constexpr int kEscapeDelayMs = 25;
+constexpr int kEscapeDelayMs = 25;  // as for every curses program, unless ESCDELAY says
 constexpr int kLongestEscapeDelayMs = 10'000;
 // Keys typed ahead beyond this stay in the terminal until the program catches up.
 constexpr std::size_t kMostQueuedKeys = 1 << 20;
 constexpr int kMostDirectColours = 0x1000000;
-constexpr int kStandardColours = 16;
-// The signals whose handling curses may take over while it has the terminal.
+constexpr int kSizeMessageColour = 3;
+// The signals whose handling curses may take while it has the terminal.
 constexpr std::array<int, 5> kCursesSignals = {SIGTSTP, SIGWINCH, SIGINT, SIGTERM, SIGQUIT};
+using SignalHandling = std::array<struct sigaction, kCursesSignals.size()>;
 
 int escapeDelayMs() {
     const char* text = std::getenv("ESCDELAY");
-    if (text == nullptr || *text == '\0') {
-        return kEscapeDelayMs;
-    }
     char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*end != '\0' || value < 0) {
+    const long value = text == nullptr ? -1 : std::strtol(text, &end, 10);
+    if (value < 0 || end == text || *end != '\0') {
         return kEscapeDelayMs;
     }
     return value > kLongestEscapeDelayMs ? kLongestEscapeDelayMs : static_cast<int>(value);
 }
 
-// The handling of the signals curses may take, as it was before curses came:
-// put back when curses goes, so that nothing of it outlives the terminal.
-struct SignalHandling {
-    std::array<struct sigaction, kCursesSignals.size()> former{};
-
-    void keep() {
-        for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
-            sigaction(kCursesSignals[at], nullptr, &former[at]);
-        }
-    }
-    void putBack() const {
-        for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
-            sigaction(kCursesSignals[at], &former[at], nullptr);
-        }
-    }
-};
-
-// A line-drawing character in the locale's narrow characters: the terminal's
-// own line-drawing set as curses knows it (with plain characters where the
-// terminal has none); other characters as plain ASCII.
+// A cell's character where the locale has no Unicode: a line-drawing one in
+// the terminal's own line-drawing set (or the plain characters curses puts
+// where it has none), c and r for the signs, other characters as ASCII.
 chtype narrowCharacter(char32_t character) {
+    static constexpr std::pair<char32_t, char> kDrawing[] = {
+        {U'\u2500', 'q'}, {U'\u2574', 'q'}, {U'\u2576', 'q'}, {U'\u2502', 'x'},
+        {U'\u2575', 'x'}, {U'\u2577', 'x'}, {U'\u250C', 'l'}, {U'\u2510', 'k'},
+        {U'\u2514', 'm'}, {U'\u2518', 'j'}, {U'\u252C', 'w'}, {U'\u2534', 'v'},
+        {U'\u251C', 't'}, {U'\u2524', 'u'}, {U'\u253C', 'n'}, {U'\u2588', '0'}};
     if (character < 0x80) {
-        return static_cast<chtype>(character);
+        return character;
     }
-    switch (character) {
-        case U'\u2500':
-        case U'\u2574':
-        case U'\u2576':
-            return ACS_HLINE;
-        case U'\u2502':
-        case U'\u2575':
-        case U'\u2577':
-            return ACS_VLINE;
-        case U'\u250C':
-            return ACS_ULCORNER;
-        case U'\u2510':
-            return ACS_URCORNER;
-        case U'\u2514':
-            return ACS_LLCORNER;
-        case U'\u2518':
-            return ACS_LRCORNER;
-        case U'\u252C':
-            return ACS_TTEE;
-        case U'\u2534':
-            return ACS_BTEE;
-        case U'\u251C':
-            return ACS_LTEE;
-        case U'\u2524':
-            return ACS_RTEE;
-        case U'\u253C':
-            return ACS_PLUS;
-        case U'\u2588':
-            return ACS_BLOCK;
-        case U'\u00A9':
-            return 'c';
-        case U'\u00AE':
-            return 'r';
-        default:
-            return '?';
+    for (const auto& [shown, letter] : kDrawing) {
+        if (character == shown) {
+            return NCURSES_ACS(letter);
+        }
     }
+    return character == U'\u00A9' ? 'c' : character == U'\u00AE' ? 'r' : '?';
 }
 
-// Whether `fd` has input to read, within `timeoutMs` (-1: as long as it
-// takes); `ended` tells whether what it has is its end.
-bool inputWaiting(int fd, int timeoutMs, bool& ended) {
-    pollfd ready = {fd, POLLIN, 0};
-    if (poll(&ready, 1, timeoutMs) <= 0) {
-        return false;
+// The code the program reads for what wget_wch gave (OK with a character,
+// KEY_CODE_YES with a key's code).
+int keyCode(int got, wint_t character) {
+    if (got == KEY_CODE_YES) {
+        return character == KEY_BACKSPACE ? devices::kBackspace
+               : character == KEY_ENTER   ? devices::kEnter
+                                          : devices::kKeyWithoutCharacter;
     }
-    int count = 0;
-    ended = (ready.revents & (POLLERR | POLLNVAL)) != 0 || ioctl(fd, FIONREAD, &count) != 0 ||
-            count == 0;
-    return true;
+    if (character == 127) {
+        return devices::kBackspace;
+    }
+    return character < 0x80 ? static_cast<int>(character) : devices::kKeyWithoutCharacter;
+}
+
+// How curses took Ctrl+Z the first time it opened a terminal (in
+// checkTerminalType): it takes it only once in a process.
+struct sigaction cursesSuspend = {};
+
+// Whether curses can show a screen on the terminal type that TERM names and
+// place its cursor anywhere; otherwise why not. Curses opens it on nothing,
+// so that nothing reaches the terminal.
+services::Result<void> checkTerminalType() {
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') {
+        return services::Failure{"TERM is not set, so the terminal's type is unknown"};
+    }
+    const std::string named = std::string("the terminal type '") + type + "'";
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> nowhere(std::fopen("/dev/null", "w"),
+                                                                  std::fclose);
+    SCREEN* probe = nowhere == nullptr ? nullptr : newterm(nullptr, nowhere.get(), stdin);
+    if (probe == nullptr) {
+        // Why curses refused it: a description it cannot drive (a hardcopy
+        // terminal), none by that name, or no descriptions at all.
+        const int found = nowhere == nullptr ? 0 : tgetent(nullptr, type);
+        if (cur_term != nullptr) {
+            del_curterm(cur_term);
+        }
+        return services::Failure{
+            named + (found == 1    ? " is a hardcopy terminal, which cannot show a screen"
+                     : found == -1 ? " is unknown: no terminal descriptions (terminfo) are "
+                                     "installed here"
+                                   : " is unknown")};
+    }
+    set_term(probe);
+    sigaction(SIGTSTP, nullptr, &cursesSuspend);
+    // The cursor to the top left from nowhere known: only a terminal that can
+    // place its cursor anywhere can do it. Curses writes that move into
+    // standard output's buffer, which is emptied of it unwritten.
+    std::fflush(stdout);
+    const bool placesCursor = mvcur(-1, -1, 0, 0) != ERR;
+    __fpurge(stdout);
+    endwin();
+    delscreen(probe);
+    if (!placesCursor) {
+        return services::Failure{named + " cannot place the cursor or clear the screen"};
+    }
+    return {};
 }
 
 class Terminal final : public SelfContainedFrontEnd {
@@ -168,7 +159,7 @@ class Terminal final : public SelfContainedFrontEnd {
         : utf8_(utf8),
           escapeDelayMs_(escapeDelayMs()),
           terminationFd_(terminationFd),
-          signals_(beforeCurses) {}
+          beforeCurses_(beforeCurses) {}
     ~Terminal() override { giveBack(); }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -186,29 +177,27 @@ class Terminal final : public SelfContainedFrontEnd {
     void layOut();
     void drawRows(std::uint32_t rows);
     void drawSizeMessage();
-    void placeCursor();
     void showCursor(bool show);
     void showWhole();
     void takeKeys();
     bool takeKey(int timeoutMs);
-    void followResize();
+    int waitForInput(int timeoutMs);
     bool terminated();
-    int endOfInput();
 
     const bool utf8_;
     const int escapeDelayMs_;
-    const int terminationFd_;   // readable once a terminating signal has arrived; -1: none watched
+    const int terminationFd_;  // readable once a terminating signal has arrived; -1: none watched
+    const SignalHandling beforeCurses_;
     bool terminated_ = false;   // it was seen readable
     SCREEN* screen_ = nullptr;  // while the terminal shows Daywell's screen
     WINDOW* cells_ = nullptr;   // the 80 x 30 cells, while the terminal is large enough
-    const SignalHandling signals_;  // as they were before curses came
 
     TerminalColours colours_;
     ColourPlan plan_{};
     std::optional<devices::Palette> plannedFor_;
 
-    // The image presented last and the cells it shows; only the rows of a
-    // present whose cells changed are made and drawn again.
+    // The image presented last and its cells: only the rows of a present
+    // whose cells changed are made and drawn again.
     const devices::ScreenImage* presented_ = nullptr;
     bool haveImage_ = false;
     CellView wanted_{};
@@ -216,7 +205,7 @@ class Terminal final : public SelfContainedFrontEnd {
     std::optional<bool> cursorShown_;
 
     std::deque<int> keys_;      // taken from curses, not yet read by the program
-    bool cursesHolds_ = false;  // curses may hold bytes read beyond its last key
+    bool cursesHolds_ = false;  // curses may hold bytes it read beyond its last key
     bool inputClosed_ = false;
     bool ended_ = false;
 };
@@ -237,7 +226,12 @@ bool Terminal::takeMode() {
         return false;
     }
     set_term(screen_);
-    keepCursesSuspend();
+    // Opened again, curses leaves Ctrl+Z to the system: its handling comes back.
+    struct sigaction suspend = {};
+    if (sigaction(SIGTSTP, nullptr, &suspend) == 0 && suspend.sa_handler == SIG_DFL &&
+        cursesSuspend.sa_handler != SIG_DFL && cursesSuspend.sa_handler != SIG_IGN) {
+        sigaction(SIGTSTP, &cursesSuspend, nullptr);
+    }
     // Keys one at a time without echo; Ctrl+C and Ctrl+\ still signal; Enter
     // arrives as a carriage return.
     cbreak();
@@ -263,7 +257,7 @@ bool Terminal::takeMode() {
         colours_.colours = COLORS;
         colours_.direct = COLORS >= kMostDirectColours;
         colours_.canRedefine = !colours_.direct && can_change_color();
-        use_default_colors();  // what is left blank, and the end, in the terminal's own
+        use_default_colors();  // the end in the terminal's own colours
     }
     plannedFor_.reset();
     cursorShown_.reset();
@@ -279,44 +273,34 @@ void Terminal::prepareColours(const devices::Palette& palette) {
         return;
     }
     plan_ = planColours(palette, colours_);
-    for (const ColourChoice& choice : plan_) {
+    for (std::size_t index = 0; index < plan_.size(); ++index) {
+        const ColourChoice& choice = plan_[index];
         if (choice.redefine) {
             init_color(static_cast<short>(choice.number), channelPermille(choice.rgb.red),
                        channelPermille(choice.rgb.green), channelPermille(choice.rgb.blue));
         }
-    }
-    for (int index = 0; index < kStandardColours; ++index) {
-        init_extended_pair(index + 1, plan_[index].number, plan_[0].number);
+        init_extended_pair(static_cast<int>(index) + 1, choice.number, plan_[0].number);
     }
     plannedFor_ = palette;
 }
 
 // The window of the cells when the terminal is large enough for them, the
-// size message otherwise; after a resize, drawn afresh.
+// size message otherwise; drawn afresh.
 void Terminal::layOut() {
     if (cells_ != nullptr) {
         delwin(cells_);
         cells_ = nullptr;
     }
-    if (colours_.colours > 0) {
-        wbkgdset(stdscr, COLOR_PAIR(1));
-    }
+    wbkgdset(stdscr, colours_.colours > 0 ? COLOR_PAIR(1) : ' ');
     werase(stdscr);
     if (tooSmall()) {
         drawSizeMessage();
-        wnoutrefresh(stdscr);
-        return;
     }
     wnoutrefresh(stdscr);
-    cells_ = newwin(devices::kTextRows, devices::kTextColumns, 0, 0);
-    if (cells_ == nullptr) {
-        return;
+    if (!tooSmall()) {
+        cells_ = newwin(devices::kTextRows, devices::kTextColumns, 0, 0);
+        drawRows(devices::ScreenImage::kEveryRow);
     }
-    if (colours_.colours > 0) {
-        wbkgdset(cells_, COLOR_PAIR(1));
-    }
-    werase(cells_);
-    drawRows(devices::ScreenImage::kEveryRow);
 }
 
 void Terminal::drawRows(std::uint32_t rows) {
@@ -324,41 +308,37 @@ void Terminal::drawRows(std::uint32_t rows) {
         return;
     }
     for (int row = 0; row < devices::kTextRows; ++row) {
-        if ((rows >> row & 1) == 0) {
-            continue;
-        }
-        for (int column = 0; column < devices::kTextColumns; ++column) {
+        for (int column = 0; (rows >> row & 1) != 0 && column < devices::kTextColumns; ++column) {
             const TerminalCell& cell = wanted_[row * devices::kTextColumns + column];
-            const int colour = cell.character == U' ' ? 0 : static_cast<int>(cell.colour);
-            attr_t attributes = A_NORMAL;
-            int pair = 0;
-            if (colours_.colours > 0) {
-                pair = colour + 1;
-                attributes = plan_[colour].bold ? A_BOLD : A_NORMAL;
-            }
-            // The bottom right cell may leave the cursor nowhere to go: curses
-            // still puts it there and says so.
+            int pair = cell.character == U' ' ? 1 : static_cast<int>(cell.colour) + 1;
+            const attr_t bold = colours_.colours > 0 && plan_[pair - 1].bold ? A_BOLD : A_NORMAL;
+            pair = colours_.colours > 0 ? pair : 0;
+            // The bottom right cell leaves the cursor nowhere to go: curses
+            // still shows it, and says so.
             if (utf8_) {
                 const wchar_t text[2] = {static_cast<wchar_t>(cell.character), L'\0'};
                 cchar_t shown{};
-                setcchar(&shown, text, attributes, 0, &pair);
+                setcchar(&shown, text, bold, 0, &pair);
                 mvwadd_wch(cells_, row, column, &shown);
             } else {
                 mvwaddch(cells_, row, column,
-                         narrowCharacter(cell.character) | attributes |
-                             static_cast<chtype>(COLOR_PAIR(pair)));
+                         narrowCharacter(cell.character) | bold | COLOR_PAIR(pair));
             }
         }
     }
-    placeCursor();
+    const bool waiting = input_.waiting();
+    if (waiting) {
+        wmove(cells_, input_.row - 1, input_.column - 1);
+    }
+    leaveok(cells_, waiting ? FALSE : TRUE);
+    showCursor(waiting);
     wnoutrefresh(cells_);
 }
 
 void Terminal::drawSizeMessage() {
-    constexpr int kTextColour = 3;
     if (colours_.colours > 0) {
-        int pair = kTextColour + 1;
-        wattr_set(stdscr, plan_[kTextColour].bold ? A_BOLD : A_NORMAL, 0, &pair);
+        int pair = kSizeMessageColour + 1;
+        wattr_set(stdscr, plan_[kSizeMessageColour].bold ? A_BOLD : A_NORMAL, 0, &pair);
     }
     // Formatted in place, as the dates are (entry/clock_text.cpp). Under
     // _FORTIFY_SOURCE this is the module's one checked call (__snprintf_chk),
@@ -370,24 +350,13 @@ void Terminal::drawSizeMessage() {
     std::snprintf(has, sizeof has, "This one is %d x %d.", COLS, LINES);
     // And what to do about it: a larger terminal, or the plain lines, which
     // need none.
-    const char* remedy = "Make the terminal larger, or use daywell --line.";
-    const int width = std::max(COLS - 1, 0);
-    const char* lines[] = {needs, has, remedy};
+    const char* message[] = {needs, has, "Make the terminal larger, or use daywell --line."};
     for (int row = 0; row < 3 && row < LINES; ++row) {
-        mvwaddnstr(stdscr, row, 0, lines[row], width);
+        mvwaddnstr(stdscr, row, 0, message[row], COLS > 1 ? COLS - 1 : 0);
     }
     wattr_set(stdscr, A_NORMAL, 0, nullptr);
     leaveok(stdscr, TRUE);
     showCursor(false);
-}
-
-void Terminal::placeCursor() {
-    const bool show = haveImage_ && input_.waiting();
-    if (show) {
-        wmove(cells_, input_.row - 1, input_.column - 1);
-    }
-    leaveok(cells_, show ? FALSE : TRUE);
-    showCursor(show);
 }
 
 void Terminal::showCursor(bool show) {
@@ -413,23 +382,19 @@ void Terminal::present(const devices::ScreenImage& image) {
     if (cells_ == nullptr && rows == devices::ScreenImage::kEveryRow) {
         layOut();  // the size message, in the palette's colours
     }
-    // The next key is here already: the picture waits in curses, shown only
-    // if it is still the latest when the program next waits, beeps or ends.
+    // With the next key here already, the picture waits in curses, shown
+    // only if it is still the latest when the program next waits, beeps or
+    // ends; without, curses itself leaves off if keys come meanwhile.
     if (keys_.empty()) {
-        doupdate();  // curses itself leaves off while keys are typed ahead
+        doupdate();
     }
 }
 
-// Everything drawn so far on the terminal, even with keys waiting.
+// Everything drawn so far on the terminal, even with keys typed ahead.
 void Terminal::showWhole() {
     typeahead(-1);
     doupdate();
     typeahead(fileno(stdin));
-}
-
-void Terminal::followResize() {
-    layOut();
-    showWhole();
 }
 
 void Terminal::giveBack() {
@@ -442,9 +407,8 @@ void Terminal::giveBack() {
         cells_ = nullptr;
     }
     // Blank where the terminal has no screen of its own to go back to; then
-    // the terminal's own colours come back, and the cursor, the screen the
-    // user had and the terminal's settings.
-    if (!leavesItsOwnScreen()) {
+    // the terminal's own colours, cursor, screen and settings come back.
+    if (exit_ca_mode == nullptr || *exit_ca_mode == '\0') {
         wbkgdset(stdscr, ' ');
         werase(stdscr);
         wnoutrefresh(stdscr);
@@ -453,21 +417,9 @@ void Terminal::giveBack() {
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
-    signals_.putBack();
-}
-
-// The code the program reads for what curses gave (OK with a character, or
-// KEY_CODE_YES with a key's code).
-int keyCode(int got, wint_t character) {
-    if (got == KEY_CODE_YES) {
-        return character == KEY_BACKSPACE ? devices::kBackspace
-               : character == KEY_ENTER   ? devices::kEnter
-                                          : devices::kKeyWithoutCharacter;
+    for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
+        sigaction(kCursesSignals[at], &beforeCurses_[at], nullptr);
     }
-    if (character == 127) {
-        return devices::kBackspace;
-    }
-    return character < 0x80 ? static_cast<int>(character) : devices::kKeyWithoutCharacter;
 }
 
 // One key from curses into the queue, waiting up to `timeoutMs` for it; false
@@ -476,14 +428,10 @@ bool Terminal::takeKey(int timeoutMs) {
     wtimeout(stdscr, timeoutMs);
     wint_t character = 0;
     int got = wget_wch(stdscr, &character);
-    if (got == ERR) {
-        cursesHolds_ = false;
-        return false;
-    }
-    // Esc, or Esc held with another key (Alt): what came within the escape
-    // delay after it, curses gives back at once. Esc before Esc or before a
-    // key curses knows stands alone; a sequence curses does not know (ESC [
-    // or ESC O and the rest) is one key, as is Esc with a character.
+    // After Esc, curses gives back at once what came within the escape delay.
+    // Esc before Esc, before a key curses knows or alone stands alone; Esc
+    // held with a character (Alt), or a sequence curses does not know (ESC [
+    // or ESC O and the rest, up to the final byte), is one key.
     while (got == OK && character == devices::kEscape) {
         wtimeout(stdscr, 0);
         got = wget_wch(stdscr, &character);
@@ -492,49 +440,52 @@ bool Terminal::takeKey(int timeoutMs) {
             continue;
         }
         if (character == '[') {
-            // Parameters and intermediates (0x20 to 0x3F) up to the final byte.
             while (wget_wch(stdscr, &character) == OK && character >= 0x20 && character < 0x40) {
             }
         } else if (character == 'O') {
             wget_wch(stdscr, &character);
         }
         character = 0;
-        break;
     }
     cursesHolds_ = got != ERR;  // curses may have read beyond the key
-    if (got == ERR) {
-        return true;
-    }
     if (got == KEY_CODE_YES && character == KEY_RESIZE) {
-        followResize();
-        return true;
+        layOut();
+        showWhole();
+    } else if (got != ERR) {
+        keys_.push_back(keyCode(got, character));
     }
-    keys_.push_back(keyCode(got, character));
-    return true;
+    return got != ERR;
 }
 
-// Takes every key that is there, without waiting for one, and notes a
-// terminating signal that has arrived.
+// Takes every key that is there, without waiting for one to come, and notes
+// a terminating signal that has arrived.
 void Terminal::takeKeys() {
     while (!inputClosed_ && keys_.size() < kMostQueuedKeys && !terminated()) {
-        bool ended = false;
-        if (inputWaiting(STDIN_FILENO, 0, ended)) {
-            if (ended) {
-                inputClosed_ = true;  // end of file, or the terminal hung up
+        pollfd input = {STDIN_FILENO, POLLIN, 0};
+        int count = 0;
+        if (poll(&input, 1, 0) <= 0) {
+            if (!cursesHolds_ || !takeKey(0)) {
                 return;
             }
-            if (!takeKey(escapeDelayMs_)) {
-                return;
-            }
-        } else if (!cursesHolds_ || !takeKey(0)) {
+        } else if ((input.revents & (POLLERR | POLLNVAL)) != 0 ||
+                   ioctl(STDIN_FILENO, FIONREAD, &count) != 0 || count == 0) {
+            inputClosed_ = true;  // end of file, or the terminal hung up
+        } else if (!takeKey(escapeDelayMs_)) {
             return;
         }
     }
 }
 
-int Terminal::endOfInput() {
-    ended_ = true;
-    return devices::kEndOfInput;
+// Waits up to `timeoutMs` (-1: as long as it takes) for input or the
+// termination pipe, as poll() answers.
+int Terminal::waitForInput(int timeoutMs) {
+    const bool full = inputClosed_ || keys_.size() >= kMostQueuedKeys;
+    pollfd waits[2] = {{terminationFd_, POLLIN, 0}, {full ? -1 : STDIN_FILENO, POLLIN, 0}};
+    const int ready = poll(waits, 2, timeoutMs);
+    if (ready < 0 && errno == EINTR) {
+        cursesHolds_ = true;  // a resize, or back from Ctrl+Z: curses has it ready
+    }
+    return ready;
 }
 
 // Whether a terminating signal has arrived: the program's pipe is readable,
@@ -548,16 +499,10 @@ bool Terminal::terminated() {
 }
 
 int Terminal::readKey() {
-    for (;;) {
-        if (ended_ || terminated()) {
-            return endOfInput();
-        }
-        if (screen_ == nullptr) {
-            return endOfInput();
-        }
+    while (!ended_ && screen_ != nullptr) {
         takeKeys();
-        if (terminated_) {
-            return endOfInput();
+        if (terminated()) {
+            break;
         }
         // While the screen cannot be shown, keys wait for the resize.
         if (!keys_.empty() && !tooSmall()) {
@@ -566,21 +511,15 @@ int Terminal::readKey() {
             return key;
         }
         if (inputClosed_) {
-            return endOfInput();
+            break;
         }
         showWhole();  // the screen is complete before any wait
-        pollfd waits[2] = {
-            {terminationFd_, POLLIN, 0},
-            {keys_.size() >= kMostQueuedKeys ? -1 : STDIN_FILENO, POLLIN, 0},
-        };
-        if (poll(waits, 2, -1) < 0) {
-            if (errno != EINTR) {
-                return endOfInput();
-            }
-            // A resize, or back from Ctrl+Z: curses has it ready.
-            cursesHolds_ = true;
+        if (waitForInput(-1) < 0 && errno != EINTR) {
+            break;
         }
     }
+    ended_ = true;
+    return devices::kEndOfInput;
 }
 
 void Terminal::beep() {
@@ -590,27 +529,14 @@ void Terminal::beep() {
     }
     showWhole();  // the screen the beep belongs to is shown first
     ::beep();
-    const auto end = SteadyClock::now() + std::chrono::milliseconds(devices::kBeepPauseMs);
-    for (;;) {
-        if (terminated()) {
-            return;
-        }
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(end - SteadyClock::now()).count();
-        if (left <= 0) {
-            return;
-        }
-        pollfd waits[2] = {
-            {terminationFd_, POLLIN, 0},
-            {inputClosed_ || keys_.size() >= kMostQueuedKeys ? -1 : STDIN_FILENO, POLLIN, 0},
-        };
-        const int ready = poll(waits, 2, static_cast<int>(left));
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(devices::kBeepPauseMs);
+    while (!terminated()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
         // A timeout ends the pause whatever the clock says.
+        const int ready = left > 0 ? waitForInput(static_cast<int>(left)) : 0;
         if (ready == 0 || (ready < 0 && errno != EINTR)) {
             return;
-        }
-        if (ready < 0) {
-            cursesHolds_ = true;  // a resize, or back from Ctrl+Z
         }
         takeKeys();
     }
@@ -623,8 +549,12 @@ services::Result<std::unique_ptr<FrontEnd>> openTerminalFrontEnd(const FrontEndC
         return reachable.failure();
     }
     std::setlocale(LC_CTYPE, "");
-    SignalHandling beforeCurses;
-    beforeCurses.keep();
+    // Before curses first opens a terminal, in the check: what it takes of
+    // the signals' handling goes back when the front end gives the terminal back.
+    SignalHandling beforeCurses{};
+    for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
+        sigaction(kCursesSignals[at], nullptr, &beforeCurses[at]);
+    }
     if (const auto usable = checkTerminalType(); !usable) {
         return usable.failure();
     }
