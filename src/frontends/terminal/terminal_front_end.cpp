@@ -177,7 +177,6 @@ class Terminal final : public SelfContainedFrontEnd {
     void layOut();
     void drawRows(std::uint32_t rows);
     void drawSizeMessage();
-    void showCursor(bool show);
     void showWhole();
     void takeKeys();
     bool takeKey(int timeoutMs);
@@ -202,7 +201,6 @@ class Terminal final : public SelfContainedFrontEnd {
     bool haveImage_ = false;
     CellView wanted_{};
     devices::InputPoint input_;
-    std::optional<bool> cursorShown_;
 
     std::deque<int> keys_;      // taken from curses, not yet read by the program
     bool cursesHolds_ = false;  // curses may hold bytes it read beyond its last key
@@ -260,7 +258,6 @@ bool Terminal::takeMode() {
         use_default_colors();  // the end in the terminal's own colours
     }
     plannedFor_.reset();
-    cursorShown_.reset();
     presented_ = nullptr;  // pictures presented while not active were not looked at
     layOut();
     showWhole();
@@ -276,8 +273,9 @@ void Terminal::prepareColours(const devices::Palette& palette) {
     for (std::size_t index = 0; index < plan_.size(); ++index) {
         const ColourChoice& choice = plan_[index];
         if (choice.redefine) {
-            init_color(static_cast<short>(choice.number), channelPermille(choice.rgb.red),
-                       channelPermille(choice.rgb.green), channelPermille(choice.rgb.blue));
+            init_extended_color(choice.number, channelPermille(choice.rgb.red),
+                                channelPermille(choice.rgb.green),
+                                channelPermille(choice.rgb.blue));
         }
         init_extended_pair(static_cast<int>(index) + 1, choice.number, plan_[0].number);
     }
@@ -331,7 +329,7 @@ void Terminal::drawRows(std::uint32_t rows) {
         wmove(cells_, input_.row - 1, input_.column - 1);
     }
     leaveok(cells_, waiting ? FALSE : TRUE);
-    showCursor(waiting);
+    curs_set(waiting ? 1 : 0);  // curses writes only a change
     wnoutrefresh(cells_);
 }
 
@@ -356,14 +354,7 @@ void Terminal::drawSizeMessage() {
     }
     wattr_set(stdscr, A_NORMAL, 0, nullptr);
     leaveok(stdscr, TRUE);
-    showCursor(false);
-}
-
-void Terminal::showCursor(bool show) {
-    if (cursorShown_ != show) {
-        curs_set(show ? 1 : 0);
-        cursorShown_ = show;
-    }
+    curs_set(0);
 }
 
 void Terminal::present(const devices::ScreenImage& image) {
