@@ -402,7 +402,16 @@ class PtyRun {
             return false;
         }
         output_.append(bytes, static_cast<std::size_t>(got));
-        screen_.write(bytes, static_cast<std::size_t>(got));
+        // The screen is also seen as it was just before the program leaves the
+        // alternate screen, whatever came with that in the same read.
+        const std::string_view read(bytes, static_cast<std::size_t>(got));
+        const std::size_t leave = read.find("\x1b[?1049l");
+        if (leave != std::string_view::npos) {
+            screen_.write(read.data(), leave);
+            screensSeen_ += screen_.text();
+        }
+        const std::size_t rest = leave == std::string_view::npos ? 0 : leave;
+        screen_.write(read.data() + rest, read.size() - rest);
         screensSeen_ += screen_.text();
         return true;
     }

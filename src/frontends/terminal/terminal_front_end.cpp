@@ -108,26 +108,27 @@ int keyCode(int got, wint_t character) {
     return character < 0x80 ? static_cast<int>(character) : devices::kKeyWithoutCharacter;
 }
 
-// How curses took Ctrl+Z the first time it opened a terminal (in
-// checkTerminalType): it takes it only once in a process.
-struct sigaction cursesSuspend = {};
-
-// Whether curses can show a screen on the terminal type that TERM names and
-// place its cursor anywhere; otherwise why not. Curses opens it on nothing,
-// so that nothing reaches the terminal.
-services::Result<void> checkTerminalType() {
+// The terminal that TERM names, opened by curses, which has written nothing
+// yet; or why curses cannot show a screen on it and place its cursor
+// anywhere.
+services::Result<SCREEN*> openCurses() {
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0') {
         return services::Failure{"TERM is not set, so the terminal's type is unknown"};
     }
     const std::string named = std::string("the terminal type '") + type + "'";
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> nowhere(std::fopen("/dev/null", "w"),
-                                                                  std::fclose);
-    SCREEN* probe = nowhere == nullptr ? nullptr : newterm(nullptr, nowhere.get(), stdin);
-    if (probe == nullptr) {
+    // The terminal's own size counts; LINES and COLUMNS only where it tells
+    // none, and then its description.
+    winsize size = {};
+    const bool sized =
+        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+    use_env(TRUE);
+    use_tioctl(sized ? TRUE : FALSE);
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (screen == nullptr) {
         // Why curses refused it: a description it cannot drive (a hardcopy
         // terminal), none by that name, or no descriptions at all.
-        const int found = nowhere == nullptr ? 0 : tgetent(nullptr, type);
+        const int found = tgetent(nullptr, type);
         if (cur_term != nullptr) {
             del_curterm(cur_term);
         }
@@ -137,30 +138,29 @@ services::Result<void> checkTerminalType() {
                                      "installed here"
                                    : " is unknown")};
     }
-    set_term(probe);
-    sigaction(SIGTSTP, nullptr, &cursesSuspend);
     // The cursor to the top left from nowhere known: only a terminal that can
     // place its cursor anywhere can do it. Curses writes that move into
     // standard output's buffer, which is emptied of it unwritten.
     std::fflush(stdout);
     const bool placesCursor = mvcur(-1, -1, 0, 0) != ERR;
     __fpurge(stdout);
-    endwin();
-    delscreen(probe);
     if (!placesCursor) {
+        endwin();
+        delscreen(screen);
         return services::Failure{named + " cannot place the cursor or clear the screen"};
     }
-    return {};
+    return screen;
 }
 
 class Terminal final : public SelfContainedFrontEnd {
   public:
-    Terminal(bool utf8, int terminationFd, const SignalHandling& beforeCurses)
+    Terminal(SCREEN* screen, bool utf8, int terminationFd, const SignalHandling& beforeCurses)
         : utf8_(utf8),
           escapeDelayMs_(escapeDelayMs()),
           terminationFd_(terminationFd),
-          beforeCurses_(beforeCurses) {}
-    ~Terminal() override { giveBack(); }
+          beforeCurses_(beforeCurses),
+          screen_(screen) {}
+    ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
@@ -173,7 +173,7 @@ class Terminal final : public SelfContainedFrontEnd {
 
   private:
     bool tooSmall() const { return LINES < devices::kTextRows || COLS < devices::kTextColumns; }
-    void prepareColours(const devices::Palette& palette);
+    bool prepareColours(const devices::Palette& palette);
     void layOut();
     void drawRows(std::uint32_t rows);
     void drawSizeMessage();
@@ -187,9 +187,10 @@ class Terminal final : public SelfContainedFrontEnd {
     const int escapeDelayMs_;
     const int terminationFd_;  // readable once a terminating signal has arrived; -1: none watched
     const SignalHandling beforeCurses_;
-    bool terminated_ = false;   // it was seen readable
-    SCREEN* screen_ = nullptr;  // while the terminal shows Daywell's screen
-    WINDOW* cells_ = nullptr;   // the 80 x 30 cells, while the terminal is large enough
+    bool terminated_ = false;  // it was seen readable
+    SCREEN* const screen_;
+    bool active_ = false;      // the terminal shows Daywell's screen
+    WINDOW* cells_ = nullptr;  // the 80 x 30 cells, while the terminal is large enough
 
     TerminalColours colours_;
     ColourPlan plan_{};
@@ -200,6 +201,9 @@ class Terminal final : public SelfContainedFrontEnd {
     const devices::ScreenImage* presented_ = nullptr;
     bool haveImage_ = false;
     CellView wanted_{};
+    // What the window holds: each cell's character and pair, as drawn last.
+    std::array<std::pair<char32_t, int>, devices::kTextColumns * devices::kTextRows> drawn_{};
+    bool drawnKnown_ = false;
     devices::InputPoint input_;
 
     std::deque<int> keys_;      // taken from curses, not yet read by the program
@@ -208,28 +212,19 @@ class Terminal final : public SelfContainedFrontEnd {
     bool ended_ = false;
 };
 
+Terminal::~Terminal() {
+    giveBack();
+    delscreen(screen_);
+    for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
+        sigaction(kCursesSignals[at], &beforeCurses_[at], nullptr);
+    }
+}
+
 bool Terminal::takeMode() {
-    if (screen_ != nullptr) {
+    if (active_) {
         return true;
     }
-    // The terminal's own size counts; LINES and COLUMNS only where it tells
-    // none, and then its description.
-    winsize size = {};
-    const bool sized =
-        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
-    use_env(TRUE);
-    use_tioctl(sized ? TRUE : FALSE);
-    screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) {
-        return false;
-    }
-    set_term(screen_);
-    // Opened again, curses leaves Ctrl+Z to the system: its handling comes back.
-    struct sigaction suspend = {};
-    if (sigaction(SIGTSTP, nullptr, &suspend) == 0 && suspend.sa_handler == SIG_DFL &&
-        cursesSuspend.sa_handler != SIG_DFL && cursesSuspend.sa_handler != SIG_IGN) {
-        sigaction(SIGTSTP, &cursesSuspend, nullptr);
-    }
+    active_ = true;
     // Keys one at a time without echo; Ctrl+C and Ctrl+\ still signal; Enter
     // arrives as a carriage return.
     cbreak();
@@ -265,9 +260,10 @@ bool Terminal::takeMode() {
 }
 
 // Colour pair 1 + i is palette colour i on palette colour 0, the background.
-void Terminal::prepareColours(const devices::Palette& palette) {
+// True when the pairs changed.
+bool Terminal::prepareColours(const devices::Palette& palette) {
     if (colours_.colours == 0 || plannedFor_ == palette) {
-        return;
+        return false;
     }
     plan_ = planColours(palette, colours_);
     for (std::size_t index = 0; index < plan_.size(); ++index) {
@@ -280,6 +276,8 @@ void Terminal::prepareColours(const devices::Palette& palette) {
         init_extended_pair(static_cast<int>(index) + 1, choice.number, plan_[0].number);
     }
     plannedFor_ = palette;
+    drawnKnown_ = false;  // the cells' attributes may differ
+    return true;
 }
 
 // The window of the cells when the terminal is large enough for them, the
@@ -297,6 +295,7 @@ void Terminal::layOut() {
     wnoutrefresh(stdscr);
     if (!tooSmall()) {
         cells_ = newwin(devices::kTextRows, devices::kTextColumns, 0, 0);
+        drawnKnown_ = false;
         drawRows(devices::ScreenImage::kEveryRow);
     }
 }
@@ -306,11 +305,20 @@ void Terminal::drawRows(std::uint32_t rows) {
         return;
     }
     for (int row = 0; row < devices::kTextRows; ++row) {
+        // A blank shows the background alone, the same in every pair: it
+        // keeps the pair before it, so that curses changes colour only where
+        // the ink does.
+        int ink = 1;
         for (int column = 0; (rows >> row & 1) != 0 && column < devices::kTextColumns; ++column) {
-            const TerminalCell& cell = wanted_[row * devices::kTextColumns + column];
-            int pair = cell.character == U' ' ? 1 : static_cast<int>(cell.colour) + 1;
-            const attr_t bold = colours_.colours > 0 && plan_[pair - 1].bold ? A_BOLD : A_NORMAL;
-            pair = colours_.colours > 0 ? pair : 0;
+            const int index = row * devices::kTextColumns + column;
+            const TerminalCell& cell = wanted_[index];
+            ink = cell.character == U' ' ? ink : static_cast<int>(cell.colour) + 1;
+            if (drawnKnown_ && drawn_[index] == std::pair(cell.character, ink)) {
+                continue;  // the window holds it already
+            }
+            drawn_[index] = {cell.character, ink};
+            const attr_t bold = colours_.colours > 0 && plan_[ink - 1].bold ? A_BOLD : A_NORMAL;
+            int pair = colours_.colours > 0 ? ink : 0;
             // The bottom right cell leaves the cursor nowhere to go: curses
             // still shows it, and says so.
             if (utf8_) {
@@ -330,6 +338,7 @@ void Terminal::drawRows(std::uint32_t rows) {
     }
     leaveok(cells_, waiting ? FALSE : TRUE);
     curs_set(waiting ? 1 : 0);  // curses writes only a change
+    drawnKnown_ = drawnKnown_ || rows == devices::ScreenImage::kEveryRow;
     wnoutrefresh(cells_);
 }
 
@@ -358,13 +367,13 @@ void Terminal::drawSizeMessage() {
 }
 
 void Terminal::present(const devices::ScreenImage& image) {
-    if (screen_ == nullptr) {
+    if (!active_) {
         return;
     }
     takeKeys();
-    prepareColours(image.palette);
+    const bool recoloured = prepareColours(image.palette);
     const std::uint32_t rows =
-        haveImage_ ? image.rowsToTake(presented_) : devices::ScreenImage::kEveryRow;
+        haveImage_ && !recoloured ? image.rowsToTake(presented_) : devices::ScreenImage::kEveryRow;
     presented_ = &image;
     updateCellRows(wanted_, image.record, rows);
     haveImage_ = true;
@@ -389,9 +398,10 @@ void Terminal::showWhole() {
 }
 
 void Terminal::giveBack() {
-    if (screen_ == nullptr) {
+    if (!active_) {
         return;
     }
+    active_ = false;
     showWhole();  // the last picture is shown, even if only for a moment
     if (cells_ != nullptr) {
         delwin(cells_);
@@ -406,11 +416,6 @@ void Terminal::giveBack() {
         showWhole();
     }
     endwin();
-    delscreen(screen_);
-    screen_ = nullptr;
-    for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
-        sigaction(kCursesSignals[at], &beforeCurses_[at], nullptr);
-    }
 }
 
 // One key from curses into the queue, waiting up to `timeoutMs` for it; false
@@ -490,7 +495,7 @@ bool Terminal::terminated() {
 }
 
 int Terminal::readKey() {
-    while (!ended_ && screen_ != nullptr) {
+    while (!ended_ && active_) {
         takeKeys();
         if (terminated()) {
             break;
@@ -515,7 +520,7 @@ int Terminal::readKey() {
 
 void Terminal::beep() {
     takeKeys();
-    if (terminated_ || screen_ == nullptr) {
+    if (terminated_ || !active_) {
         return;  // the program is ending: no more sound
     }
     showWhole();  // the screen the beep belongs to is shown first
@@ -540,17 +545,20 @@ services::Result<std::unique_ptr<FrontEnd>> openTerminalFrontEnd(const FrontEndC
         return reachable.failure();
     }
     std::setlocale(LC_CTYPE, "");
-    // Before curses first opens a terminal, in the check: what it takes of
-    // the signals' handling goes back when the front end gives the terminal back.
+    // What curses takes of the signals' handling goes back with the front end.
     SignalHandling beforeCurses{};
     for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
         sigaction(kCursesSignals[at], nullptr, &beforeCurses[at]);
     }
-    if (const auto usable = checkTerminalType(); !usable) {
-        return usable.failure();
+    auto screen = openCurses();
+    if (!screen) {
+        for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
+            sigaction(kCursesSignals[at], &beforeCurses[at], nullptr);
+        }
+        return screen.failure();
     }
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    return std::make_unique<Terminal>(utf8, context.terminationFd, beforeCurses);
+    return std::make_unique<Terminal>(*screen, utf8, context.terminationFd, beforeCurses);
 }
 
 }  // namespace daywell::frontends

@@ -10,9 +10,9 @@
 
 namespace daywell::frontends {
 
-// The terminal on standard input and output. It fails, saying why, when there
-// is no usable terminal (not a terminal, TERM unusable). Nothing on the
-// terminal changes until the display's takeMode.
+// The terminal on standard input and output, opened by curses. It fails,
+// saying why, when there is no usable terminal (not a terminal, TERM
+// unusable). Nothing is written to the terminal until the display's takeMode.
 services::Result<std::unique_ptr<FrontEnd>> openTerminalFrontEnd(const FrontEndContext& context);
 
 }  // namespace daywell::frontends
