@@ -176,6 +176,7 @@ class Terminal final : public SelfContainedFrontEnd {
     bool prepareColours(const devices::Palette& palette);
     void layOut();
     void drawRows(std::uint32_t rows);
+    void putRun(int row, int column, const wchar_t* text, int length, int ink);
     void drawSizeMessage();
     void showWhole();
     void takeKeys();
@@ -308,27 +309,24 @@ void Terminal::drawRows(std::uint32_t rows) {
         // A blank shows the background alone, the same in every pair: it
         // keeps the pair before it, so that curses changes colour only where
         // the ink does.
+        // The cells the window lacks go in runs of one pair.
         int ink = 1;
-        for (int column = 0; (rows >> row & 1) != 0 && column < devices::kTextColumns; ++column) {
+        std::array<wchar_t, devices::kTextColumns> run{};
+        int runLength = 0;
+        for (int column = 0; (rows >> row & 1) != 0 && column <= devices::kTextColumns; ++column) {
             const int index = row * devices::kTextColumns + column;
-            const TerminalCell& cell = wanted_[index];
-            ink = cell.character == U' ' ? ink : static_cast<int>(cell.colour) + 1;
-            if (drawnKnown_ && drawn_[index] == std::pair(cell.character, ink)) {
-                continue;  // the window holds it already
+            const bool inRow = column < devices::kTextColumns;
+            const char32_t character = inRow ? wanted_[index].character : U'\0';
+            const int before = ink;
+            ink = !inRow || character == U' ' ? ink : static_cast<int>(wanted_[index].colour) + 1;
+            const bool held = drawnKnown_ && inRow && drawn_[index] == std::pair(character, ink);
+            if (runLength > 0 && (held || !inRow || ink != before)) {
+                putRun(row, column - runLength, run.data(), runLength, before);
+                runLength = 0;
             }
-            drawn_[index] = {cell.character, ink};
-            const attr_t bold = colours_.colours > 0 && plan_[ink - 1].bold ? A_BOLD : A_NORMAL;
-            int pair = colours_.colours > 0 ? ink : 0;
-            // The bottom right cell leaves the cursor nowhere to go: curses
-            // still shows it, and says so.
-            if (utf8_) {
-                const wchar_t text[2] = {static_cast<wchar_t>(cell.character), L'\0'};
-                cchar_t shown{};
-                setcchar(&shown, text, bold, 0, &pair);
-                mvwadd_wch(cells_, row, column, &shown);
-            } else {
-                mvwaddch(cells_, row, column,
-                         narrowCharacter(cell.character) | bold | COLOR_PAIR(pair));
+            if (inRow && !held) {
+                drawn_[index] = {character, ink};
+                run[static_cast<std::size_t>(runLength++)] = static_cast<wchar_t>(character);
             }
         }
     }
@@ -340,6 +338,22 @@ void Terminal::drawRows(std::uint32_t rows) {
     curs_set(waiting ? 1 : 0);  // curses writes only a change
     drawnKnown_ = drawnKnown_ || rows == devices::ScreenImage::kEveryRow;
     wnoutrefresh(cells_);
+}
+
+// `length` characters from `column` of `row`, in palette colour `ink` - 1.
+void Terminal::putRun(int row, int column, const wchar_t* text, int length, int ink) {
+    const attr_t bold = colours_.colours > 0 && plan_[ink - 1].bold ? A_BOLD : A_NORMAL;
+    int pair = colours_.colours > 0 ? ink : 0;
+    wattr_set(cells_, bold, 0, &pair);
+    // The bottom right cell leaves the cursor nowhere to go: curses still
+    // shows it, and says so.
+    if (utf8_) {
+        mvwaddnwstr(cells_, row, column, text, length);
+    } else {
+        for (int at = 0; at < length; ++at) {
+            mvwaddch(cells_, row, column + at, narrowCharacter(static_cast<char32_t>(text[at])));
+        }
+    }
 }
 
 void Terminal::drawSizeMessage() {
