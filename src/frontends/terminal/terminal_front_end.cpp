@@ -534,11 +534,13 @@ int Terminal::readKey() {
 
 void Terminal::beep() {
     takeKeys();
-    if (terminated_ || !active_) {
+    if (terminated_) {
         return;  // the program is ending: no more sound
     }
-    showWhole();  // the screen the beep belongs to is shown first
-    ::beep();
+    if (active_) {
+        showWhole();  // the screen the beep belongs to is shown first
+        ::beep();
+    }
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::milliseconds(devices::kBeepPauseMs);
     while (!terminated()) {
