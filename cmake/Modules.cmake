@@ -1,6 +1,6 @@
 # The one way a module of the program is made: daywell_module(NAME SOURCE LIBRARY).
 #
-# A module is a front end or writer with a heavy library of its own (terminfo,
+# A module is a front end or writer with a heavy library of its own (curses,
 # SDL2, libpng), loaded by the program only when it is wanted, so that no
 # other run loads that library. NAME.so is built from SOURCE, which holds the
 # module's one entry point, linking LIBRARY, and lands in the build

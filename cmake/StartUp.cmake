@@ -7,10 +7,10 @@
 #    (-static-libstdc++ -static-libgcc): its thousands of symbol relocations
 #    go, and only the parts the program uses are kept;
 #  - the program links no library but the C library: the terminal front end,
-#    the one user of ncurses' terminfo library (libtinfo), is the module
-#    daywell-terminal.so, loaded only when the terminal opens, as the window
-#    is (frontends/front_end.hpp). libtinfo stays a shared library, linked by
-#    the module, since Debian's policy (and lintian) wants no copy of a
+#    the one user of curses (ncursesw and its terminfo library, libtinfo), is
+#    the module daywell-terminal.so, loaded only when the terminal opens, as
+#    the window is (frontends/front_end.hpp). ncursesw stays a shared library,
+#    linked by the module, since Debian's policy (and lintian) wants no copy of a
 #    library embedded in a program;
 #  - the linker drops every shared library nothing uses (--as-needed),
 #    optimises the symbol tables it writes (-O1), and drops every function and

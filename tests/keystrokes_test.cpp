@@ -1,16 +1,27 @@
 // The terminal's and the window's keystrokes against the table that all front
 // ends share (tests/keys/keystrokes.txt): the code each front end gives for
-// one key must be the table's. The browser's column is checked in the browser
+// one key must be the table's, the terminal's both as --line decodes its bytes
+// and as the terminal front end (curses) reads them from a real
+// pseudo-terminal. The browser's column is checked in the browser
 // (tests/web/keys.test.mjs).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "devices/keys.hpp"
+#include "frontends/terminal/terminal_front_end.hpp"
 #include "frontends/terminal_keys.hpp"
+#include "services/signals.hpp"
+#include "terminal_pty.hpp"
 #ifdef DAYWELL_KEYSTROKES_WINDOW
 #include "frontends/window/window_keys.hpp"
 #endif
@@ -84,6 +95,69 @@ TEST(Keystrokes, TheTerminalGivesTheTablesCodes) {
             bytes.erase(0, decoded.length);
         }
         EXPECT_EQ(codes, key.codes) << "line " << key.line << ": " << key.terminal;
+    }
+}
+
+// Each key's bytes typed into the terminal front end on a pseudo-terminal, one
+// key at a time, each followed by Ctrl+D (no key of the table) once the front
+// end has read it and an escape delay has passed: the codes it reads between
+// two Ctrl+D are that key's. The keys the terminal driver takes as signals
+// (Ctrl+C, Ctrl+Z) do not reach it.
+TEST(Keystrokes, TheTerminalFrontEndGivesTheTablesCodes) {
+    using namespace std::chrono_literals;
+    constexpr int kBetweenKeys = 4;  // Ctrl+D
+    daywell::testing::PtyRun::Setup setup;
+    setup.child = [](int reportFd) {
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        unsetenv("ESCDELAY");
+        if (!daywell::services::installTerminationHandlers()) {
+            _exit(3);
+        }
+        auto opened = daywell::frontends::openTerminalFrontEnd(
+            daywell::frontends::FrontEndContext{daywell::services::terminationFd()});
+        if (!opened || !(*opened)->display().takeMode()) {
+            _exit(4);
+        }
+        const std::unique_ptr<daywell::frontends::FrontEnd> frontEnd = std::move(*opened);
+        for (int key = 0;
+             (key = frontEnd->keyboard().readKey()) != daywell::devices::kEndOfInput;) {
+            const std::string line = key == kBetweenKeys ? "|\n" : std::to_string(key) + "\n";
+            [[maybe_unused]] const auto written = write(reportFd, line.data(), line.size());
+        }
+    };
+    daywell::testing::PtyRun run(setup);
+    std::vector<Keystroke> typed;
+    for (const Keystroke& key : readTable()) {
+        const std::string bytes = unescape(key.terminal);
+        if (key.terminal == "absent" || bytes == "\x03" || bytes == "\x1a") {
+            continue;
+        }
+        ASSERT_TRUE(run.typeAndWaitUntilRead(bytes)) << "line " << key.line;
+        std::this_thread::sleep_for(60ms);  // beyond the escape delay
+        ASSERT_TRUE(run.typeAndWaitUntilRead(std::string(1, static_cast<char>(kBetweenKeys))));
+        typed.push_back(key);
+    }
+    for (std::size_t at = 0; at < typed.size(); ++at) {
+        ASSERT_TRUE(run.waitForReport("|\n"));  // every key read before the terminal closes
+    }
+    run.closeTerminal();
+    int status = -1;
+    std::string report;
+    ASSERT_TRUE(run.finish(status, report));
+    std::istringstream lines(report);
+    std::vector<std::vector<int>> codes(1);
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "|") {
+            codes.emplace_back();
+        } else {
+            codes.back().push_back(std::stoi(line));
+        }
+    }
+    ASSERT_EQ(codes.size(), typed.size() + 1) << report;
+    for (std::size_t at = 0; at < typed.size(); ++at) {
+        EXPECT_EQ(codes[at], typed[at].codes)
+            << "line " << typed[at].line << ": " << typed[at].terminal;
     }
 }
 

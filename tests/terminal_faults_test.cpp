@@ -9,7 +9,10 @@
 //
 // After every fault the child reports how the program ended, the signal it
 // saw, the clock's date and time of day, every date written to the clock, and
-// whether the terminal's settings are as they were before the program.
+// whether the terminal's settings are as they were before the program. What
+// the program wrote is played into a terminal emulator, which must show what
+// a user would: the screens, the bell, and at the end the user's own screen
+// back with its cursor.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -198,7 +201,7 @@ constexpr int kUserLeft = static_cast<int>(EndReason::userLeft);
 // clock back to the date it had at start with its time of day, and left the
 // terminal as it was (when it is still there).
 void expectOrderlyEnd(const Report& report, int reason, int signal, int writes,
-                      const std::string& settings) {
+                      const std::string& settings, const daywell::testing::PtyRun& run) {
     ASSERT_TRUE(report.ended) << "the program did not end";
     EXPECT_EQ(report.exitStatus, 0) << "the child failed before its report";
     EXPECT_EQ(report.reason, reason);
@@ -207,6 +210,15 @@ void expectOrderlyEnd(const Report& report, int reason, int signal, int writes,
     EXPECT_EQ(report.timeOfDay, kTimeOfDay);
     EXPECT_EQ(report.writes, writes);
     EXPECT_EQ(report.settings, settings);
+    if (settings != "gone") {
+        EXPECT_FALSE(run.screen().alternate()) << "the alternate screen is still on";
+        EXPECT_TRUE(run.screen().cursorVisible()) << "the cursor is still hidden";
+    }
+}
+
+// Until the emulated terminal shows `text`, or for "\a" has rung its bell.
+bool waitForShown(daywell::testing::PtyRun& run, const std::string& text) {
+    return text == "\a" ? run.waitForBells(1) : run.waitForScreen(text);
 }
 
 // The terminal closes while the program waits in the sobriety date, after a
@@ -216,10 +228,10 @@ TEST(TerminalFaults, TheTerminalClosingUnderTheProgram) {
     for (const bool ignoreHangup : {false, true}) {
         SCOPED_TRACE(ignoreHangup ? "hang-up ignored" : "hang-up");
         ProgramRun run(typedAhead("n12-31-1999y03-2", ignoreHangup));
-        ASSERT_TRUE(run.waitFor("Sobriety"));
-        ASSERT_TRUE(run.waitFor("2" + kBlockCursor));
+        ASSERT_TRUE(run.waitForScreen("Sobriety"));
+        ASSERT_TRUE(run.waitForScreen("2" + kBlockCursor));
         run.closeTerminal();
-        expectOrderlyEnd(run.finish(), kKeyboardEnded, ignoreHangup ? 0 : SIGHUP, 2, "gone");
+        expectOrderlyEnd(run.finish(), kKeyboardEnded, ignoreHangup ? 0 : SIGHUP, 2, "gone", run);
     }
 }
 
@@ -246,12 +258,12 @@ TEST(TerminalFaults, SigtermDuringAFieldAndDuringTheBeep) {
         SCOPED_TRACE(c.name);
         ProgramRun run(typedAhead(c.typed));
         for (const std::string& text : c.shownFirst) {
-            ASSERT_TRUE(run.waitFor(text));
+            ASSERT_TRUE(waitForShown(run, text));
         }
         run.signal(SIGTERM);
         const Report report = run.finish();
-        expectOrderlyEnd(report, kKeyboardEnded, SIGTERM, 2, "same");
-        EXPECT_FALSE(run.showed("CONGRATULATIONS!"));
+        expectOrderlyEnd(report, kKeyboardEnded, SIGTERM, 2, "same", run);
+        EXPECT_FALSE(run.screenShowed("CONGRATULATIONS!"));
         // Only the rejected date beeps, and the signal ends the run in that beep.
         EXPECT_EQ(report.beeps, c.shownFirst.back() == "\a" ? 1 : 0);
     }
@@ -268,8 +280,8 @@ TEST(TerminalFaults, AThousandUnconfirmedAnswersTypedAhead) {
     }
     ProgramRun run(typedAhead(typed + "y03-20-1991q"));
     const Report report = run.finish();
-    expectOrderlyEnd(report, kUserLeft, 0, 0, "same");
-    EXPECT_TRUE(run.showed("2,645"));
+    expectOrderlyEnd(report, kUserLeft, 0, 0, "same", run);
+    EXPECT_TRUE(run.screenShowed("2,645"));
     EXPECT_EQ(report.beeps, 0);
 }
 
@@ -284,10 +296,10 @@ TEST(TerminalFaults, CtrlCBehindALongPasteActsAtOnce) {
         paste += "y01-45-1990";  // confirmed, then a date rejected: a beep, and the question again
     }
     ProgramRun run(typedAhead(""));
-    ASSERT_TRUE(run.waitFor("correct"));
+    ASSERT_TRUE(run.waitForScreen("correct"));
     ASSERT_TRUE(run.type(paste + "\x03"));
     const Report report = run.finish();
-    expectOrderlyEnd(report, kKeyboardEnded, SIGINT, 0, "same");
+    expectOrderlyEnd(report, kKeyboardEnded, SIGINT, 0, "same", run);
     EXPECT_LE(report.beeps, 2) << "beeps before the signal took effect";
 }
 
@@ -296,13 +308,13 @@ TEST(TerminalFaults, CtrlCBehindALongPasteActsAtOnce) {
 // terminal's flow control is back on at the end.
 TEST(TerminalFaults, CtrlSDoesNotFreezeTheScreen) {
     ProgramRun run(typedAhead(""));
-    ASSERT_TRUE(run.waitFor("correct"));
+    ASSERT_TRUE(run.waitForScreen("correct"));
     EXPECT_EQ(run.settings().c_iflag & IXON, 0U) << "output flow control is on while running";
     ASSERT_TRUE(run.type("\x13y"));
-    ASSERT_TRUE(run.waitFor("Sobriety"));
+    ASSERT_TRUE(run.waitForScreen("Sobriety"));
     run.signal(SIGTERM);
     const Report report = run.finish();
-    expectOrderlyEnd(report, kKeyboardEnded, SIGTERM, 0, "same");
+    expectOrderlyEnd(report, kKeyboardEnded, SIGTERM, 0, "same", run);
     EXPECT_NE(run.settings().c_iflag & IXON, 0U) << "output flow control is not back";
 }
 
@@ -313,17 +325,17 @@ TEST(TerminalFaults, ATerminalThatReportsNoSize) {
     {
         SCOPED_TRACE("LINES and COLUMNS");
         ProgramRun run(sizeless("30", "80"));
-        ASSERT_TRUE(run.waitFor("correct"));
+        ASSERT_TRUE(run.waitForScreen("correct"));
         run.signal(SIGTERM);
-        expectOrderlyEnd(run.finish(), kKeyboardEnded, SIGTERM, 0, "same");
-        EXPECT_FALSE(run.showed("Daywell needs"));
+        expectOrderlyEnd(run.finish(), kKeyboardEnded, SIGTERM, 0, "same", run);
+        EXPECT_FALSE(run.screenShowed("Daywell needs"));
     }
     {
         SCOPED_TRACE("the terminal's description");
         ProgramRun run(sizeless("", ""));
-        ASSERT_TRUE(run.waitFor("This one is 80 x 24."));
+        ASSERT_TRUE(run.waitForScreen("This one is 80 x 24."));
         run.signal(SIGTERM);
-        expectOrderlyEnd(run.finish(), kKeyboardEnded, SIGTERM, 0, "same");
+        expectOrderlyEnd(run.finish(), kKeyboardEnded, SIGTERM, 0, "same", run);
     }
 }
 

@@ -1,10 +1,9 @@
 // The terminal's keyboard on a real pseudo-terminal: keys as the program reads
-// them when their bytes come apart in time. On a pseudo-terminal, which takes
-// each key's sequence whole, a lone ESC with nothing after it is the Esc key at
-// once; with ESCDELAY set, once that many milliseconds have passed, as for any
-// curses program. The rest of a sequence cut off after ESC [ or inside a
-// character that comes within the moment (25 ms, or ESCDELAY), in a later
-// read, still makes one key with it.
+// them when their bytes come apart in time. A lone ESC with nothing after it
+// is the Esc key once the moment has passed (25 ms, or ESCDELAY milliseconds),
+// as for any curses program. The rest of a sequence cut off after ESC, ESC [
+// or inside a character that comes within the moment, in a later read, still
+// makes one key with it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -85,12 +84,12 @@ const TimingCase kTimingCases[] = {
     {"a lone ESC, no ESCDELAY", nullptr, {{"\x1b", 500ms}, {"x", 0ms}}, {27, 'x'}},
     {"a whole sequence, no ESCDELAY", nullptr, {{"\x1b[A", 0ms}, {"\x1b\x1b[B", 0ms}}, {0, 27, 0}},
     {"ESCDELAY of no use", "soon", {{"\x1b", 500ms}, {"y", 0ms}}, {27, 'y'}},
-    // Taken at once, the lone ESC cannot join the bytes typed after it however
-    // soon they follow it; a wait would join them into a cursor key.
-    {"a lone ESC taken at once, no ESCDELAY",
+    // Read on its own, a lone ESC still waits the moment: the bytes typed
+    // right after it was read join it into a cursor key.
+    {"a lone ESC read alone, the rest within the moment, no ESCDELAY",
      nullptr,
      {{"\x1b", 0ms}, {"[A", 0ms}},
-     {27, '[', 'A'},
+     {0},
      true},
     {"a cursor key in two writes after ESC [, no ESCDELAY",
      nullptr,

@@ -1,8 +1,11 @@
 // A child process on a new pseudo-terminal, and this side of it: what the
 // terminal front end's tests drive the real front end with. The child's
 // standard input and output are the terminal's; it writes its report on a
-// pipe; this side types keys, reads what the terminal shows, closes the
-// terminal or signals the child.
+// pipe; this side types keys, reads what the child writes, closes the
+// terminal or signals the child. What the child writes is also played into a
+// terminal emulator (libvterm) of the same size: what a user would see there
+// (the screen's text, the bells, the alternate screen, the cursor) is what the
+// terminal front end's tests check, whatever bytes curses chose to write it.
 #pragma once
 
 #include <fcntl.h>
@@ -13,6 +16,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vterm.h>
 
 #include <chrono>
 #include <csignal>
@@ -24,6 +28,85 @@
 
 namespace daywell::testing {
 
+// A terminal emulator's screen, fed with what a program writes.
+class EmulatedScreen {
+  public:
+    EmulatedScreen(int rows, int columns)
+        : rows_(rows), columns_(columns), terminal_(vterm_new(rows, columns)) {
+        vterm_set_utf8(terminal_, 1);
+        screen_ = vterm_obtain_screen(terminal_);
+        callbacks_.bell = [](void* self) {
+            ++static_cast<EmulatedScreen*>(self)->bells_;
+            return 1;
+        };
+        callbacks_.settermprop = [](VTermProp property, VTermValue* value, void* self) {
+            auto& screen = *static_cast<EmulatedScreen*>(self);
+            if (property == VTERM_PROP_ALTSCREEN) {
+                screen.alternate_ = value->boolean != 0;
+            } else if (property == VTERM_PROP_CURSORVISIBLE) {
+                screen.cursorVisible_ = value->boolean != 0;
+            }
+            return 1;
+        };
+        vterm_screen_set_callbacks(screen_, &callbacks_, this);
+        vterm_screen_enable_altscreen(screen_, 1);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~EmulatedScreen() { vterm_free(terminal_); }
+    EmulatedScreen(const EmulatedScreen&) = delete;
+    EmulatedScreen& operator=(const EmulatedScreen&) = delete;
+
+    void write(const char* bytes, std::size_t length) {
+        vterm_input_write(terminal_, bytes, length);
+    }
+
+    // The rows shown, each ended by a line feed, in UTF-8.
+    std::string text() const {
+        std::string shown;
+        for (int row = 0; row < rows_; ++row) {
+            for (int column = 0; column < columns_; ++column) {
+                VTermScreenCell cell{};
+                vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+                appendUtf8(shown, cell.chars[0] == 0 ? U' ' : cell.chars[0]);
+                column += cell.width > 1 ? cell.width - 1 : 0;
+            }
+            shown += '\n';
+        }
+        return shown;
+    }
+    int bells() const { return bells_; }
+    bool alternate() const { return alternate_; }
+    bool cursorVisible() const { return cursorVisible_; }
+
+  private:
+    static void appendUtf8(std::string& text, char32_t c) {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (c >> 18));
+            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+
+    int rows_;
+    int columns_;
+    VTerm* terminal_;
+    VTermScreen* screen_ = nullptr;
+    VTermScreenCallbacks callbacks_{};
+    int bells_ = 0;
+    bool alternate_ = false;
+    bool cursorVisible_ = true;
+};
+
 class PtyRun {
   public:
     struct Setup {
@@ -34,7 +117,9 @@ class PtyRun {
         std::function<void(int reportFd)> child;
     };
 
-    explicit PtyRun(const Setup& setup) {
+    // A terminal that reports no size is emulated as 80 x 30.
+    explicit PtyRun(const Setup& setup)
+        : screen_(setup.rows > 0 ? setup.rows : 30, setup.columns > 0 ? setup.columns : 80) {
         using namespace std::chrono_literals;
         winsize size{};
         size.ws_row = setup.rows;
@@ -202,6 +287,23 @@ class PtyRun {
     const std::string& output() const { return output_; }
     bool showed(const std::string& text) const { return output_.find(text) != std::string::npos; }
 
+    // Reads what the child writes until the emulated screen shows `text`;
+    // false after 20 seconds.
+    bool waitForScreen(const std::string& text) {
+        return waitUntil([&] { return screen_.text().find(text) != std::string::npos; },
+                         "the screen never showed \"" + text + "\"");
+    }
+    // Reads until the emulated terminal has rung its bell `count` times in all.
+    bool waitForBells(int count) {
+        return waitUntil([&] { return screen_.bells() >= count; },
+                         "the terminal's bell never rang " + std::to_string(count) + " times");
+    }
+    // Whether the emulated screen showed `text` after any of the reads so far.
+    bool screenShowed(const std::string& text) const {
+        return screensSeen_.find(text) != std::string::npos;
+    }
+    const EmulatedScreen& screen() const { return screen_; }
+
     void signal(int number) const { kill(pid_, number); }
 
     // The terminal's settings as the child's side has them, and as they were
@@ -254,6 +356,19 @@ class PtyRun {
     }
 
   private:
+    bool waitUntil(const std::function<bool()>& done, const std::string& failure) {
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << failure << "; it shows:\n" << screen_.text();
+                return false;
+            }
+            readOutput(100);
+        }
+        return true;
+    }
+
     // The bytes the child's read calls have taken so far (rchar); -1 unknown.
     long long bytesRead() const {
         std::FILE* io = std::fopen(("/proc/" + std::to_string(pid_) + "/io").c_str(), "r");
@@ -287,6 +402,17 @@ class PtyRun {
             return false;
         }
         output_.append(bytes, static_cast<std::size_t>(got));
+        // The screen is also seen as it was just before the program leaves the
+        // alternate screen, whatever came with that in the same read.
+        const std::string_view read(bytes, static_cast<std::size_t>(got));
+        const std::size_t leave = read.find("\x1b[?1049l");
+        if (leave != std::string_view::npos) {
+            screen_.write(read.data(), leave);
+            screensSeen_ += screen_.text();
+        }
+        const std::size_t rest = leave == std::string_view::npos ? 0 : leave;
+        screen_.write(read.data() + rest, read.size() - rest);
+        screensSeen_ += screen_.text();
         return true;
     }
 
@@ -296,6 +422,8 @@ class PtyRun {
     bool reaped_ = false;
     termios settingsBefore_{};
     std::string output_;
+    EmulatedScreen screen_;
+    std::string screensSeen_;  // the emulated screen's text after each read
     std::size_t searchFrom_ = 0;
     std::string report_text_;
     std::size_t reportFrom_ = 0;

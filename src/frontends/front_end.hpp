@@ -4,7 +4,7 @@
 //
 // The terminal and the window are each built as a module, loaded only when
 // that front end is wanted, so that starting the program never loads their
-// libraries (terminfo's, SDL's). A module has one entry point, a C function of
+// libraries (curses', SDL's). A module has one entry point, a C function of
 // type OpenFrontEndFunction named kOpenTerminalEntryPoint or
 // kOpenWindowEntryPoint:
 //
@@ -24,8 +24,7 @@
 // own copy of every library of the project that it links, with that
 // library's state. So a module never asks the program's services/signals for
 // anything: it is handed what it needs in the context, and keeps the rest
-// itself (the terminal watches its window-size changes with its own SIGWINCH
-// pipe, frontends/terminal/resize_watch.hpp).
+// itself (in the terminal, curses follows the window's size).
 #pragma once
 
 #include <cstddef>

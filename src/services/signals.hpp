@@ -15,8 +15,8 @@
 // This state belongs to the program: a front end in a module (the terminal,
 // the window) has its own copy of whatever it links, so it is handed the
 // termination pipe's descriptor (frontends::FrontEndContext) and calls nothing
-// here. Window-size changes are the terminal's own business
-// (terminal/resize_watch.hpp).
+// here. Window-size changes are the terminal's own business (curses follows
+// them there).
 #pragma once
 
 #include <csignal>

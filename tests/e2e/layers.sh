@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The layers as built: the include check catches an upward include and a
 # services or front-end header in the core; the daywell binary names no SDL function and
-# links no terminfo; --print starts without loading SDL, libpng or terminfo,
+# links no curses; --print starts without loading SDL, libpng or curses,
 # which only the window, PNG and terminal modules link; --line and --help load
-# neither SDL nor terminfo; and the terminal loads its module, terminfo's
-# library and no SDL.
+# neither SDL nor curses; and the terminal loads its module, ncursesw and no
+# SDL.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -45,12 +45,12 @@ if nm "$DAYWELL" 2>/dev/null | grep -q ' [TtU] SDL_'; then
     fail "daywell defines or calls SDL functions"
 fi
 
-# daywell links no terminfo either: the terminal module alone does.
+# daywell links no curses either: the terminal module alone does.
 if readelf --dynamic "$DAYWELL" | grep -qiE 'NEEDED.*(tinfo|ncurses)'; then
-    fail "daywell links terminfo: $(readelf --dynamic "$DAYWELL" | grep NEEDED | tr -s ' ' | tr '\n' ' ')"
+    fail "daywell links curses: $(readelf --dynamic "$DAYWELL" | grep NEEDED | tr -s ' ' | tr '\n' ' ')"
 fi
-if nm -D --undefined-only "$DAYWELL" | grep -qwE 'setupterm|tigetstr|tputs|tiparm'; then
-    fail "daywell names terminfo functions"
+if nm -D --undefined-only "$DAYWELL" | grep -qwE 'setupterm|tigetstr|tputs|tiparm|newterm|doupdate'; then
+    fail "daywell names curses or terminfo functions"
 fi
 # The module keeps no copy of the program's signal state, which it would find
 # empty (frontends/front_end.hpp): the termination pipe is handed to it.
@@ -74,8 +74,8 @@ loaded_by() {
 }
 print_libraries=$(loaded_by print "${unprivileged[@]}" "$DAYWELL" --print 03-20-1991)
 [[ -n $print_libraries ]] || fail "LD_DEBUG gave nothing for --print"
-if grep -qiE 'sdl|png|tinfo|daywell-terminal' <<<"$print_libraries"; then
-    fail "--print loads SDL, libpng or terminfo: $(grep -iE 'sdl|png|tinfo|daywell-terminal' <<<"$print_libraries" | tr '\n' ' ')"
+if grep -qiE 'sdl|png|tinfo|ncurses|daywell-terminal' <<<"$print_libraries"; then
+    fail "--print loads SDL, libpng or curses: $(grep -iE 'sdl|png|tinfo|ncurses|daywell-terminal' <<<"$print_libraries" | tr '\n' ' ')"
 fi
 png_libraries=$(loaded_by png "${unprivileged[@]}" "$DAYWELL" --print 03-20-1991 --format=png --output "$work/card.png")
 grep -q 'daywell-png\.so' <<<"$png_libraries" || fail "--format=png did not load the daywell-png module"
@@ -83,20 +83,20 @@ grep -qi sdl <<<"$png_libraries" && fail "--format=png loads SDL"
 for run in line help; do
     run_libraries=$(loaded_by "$run" env TERM=xterm "${unprivileged[@]}" "$DAYWELL" "--$run")
     [[ -n $run_libraries ]] || fail "LD_DEBUG gave nothing for --$run"
-    if grep -qiE 'sdl|tinfo|daywell-terminal' <<<"$run_libraries"; then
-        fail "--$run loads SDL or terminfo: $(grep -iE 'sdl|tinfo|daywell-terminal' <<<"$run_libraries" | tr '\n' ' ')"
+    if grep -qiE 'sdl|tinfo|ncurses|daywell-terminal' <<<"$run_libraries"; then
+        fail "--$run loads SDL or curses: $(grep -iE 'sdl|tinfo|ncurses|daywell-terminal' <<<"$run_libraries" | tr '\n' ' ')"
     fi
 done
 # The terminal, on script's pseudo-terminal, its input ended at once: it loads
-# its module and terminfo's library, and no SDL. (LD_DEBUG is set inside, for
-# daywell alone of script's commands: a shell may link libtinfo itself.)
+# its module and ncursesw, and no SDL. (LD_DEBUG is set inside, for daywell
+# alone of script's commands: a shell may link libtinfo itself.)
 terminal_command=$(printf '%q ' env LD_DEBUG=files LD_DEBUG_OUTPUT="$work/terminal" TERM=xterm \
     "${unprivileged[@]}" "$DAYWELL" --terminal)
 script -qec "$terminal_command </dev/null" /dev/null </dev/null >/dev/null 2>&1 || true
 terminal_libraries=$(libraries terminal)
 grep -q 'daywell-terminal\.so' <<<"$terminal_libraries" ||
     fail "the terminal did not load the daywell-terminal module: $(tr '\n' ' ' <<<"$terminal_libraries")"
-grep -q 'libtinfo' <<<"$terminal_libraries" || fail "the terminal did not load libtinfo"
+grep -q 'libncursesw' <<<"$terminal_libraries" || fail "the terminal did not load ncursesw"
 if grep -qi sdl <<<"$terminal_libraries"; then
     fail "the terminal loads SDL: $(grep -i sdl <<<"$terminal_libraries" | tr '\n' ' ')"
 fi

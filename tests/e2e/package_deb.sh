@@ -5,7 +5,7 @@
 # upload or of the source package (whose overrides each say why); its name and
 # control fields, Built-Using naming the console-data that the build read the
 # font from; dependencies that are the runtime libraries of SDL2, libpng,
-# tinfo and the C runtime and nothing of the build; its files and their modes;
+# ncursesw, tinfo and the C runtime and nothing of the build; its files and their modes;
 # a hardened, stripped program whose debugging symbols are in the -dbgsym
 # package; the manual page and the changelog gzipped reproducibly, the
 # changelog debian/changelog of this version. apt-get then resolves an install
@@ -87,13 +87,13 @@ if awk 'length > 80 { bad = 1 } END { exit !bad }' <<<"$description"; then
 fi
 
 # 2. Dependencies: each runtime library the program and its modules link, as
-# packages (SDL2 for the window module, tinfo for the terminal's), each named
+# packages (SDL2 for the window module, ncursesw and tinfo for the terminal's), each named
 # once.
 depends=$(field Depends)
 mapfile -t names < <(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//; s/ //g' | grep .)
 # (No libstdc++6: the program and each module link the C++ runtime into
 # themselves, see cmake/Modules.cmake.)
-for needed in libc6 libsdl2-2.0-0 libpng16-16 libtinfo6; do
+for needed in libc6 libsdl2-2.0-0 libpng16-16 libncursesw6 libtinfo6; do
     printf '%s\n' "${names[@]}" | grep -qx "$needed" || fail "Depends lacks $needed: $depends"
 done
 repeated=$(printf '%s\n' "${names[@]}" | sort | uniq -d)
@@ -102,7 +102,7 @@ for name in "${names[@]}"; do
     case $name in
         *-dev | zlib1g | libgtest* | libbenchmark* | console-data | cmake | librsvg*)
             fail "Depends names $name, a package of the build: $depends" ;;
-        libc6 | libsdl2-2.0-0 | libpng16-16 | libtinfo6) ;;
+        libc6 | libsdl2-2.0-0 | libpng16-16 | libncursesw6 | libtinfo6) ;;
         *) fail "Depends names $name, which the program does not link: $depends" ;;
     esac
 done
@@ -117,8 +117,8 @@ needed_libs=$(objdump -p "$program" "$module" "$png_module" "$terminal_module" |
     awk '$1 == "NEEDED" { print $2 }' | sort -u)
 objdump -p "$module" | awk '$1 == "NEEDED" { print $2 }' | grep -q '^libSDL2-2\.0\.so\.0$' ||
     fail "the window module does not link SDL2"
-objdump -p "$terminal_module" | awk '$1 == "NEEDED" { print $2 }' | grep -q '^libtinfo\.so\.6$' ||
-    fail "the terminal module does not link libtinfo"
+objdump -p "$terminal_module" | awk '$1 == "NEEDED" { print $2 }' | grep -q '^libncursesw\.so\.6$' ||
+    fail "the terminal module does not link ncursesw"
 owner_of() {  # LIBRARY: the installed package that holds it (/lib is /usr/lib here)
     local path candidate
     path=$(ldconfig -p | awk -v lib="$1" '$1 == lib { print $NF; exit }')

@@ -63,9 +63,43 @@ done
 others=$(screen | sed -e '1d;30d;3d;6d;8d;10d;12d;13d;14d;15d;17d;21d;24d;28d' |
     grep -v $'^ \u2502 *\u2502$' || true)
 [[ -z $others ]] || fail "unexpected rows on the results screen: $others"
-coloured=$(screen_with_colours)
-[[ $(sed -n 24p <<<"$coloured") == *$'\e[32mPress'* ]] || fail "the prompt is not green"
-[[ $(sed -n 6p <<<"$coloured") == *$'\e[36mCONGRATULATIONS!'* ]] || fail "row 6 is not cyan"
+# ink_of ROW TEXT: the foreground colour (its SGR parameters, or "default") in
+# which the pane shows the first character of TEXT in row ROW.
+ink_of() {
+    screen_with_colours >"$work/coloured"
+    python3 - "$work/coloured" "$1" "$2" <<'EOF'
+import re
+import sys
+
+row = open(sys.argv[1], encoding="utf-8").read().split("\n")[int(sys.argv[2]) - 1]
+plain, inks, ink = "", [], "default"
+for part in re.split(r"(\x1b\[[0-9;:]*m)", row):
+    sgr = re.fullmatch(r"\x1b\[([0-9;:]*)m", part)
+    if not sgr:
+        plain += part
+        inks += [ink] * len(part)
+        continue
+    numbers = sgr.group(1).split(";") if sgr.group(1) else ["0"]
+    at = 0
+    while at < len(numbers):
+        n = int(numbers[at] or 0)
+        if n in (0, 39):
+            ink = "default"
+        elif 30 <= n <= 37 or 90 <= n <= 97:
+            ink = str(n)
+        elif n == 38:
+            length = 3 if numbers[at + 1] == "5" else 5
+            ink = ";".join(numbers[at:at + length])
+            at += length - 1
+        elif n == 48:
+            at += 2 if numbers[at + 1] == "5" else 4
+        at += 1
+found = plain.find(sys.argv[3])
+print(inks[found] if found >= 0 else "absent")
+EOF
+}
+[[ $(ink_of 24 Press) == 32 ]] || fail "the prompt is not green: $(ink_of 24 Press)"
+[[ $(ink_of 6 CONGRATULATIONS!) == 36 ]] || fail "row 6 is not cyan: $(ink_of 6 CONGRATULATIONS!)"
 
 named_key Escape
 wait_for_exit

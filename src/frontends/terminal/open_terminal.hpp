@@ -1,6 +1,6 @@
 // The terminal front end, from its module: the daywell-terminal module is
 // loaded only when the terminal is wanted, so that --print, --line and the
-// window never load terminfo's library.
+// window never load curses.
 #pragma once
 
 #include <memory>

@@ -1,49 +1,36 @@
-// The terminal front end: the 80 x 30 text cells at the top left of the
-// terminal, one terminal cell per text cell, on the alternate screen; keys
-// read straight from standard input; the bell for the beep. The terminal's
-// description (terminfo) is read once, when the front end opens, and every
-// sequence written is made from it.
+// The terminal front end, drawn by curses (ncursesw): the 80 x 30 text cells
+// in one curses window at the top left of the terminal; keys read by curses;
+// the bell for the beep.
 //
-// A present writes only the cells that differ from what the terminal shows
-// already; while the next key is already waiting it writes nothing, and the
-// latest picture is shown before the program waits for a key that is not there
-// yet, before a beep and at the end (as curses defers drawing behind typed-ahead
-// keys); all it keeps of such a picture is what it shows it from, the screen's
-// record and palette. While the program waits for a key at a place of the
-// screen (the record's input point: a field's block, the start of the results
-// screen's closing prompt), the terminal's own cursor stands there, so that
-// whatever follows the cursor finds the place of input; it is hidden
-// otherwise.
+// Curses does the terminal's work: it enters and leaves the alternate screen,
+// writes only what differs from what the terminal shows, leaves an update off
+// while keys are typed ahead, decodes the keys' sequences (waiting the escape
+// delay, 25 ms or ESCDELAY milliseconds, after an ESC), follows a resize
+// (KEY_RESIZE) and gives the terminal back while Ctrl+Z stops the program.
+// This front end says what each cell holds, where the cursor stands (on the
+// record's input point while the program waits there, hidden otherwise) and
+// when the picture must be whole: before a wait for a key that is not there
+// yet, before a beep and at the end.
 //
-// Input is read eagerly into the front end's own queue, whenever the program
-// presents, reads a key or pauses for a beep: the terminal's input queue never
-// fills behind a long paste, so Ctrl+C or Ctrl+\ reach the terminal driver at
-// once and the signal ends the program at once.
-//
-// Waiting never uses the processor: a key read blocks in poll() on standard
-// input, the pipe of the termination signals (the program's, handed over in
-// the FrontEndContext) and the pipe that SIGWINCH writes to (the front end's
-// own, resize_watch.hpp). A present looks at the input and the termination
-// pipe in one poll, and a key already read in full is then taken without
-// another: one poll for each key typed ahead.
-//
-// Only while an escape sequence may still be arriving does a key read wait a
-// short, bounded moment for the rest (25 ms, or ESCDELAY milliseconds). On a
-// pseudo-terminal or the console, whose keys' sequences reach the program
-// whole, a lone ESC that is the last byte read, with nothing more waiting, is
-// the Esc key at once, unless ESCDELAY asks for the wait; a sequence cut off
-// after ESC [ or ESC O, or a character cut off inside, still waits.
+// Keys are taken from curses eagerly into the front end's own queue whenever
+// the program presents, reads a key or pauses for a beep: the terminal's input
+// queue never fills behind a long paste, so Ctrl+C or Ctrl+\ reach the
+// terminal driver, and end the program, at once. Waiting never uses the
+// processor: it blocks in poll() on standard input and the pipe of the
+// termination signals (the program's, handed over in the FrontEndContext); a
+// resize or a return from Ctrl+Z interrupts it, and curses then has a
+// KEY_RESIZE or the redrawn screen ready.
 #include "frontends/terminal/terminal_front_end.hpp"
 
+#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <stdio_ext.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -52,225 +39,128 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
 
 #include "devices/keys.hpp"
 #include "frontends/terminal/cell_view.hpp"
-#include "frontends/terminal/resize_watch.hpp"
 #include "frontends/terminal/terminal_colours.hpp"
 #include "frontends/terminal/terminal_reachable.hpp"
-#include "frontends/terminal/terminal_type.hpp"
-#include "frontends/terminal_keys.hpp"
-#include "surface/pc_font.hpp"
 
 namespace daywell::frontends {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-// How long the rest of an escape sequence may take to arrive after its first
-// byte before the bytes are taken as they stand (a lone ESC as the Esc key),
-// unless ESCDELAY says otherwise, as for every curses program.
-constexpr int kEscapeDelayMs = 25;
+constexpr int kEscapeDelayMs = 25;  // as for every curses program, unless ESCDELAY says
 constexpr int kLongestEscapeDelayMs = 10'000;
 // Keys typed ahead beyond this stay in the terminal until the program catches up.
-constexpr std::size_t kMostQueuedBytes = 1 << 20;
-// The most unchanged cells between two changed ones in a row that are written
-// again instead of moving the cursor over them.
-constexpr int kRewrittenGap = 4;
+constexpr std::size_t kMostQueuedKeys = 1 << 20;
 constexpr int kMostDirectColours = 0x1000000;
-constexpr int kStandardColours = 16;
-constexpr int kFirstRedefined = 16;
-
-// Whether the terminal on standard input hands over each key's bytes in one
-// piece: a pseudo-terminal (what a terminal emulator, tmux or ssh writes a key
-// into, its whole sequence in one write) or a virtual console (whose keyboard
-// driver queues a key's sequence at once); not a serial line, where the bytes
-// of one key come one by one.
-bool keysArriveWhole() {
-    struct stat input = {};
-    if (fstat(STDIN_FILENO, &input) != 0 || !S_ISCHR(input.st_mode)) {
-        return false;
-    }
-    constexpr unsigned kFirstPtyMajor = 136;  // the pseudo-terminals' devices, 136 to 143
-    constexpr unsigned kLastPtyMajor = 143;
-    constexpr unsigned kConsoleMajor = 4;  // minors 0 to 63: the virtual consoles
-    constexpr unsigned kConsoles = 64;
-    const unsigned kind = major(input.st_rdev);
-    return (kind >= kFirstPtyMajor && kind <= kLastPtyMajor) ||
-           (kind == kConsoleMajor && minor(input.st_rdev) < kConsoles);
-}
+constexpr int kSizeMessageColour = 3;
+// The signals whose handling curses may take while it has the terminal.
+constexpr std::array<int, 5> kCursesSignals = {SIGTSTP, SIGWINCH, SIGINT, SIGTERM, SIGQUIT};
+using SignalHandling = std::array<struct sigaction, kCursesSignals.size()>;
 
 int escapeDelayMs() {
     const char* text = std::getenv("ESCDELAY");
-    if (text == nullptr || *text == '\0') {
-        return kEscapeDelayMs;
-    }
     char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*end != '\0' || value < 0) {
+    const long value = text == nullptr ? -1 : std::strtol(text, &end, 10);
+    if (value < 0 || end == text || *end != '\0') {
         return kEscapeDelayMs;
     }
     return value > kLongestEscapeDelayMs ? kLongestEscapeDelayMs : static_cast<int>(value);
 }
 
-// A positive whole number from the environment, or 0.
-int environmentNumber(const char* name) {
-    const char* text = std::getenv(name);
-    if (text == nullptr) {
-        return 0;
-    }
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value > 0 && value < 100'000 ? static_cast<int>(value)
-                                                                       : 0;
-}
-
-// A cell's character where the locale cannot encode Unicode: a line-drawing
-// character as the VT100 names it in the terminal's alternate character set,
-// with the plain character to show where the terminal has none; other
-// characters as plain ASCII.
-struct NarrowCharacter {
-    char vt100 = 0;  // 0: no line-drawing character
-    char plain = '?';
-};
-
-NarrowCharacter narrowCharacter(char32_t character) {
+// A cell's character where the locale has no Unicode: a line-drawing one in
+// the terminal's own line-drawing set (or the plain characters curses puts
+// where it has none), c and r for the signs, other characters as ASCII.
+chtype narrowCharacter(char32_t character) {
+    static constexpr std::pair<char32_t, char> kDrawing[] = {
+        {U'\u2500', 'q'}, {U'\u2574', 'q'}, {U'\u2576', 'q'}, {U'\u2502', 'x'},
+        {U'\u2575', 'x'}, {U'\u2577', 'x'}, {U'\u250C', 'l'}, {U'\u2510', 'k'},
+        {U'\u2514', 'm'}, {U'\u2518', 'j'}, {U'\u252C', 'w'}, {U'\u2534', 'v'},
+        {U'\u251C', 't'}, {U'\u2524', 'u'}, {U'\u253C', 'n'}, {U'\u2588', '0'}};
     if (character < 0x80) {
-        return {0, static_cast<char>(character)};
+        return character;
     }
-    switch (character) {
-        case U'\u2500':
-        case U'\u2574':
-        case U'\u2576':
-            return {'q', '-'};
-        case U'\u2502':
-        case U'\u2575':
-        case U'\u2577':
-            return {'x', '|'};
-        case U'\u250C':
-            return {'l', '+'};
-        case U'\u2510':
-            return {'k', '+'};
-        case U'\u2514':
-            return {'m', '+'};
-        case U'\u2518':
-            return {'j', '+'};
-        case U'\u252C':
-            return {'w', '+'};
-        case U'\u2534':
-            return {'v', '+'};
-        case U'\u251C':
-            return {'t', '+'};
-        case U'\u2524':
-            return {'u', '+'};
-        case U'\u253C':
-            return {'n', '+'};
-        case U'\u2588':
-            return {'0', '#'};
-        case U'\u00A9':
-            return {0, 'c'};
-        case U'\u00AE':
-            return {0, 'r'};
-        default:
-            return {0, '?'};
-    }
-}
-
-// Writes all of `bytes`; false when the terminal is gone.
-bool writeAll(const char* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(STDOUT_FILENO, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
+    for (const auto& [shown, letter] : kDrawing) {
+        if (character == shown) {
+            return NCURSES_ACS(letter);
         }
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
     }
-    return true;
+    return character == U'\u00A9' ? 'c' : character == U'\u00AE' ? 'r' : '?';
 }
 
-// Ctrl+Z: the terminal is given back as it was while the program is stopped,
-// and taken again when it goes on (the screen drawn afresh, as after a
-// resize). All the handler needs is made ready beforehand.
-struct Suspension {
-    termios before{};
-    termios running{};
-    bool settingsKept = false;
-    char leave[512] = {};
-    std::size_t leaveLength = 0;
-    char enter[512] = {};
-    std::size_t enterLength = 0;
-    struct sigaction former = {};
-};
-Suspension suspension;
-
-extern "C" void onSuspend(int) {
-    const int savedErrno = errno;
-    writeAll(suspension.leave, suspension.leaveLength);
-    if (suspension.settingsKept) {
-        tcsetattr(STDOUT_FILENO, TCSADRAIN, &suspension.before);
+// The code the program reads for what wget_wch gave (OK with a character,
+// KEY_CODE_YES with a key's code).
+int keyCode(int got, wint_t character) {
+    if (got == KEY_CODE_YES) {
+        return character == KEY_BACKSPACE ? devices::kBackspace
+               : character == KEY_ENTER   ? devices::kEnter
+                                          : devices::kKeyWithoutCharacter;
     }
-    struct sigaction stop = {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    struct sigaction ours = {};
-    sigaction(SIGTSTP, &stop, &ours);
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    raise(SIGTSTP);  // stopped here until continued
-    sigaction(SIGTSTP, &ours, nullptr);
-    if (suspension.settingsKept) {
-        tcsetattr(STDOUT_FILENO, TCSADRAIN, &suspension.running);
+    if (character == 127) {
+        return devices::kBackspace;
     }
-    writeAll(suspension.enter, suspension.enterLength);
-    raise(SIGWINCH);
-    errno = savedErrno;
+    return character < 0x80 ? static_cast<int>(character) : devices::kKeyWithoutCharacter;
 }
 
-void copyInto(char (&buffer)[512], std::size_t& length, const std::string& text) {
-    length = text.size() < sizeof buffer ? text.size() : 0;
-    std::memcpy(buffer, text.data(), length);
-}
-
-struct Place {
-    int row = 0;  // counted from 0
-    int column = 0;
-};
-
-// Where the terminal's cursor belongs: on the screen's input point, where the
-// program waits for a key; nowhere when it waits at no place of the screen.
-std::optional<Place> inputPlace(const devices::InputPoint& input) {
-    if (!input.waiting()) {
-        return std::nullopt;
+// The terminal that TERM names, opened by curses, which has written nothing
+// yet; or why curses cannot show a screen on it and place its cursor
+// anywhere.
+services::Result<SCREEN*> openCurses() {
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') {
+        return services::Failure{"TERM is not set, so the terminal's type is unknown"};
     }
-    return Place{input.row - 1, input.column - 1};
+    const std::string named = std::string("the terminal type '") + type + "'";
+    // The terminal's own size counts; LINES and COLUMNS only where it tells
+    // none, and then its description.
+    winsize size = {};
+    const bool sized =
+        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+    use_env(TRUE);
+    use_tioctl(sized ? TRUE : FALSE);
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (screen == nullptr) {
+        // Why curses refused it: a description it cannot drive (a hardcopy
+        // terminal), none by that name, or no descriptions at all.
+        const int found = tgetent(nullptr, type);
+        if (cur_term != nullptr) {
+            del_curterm(cur_term);
+        }
+        return services::Failure{
+            named + (found == 1    ? " is a hardcopy terminal, which cannot show a screen"
+                     : found == -1 ? " is unknown: no terminal descriptions (terminfo) are "
+                                     "installed here"
+                                   : " is unknown")};
+    }
+    // The cursor to the top left from nowhere known: only a terminal that can
+    // place its cursor anywhere can do it. Curses writes that move into
+    // standard output's buffer, which is emptied of it unwritten.
+    std::fflush(stdout);
+    const bool placesCursor = mvcur(-1, -1, 0, 0) != ERR;
+    __fpurge(stdout);
+    if (!placesCursor) {
+        endwin();
+        delscreen(screen);
+        return services::Failure{named + " cannot place the cursor or clear the screen"};
+    }
+    return screen;
 }
-
-// What the terminal shows a picture from: the record of what was drawn and the
-// palette. A picture kept while keys wait is kept as this, without its pixels.
-struct HeldPicture {
-    devices::ScreenRecord record;
-    devices::Palette palette{};
-};
 
 class Terminal final : public SelfContainedFrontEnd {
   public:
-    Terminal(bool utf8, int terminationFd)
+    Terminal(SCREEN* screen, bool utf8, int terminationFd, const SignalHandling& beforeCurses)
         : utf8_(utf8),
           escapeDelayMs_(escapeDelayMs()),
-          loneEscapeAtOnce_(keysArriveWhole() && std::getenv("ESCDELAY") == nullptr),
-          terminationFd_(terminationFd) {}
-    ~Terminal() override { giveBack(); }
+          terminationFd_(terminationFd),
+          beforeCurses_(beforeCurses),
+          screen_(screen) {}
+    ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
@@ -282,367 +172,195 @@ class Terminal final : public SelfContainedFrontEnd {
     void beep() override;
 
   private:
-    bool tooSmall() const { return rows_ < devices::kTextRows || columns_ < devices::kTextColumns; }
-    void readSize();
-    void show(const devices::ScreenRecord& record, const devices::Palette& palette);
-    void showDeferred();
-    bool keyWaiting() const;
-    void prepareColours(const devices::Palette& palette);
-    void draw();
-    void drawCells();
+    bool tooSmall() const { return LINES < devices::kTextRows || COLS < devices::kTextColumns; }
+    bool prepareColours(const devices::Palette& palette);
+    void layOut();
+    void drawRows(std::uint32_t rows);
+    void putRun(int row, int column, const wchar_t* text, int length, int ink);
     void drawSizeMessage();
-    void writeCell(int row, int column, const TerminalCell& cell);
-    void setLook(int colour);
-    void plainLook();
-    void placeCursor();
-    void flush();
-    void followResize();
-    void readInput();
-    std::size_t queued() const { return pending_.size() - takenBytes_; }
-    void take(std::size_t length);
-    int endOfInput();
+    void showWhole();
+    void takeKeys();
+    bool takeKey(int timeoutMs);
+    int waitForInput(int timeoutMs);
     bool terminated();
 
     const bool utf8_;
     const int escapeDelayMs_;
-    const bool loneEscapeAtOnce_;  // a lone ESC last read is Esc without waiting
     const int terminationFd_;  // readable once a terminating signal has arrived; -1: none watched
+    const SignalHandling beforeCurses_;
     bool terminated_ = false;  // it was seen readable
+    SCREEN* const screen_;
     bool active_ = false;      // the terminal shows Daywell's screen
-    int rows_ = 0;
-    int columns_ = 0;
-    termios before_{};
-    bool settingsKept_ = false;
+    WINDOW* cells_ = nullptr;  // the 80 x 30 cells, while the terminal is large enough
 
-    // What the terminal can do.
     TerminalColours colours_;
-    bool canHideCursor_ = false;
-    bool lastCellScrolls_ = false;  // writing the bottom right cell scrolls the screen
-    bool clearKeepsBackground_ = false;
-    std::string lineDrawing_;  // the terminal's characters for the VT100's line-drawing ones
-    // The sequences a picture needs, made once.
-    struct Sequences {
-        std::string plain;  // sgr0
-        std::string bold;
-        std::string clear;
-        std::string lineSet;  // smacs
-        std::string textSet;  // rmacs
-        std::string hideCursor;
-        std::string showCursor;
-        std::array<std::string, kStandardColours> foregrounds;  // the palette's, as planned
-        std::string background;                                 // palette colour 0's
-    } sequences_;
-
-    // What is to be shown and what is shown.
-    HeldPicture deferred_;          // presented while keys were waiting
-    bool deferredWaiting_ = false;  // deferred_ is not shown yet
-    // The image presented last, and the rows whose cells changed since the
-    // picture last shown (ScreenImage::changedRows, gathered over the pictures
-    // kept meanwhile; every row until the first is shown): only those rows of
-    // wanted_ are made again.
-    const devices::ScreenImage* presented_ = nullptr;
-    std::uint32_t changedRows_ = devices::ScreenImage::kEveryRow;
-    bool haveImage_ = false;
-    CellView wanted_{};
-    // The rows of wanted_ made again since drawCells last compared them with
-    // shown_: the others are the same in both.
-    std::uint32_t unshownRows_ = devices::ScreenImage::kEveryRow;
-    std::optional<Place> place_;
-    CellView shown_{};
-    bool shownValid_ = false;  // shown_ is what the terminal shows
     ColourPlan plan_{};
     std::optional<devices::Palette> plannedFor_;
-    bool redefined_ = false;  // colours 16 and up were redefined
 
-    // The terminal's state as the sequences written so far left it.
-    int look_ = -1;  // palette colour of the attributes set, -1 unknown or plain
-    bool lineSet_ = false;
-    bool cursorVisible_ = true;
-    bool cursorKnown_ = false;
-    int cursorRow_ = -1;
-    int cursorColumn_ = -1;
-    std::string out_;
-    bool outputGone_ = false;
+    // The image presented last and its cells: only the rows of a present
+    // whose cells changed are made and drawn again.
+    const devices::ScreenImage* presented_ = nullptr;
+    bool haveImage_ = false;
+    CellView wanted_{};
+    // What the window holds: each cell's character and pair, as drawn last.
+    std::array<std::pair<char32_t, int>, devices::kTextColumns * devices::kTextRows> drawn_{};
+    bool drawnKnown_ = false;
+    devices::InputPoint input_;
 
-    std::string pending_;  // bytes read; those from takenBytes_ on are not keystrokes yet
-    std::size_t takenBytes_ = 0;
-    SteadyClock::time_point lastRead_{};  // when bytes last came
+    std::deque<int> keys_;      // taken from curses, not yet read by the program
+    bool cursesHolds_ = false;  // curses may hold bytes it read beyond its last key
     bool inputClosed_ = false;
     bool ended_ = false;
-    // The input and the termination pipe were looked at by the last present,
-    // and no key has been taken since.
-    bool freshlyRead_ = false;
 };
+
+Terminal::~Terminal() {
+    giveBack();
+    delscreen(screen_);
+    for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
+        sigaction(kCursesSignals[at], &beforeCurses_[at], nullptr);
+    }
+}
 
 bool Terminal::takeMode() {
     if (active_) {
         return true;
     }
-    // Watched before anything changes, so that a resize is never missed.
-    if (!watchResizes()) {
-        return false;
-    }
-    settingsKept_ = tcgetattr(STDOUT_FILENO, &before_) == 0;
-    termios running = before_;
-    if (settingsKept_) {
-        // Keys one at a time without echo; Ctrl+C and Ctrl+\ still signal;
-        // Enter arrives as a carriage return; Ctrl+S and Ctrl+Q are keys, not
-        // output flow control, so the screen never freezes.
-        running.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
-        running.c_lflag |= ISIG;
-        running.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
-        running.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
-        running.c_cc[VMIN] = 1;
-        running.c_cc[VTIME] = 0;
+    active_ = true;
+    // Keys one at a time without echo; Ctrl+C and Ctrl+\ still signal; Enter
+    // arrives as a carriage return.
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    set_escdelay(escapeDelayMs_);
+    // Ctrl+S and Ctrl+Q are keys, not output flow control, so the screen never
+    // freezes: the one setting curses has no call for, kept as the program's.
+    termios running{};
+    if (tcgetattr(STDOUT_FILENO, &running) == 0) {
+        running.c_iflag &= ~static_cast<tcflag_t>(IXON);
         tcsetattr(STDOUT_FILENO, TCSADRAIN, &running);
+        def_prog_mode();
     }
-
     // NO_COLOR, set and not empty, asks for no colour: the screen is drawn in
     // the terminal's own colours, as on a terminal that has none.
     const char* noColour = std::getenv("NO_COLOR");
-    const int colours = noColour != nullptr && *noColour != '\0' ? 0 : numberCapability("colors");
-    if (colours >= 8 && (!capability("setaf").empty() || !capability("setf").empty())) {
-        colours_.colours = colours;
-        colours_.canRedefine = flagCapability("ccc") && !rawCapability("initc").empty();
-        colours_.direct = colours >= kMostDirectColours;
+    colours_ = {};
+    if ((noColour == nullptr || *noColour == '\0') && has_colors() && start_color() == OK &&
+        COLORS >= 8) {
+        colours_.colours = COLORS;
+        colours_.direct = COLORS >= kMostDirectColours;
+        colours_.canRedefine = !colours_.direct && can_change_color();
+        use_default_colors();  // the end in the terminal's own colours
     }
-    canHideCursor_ = !capability("civis").empty() && !capability("cnorm").empty();
-    sequences_.plain = capability("sgr0");
-    sequences_.bold = capability("bold");
-    sequences_.clear = capability("clear");
-    sequences_.lineSet = capability("smacs");
-    sequences_.textSet = capability("rmacs");
-    sequences_.hideCursor = capability("civis");
-    sequences_.showCursor = capability("cnorm");
-    lastCellScrolls_ = flagCapability("am") && !flagCapability("xenl");
-    clearKeepsBackground_ = flagCapability("bce");
-    lineDrawing_ = rawCapability("acsc");
-    readSize();
-
-    const std::string enter = capability("smcup") + capability("enacs") +
-                              (canHideCursor_ ? capability("civis") : std::string());
-    // The terminal's own colours are put back only where Daywell set others.
-    const std::string originalColours = colours_.colours > 0 ? capability("op") : std::string();
-    const std::string leave = capability("sgr0") + originalColours +
-                              (canHideCursor_ ? capability("cnorm") : std::string()) +
-                              capability("rmcup");
-    suspension.before = before_;
-    suspension.running = running;
-    suspension.settingsKept = settingsKept_;
-    copyInto(suspension.enter, suspension.enterLength, enter);
-    copyInto(suspension.leave, suspension.leaveLength, leave);
-    struct sigaction action = {};
-    action.sa_handler = onSuspend;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTSTP, nullptr, &suspension.former);
-    if (suspension.former.sa_handler == SIG_DFL) {  // not where job control is off
-        sigaction(SIGTSTP, &action, nullptr);
-    }
-
-    out_ += enter;
-    cursorVisible_ = !canHideCursor_;
-    cursorKnown_ = true;
-    active_ = true;
-    shownValid_ = false;
+    plannedFor_.reset();
     presented_ = nullptr;  // pictures presented while not active were not looked at
-    draw();
+    layOut();
+    showWhole();
     return true;
 }
 
-void Terminal::readSize() {
-    winsize size = {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
-        size = {};
-    }
-    // A terminal that reports no size: LINES and COLUMNS, then its description.
-    rows_ = size.ws_row;
-    columns_ = size.ws_col;
-    if (rows_ == 0) {
-        rows_ = environmentNumber("LINES");
-    }
-    if (rows_ == 0) {
-        rows_ = std::max(numberCapability("lines"), 0);
-    }
-    if (columns_ == 0) {
-        columns_ = environmentNumber("COLUMNS");
-    }
-    if (columns_ == 0) {
-        columns_ = std::max(numberCapability("cols"), 0);
-    }
-}
-
-void Terminal::present(const devices::ScreenImage& image) {
-    if (!active_) {
-        return;
-    }
-    readInput();
-    freshlyRead_ = true;
-    changedRows_ |= image.rowsToTake(presented_);
-    presented_ = &image;
-    if (!tooSmall() && keyWaiting()) {
-        // The next key is here already: this picture is kept, and shown only
-        // if it is still the latest when the program next waits, beeps or ends.
-        deferred_.record = image.record;
-        deferred_.palette = image.palette;
-        deferredWaiting_ = true;
-        return;
-    }
-    deferredWaiting_ = false;
-    show(image.record, image.palette);
-}
-
-void Terminal::show(const devices::ScreenRecord& record, const devices::Palette& palette) {
-    prepareColours(palette);
-    updateCellRows(wanted_, record, changedRows_);
-    unshownRows_ |= changedRows_;
-    changedRows_ = 0;
-    place_ = inputPlace(record.input);
-    haveImage_ = true;
-    draw();
-}
-
-void Terminal::showDeferred() {
-    if (deferredWaiting_) {
-        deferredWaiting_ = false;
-        show(deferred_.record, deferred_.palette);
-    }
-}
-
-bool Terminal::keyWaiting() const {
-    const std::string_view bytes = std::string_view(pending_).substr(takenBytes_);
-    return !bytes.empty() && decodeKey(bytes, utf8_, inputClosed_).length > 0;
-}
-
-void Terminal::prepareColours(const devices::Palette& palette) {
+// Colour pair 1 + i is palette colour i on palette colour 0, the background.
+// True when the pairs changed.
+bool Terminal::prepareColours(const devices::Palette& palette) {
     if (colours_.colours == 0 || plannedFor_ == palette) {
-        return;
+        return false;
     }
     plan_ = planColours(palette, colours_);
-    for (const ColourChoice& choice : plan_) {
+    for (std::size_t index = 0; index < plan_.size(); ++index) {
+        const ColourChoice& choice = plan_[index];
         if (choice.redefine) {
-            out_ +=
-                defineColour(choice.number, channelPermille(choice.rgb.red),
-                             channelPermille(choice.rgb.green), channelPermille(choice.rgb.blue));
-            redefined_ = true;
+            init_extended_color(choice.number, channelPermille(choice.rgb.red),
+                                channelPermille(choice.rgb.green),
+                                channelPermille(choice.rgb.blue));
         }
+        init_extended_pair(static_cast<int>(index) + 1, choice.number, plan_[0].number);
     }
-    for (int index = 0; index < kStandardColours; ++index) {
-        sequences_.foregrounds[index] = foreground(plan_[index].number);
-    }
-    sequences_.background = background(plan_[0].number);
     plannedFor_ = palette;
-    shownValid_ = false;  // the colours' numbers may have changed
+    drawnKnown_ = false;  // the cells' attributes may differ
+    return true;
 }
 
-void Terminal::draw() {
+// The window of the cells when the terminal is large enough for them, the
+// size message otherwise; drawn afresh.
+void Terminal::layOut() {
+    if (cells_ != nullptr) {
+        delwin(cells_);
+        cells_ = nullptr;
+    }
+    wbkgdset(stdscr, colours_.colours > 0 ? COLOR_PAIR(1) : ' ');
+    werase(stdscr);
     if (tooSmall()) {
         drawSizeMessage();
-    } else {
-        drawCells();
     }
-    placeCursor();
-    flush();
+    wnoutrefresh(stdscr);
+    if (!tooSmall()) {
+        cells_ = newwin(devices::kTextRows, devices::kTextColumns, 0, 0);
+        drawnKnown_ = false;
+        drawRows(devices::ScreenImage::kEveryRow);
+    }
 }
 
-void Terminal::plainLook() {
-    out_ += sequences_.plain;
-    look_ = -1;
-    lineSet_ = false;
-}
-
-// The attributes of palette colour `colour` on the background, palette colour 0.
-void Terminal::setLook(int colour) {
-    if (colours_.colours == 0 || look_ == colour) {
+void Terminal::drawRows(std::uint32_t rows) {
+    if (cells_ == nullptr || !haveImage_) {
         return;
     }
-    const ColourChoice& choice = plan_[colour];
-    if (look_ == -1 || plan_[look_].bold != choice.bold) {
-        plainLook();
-        if (choice.bold) {
-            out_ += sequences_.bold;
-        }
-        out_ += sequences_.background;
-    }
-    out_ += sequences_.foregrounds[colour];
-    look_ = colour;
-}
-
-void Terminal::drawCells() {
-    // Where the terminal shows the last picture drawn, only the rows made
-    // again since can differ.
-    const std::uint32_t rows = shownValid_ ? unshownRows_ : devices::ScreenImage::kEveryRow;
-    if (!shownValid_) {
-        plainLook();
-        setLook(0);
-        out_ += sequences_.clear;
-        cursorRow_ = cursorColumn_ = 0;
-        // After a clear the screen is blank in the background set (or in the
-        // terminal's own, which the blank cells then write over).
-        const bool blankInBackground = clearKeepsBackground_ || colours_.colours == 0;
-        for (int index = 0; index < devices::kTextColumns * devices::kTextRows; ++index) {
-            shown_[index] = blankInBackground ? TerminalCell{} : TerminalCell{U'\0', 0};
-        }
-        shownValid_ = true;
-    }
-    if (!haveImage_) {
-        return;
-    }
-    unshownRows_ = 0;
     for (int row = 0; row < devices::kTextRows; ++row) {
-        if ((rows >> row & 1) == 0) {
-            continue;
-        }
-        for (int column = 0; column < devices::kTextColumns; ++column) {
+        // A blank shows the background alone, the same in every pair: it
+        // keeps the pair before it, so that curses changes colour only where
+        // the ink does.
+        // The cells the window lacks go in runs of one pair.
+        int ink = 1;
+        std::array<wchar_t, devices::kTextColumns> run{};
+        int runLength = 0;
+        for (int column = 0; (rows >> row & 1) != 0 && column <= devices::kTextColumns; ++column) {
             const int index = row * devices::kTextColumns + column;
-            if (wanted_[index] == shown_[index]) {
-                continue;
+            const bool inRow = column < devices::kTextColumns;
+            const char32_t character = inRow ? wanted_[index].character : U'\0';
+            const int before = ink;
+            ink = !inRow || character == U' ' ? ink : static_cast<int>(wanted_[index].colour) + 1;
+            const bool held = drawnKnown_ && inRow && drawn_[index] == std::pair(character, ink);
+            if (runLength > 0 && (held || !inRow || ink != before)) {
+                putRun(row, column - runLength, run.data(), runLength, before);
+                runLength = 0;
             }
-            // A short run of unchanged cells is written again rather than
-            // stepped over: fewer bytes than moving the cursor.
-            if (row == cursorRow_ && cursorColumn_ >= 0 && cursorColumn_ < column &&
-                column - cursorColumn_ <= kRewrittenGap) {
-                for (int between = cursorColumn_; between < column; ++between) {
-                    writeCell(row, between, wanted_[row * devices::kTextColumns + between]);
-                }
+            if (inRow && !held) {
+                drawn_[index] = {character, ink};
+                run[static_cast<std::size_t>(runLength++)] = static_cast<wchar_t>(character);
             }
-            writeCell(row, column, wanted_[index]);
-            shown_[index] = wanted_[index];
         }
     }
+    const bool waiting = input_.waiting();
+    if (waiting) {
+        wmove(cells_, input_.row - 1, input_.column - 1);
+    }
+    leaveok(cells_, waiting ? FALSE : TRUE);
+    curs_set(waiting ? 1 : 0);  // curses writes only a change
+    drawnKnown_ = drawnKnown_ || rows == devices::ScreenImage::kEveryRow;
+    wnoutrefresh(cells_);
 }
 
-void Terminal::writeCell(int row, int column, const TerminalCell& cell) {
-    if (lastCellScrolls_ && row == rows_ - 1 && column == columns_ - 1) {
-        return;  // it would scroll the whole screen up
-    }
-    if (row != cursorRow_ || column != cursorColumn_) {
-        out_ += cursorTo(row, column);
-    }
-    setLook(cell.character == U' ' ? 0 : static_cast<int>(cell.colour));
+// `length` characters from `column` of `row`, in palette colour `ink` - 1.
+void Terminal::putRun(int row, int column, const wchar_t* text, int length, int ink) {
+    const attr_t bold = colours_.colours > 0 && plan_[ink - 1].bold ? A_BOLD : A_NORMAL;
+    int pair = colours_.colours > 0 ? ink : 0;
+    wattr_set(cells_, bold, 0, &pair);
+    // The bottom right cell leaves the cursor nowhere to go: curses still
+    // shows it, and says so.
     if (utf8_) {
-        surface::appendUtf8(out_, cell.character);
+        mvwaddnwstr(cells_, row, column, text, length);
     } else {
-        const NarrowCharacter narrow = narrowCharacter(cell.character);
-        const std::size_t at =
-            narrow.vt100 == 0 ? std::string::npos : lineDrawing_.find(narrow.vt100);
-        const bool lineCharacter =
-            at != std::string::npos && at % 2 == 0 && at + 1 < lineDrawing_.size();
-        if (lineCharacter != lineSet_) {
-            out_ += (lineCharacter ? sequences_.lineSet : sequences_.textSet);
-            lineSet_ = lineCharacter;
+        for (int at = 0; at < length; ++at) {
+            mvwaddch(cells_, row, column + at, narrowCharacter(static_cast<char32_t>(text[at])));
         }
-        out_ += lineCharacter ? lineDrawing_[at + 1] : narrow.plain;
     }
-    cursorRow_ = row;
-    // At the right margin the cursor's next place is the terminal's business.
-    cursorColumn_ = column + 1 < columns_ ? column + 1 : -1;
 }
 
 void Terminal::drawSizeMessage() {
-    constexpr int kTextColour = 3;
-    plainLook();
-    out_ += sequences_.clear;
-    setLook(kTextColour);
+    if (colours_.colours > 0) {
+        int pair = kSizeMessageColour + 1;
+        wattr_set(stdscr, plan_[kSizeMessageColour].bold ? A_BOLD : A_NORMAL, 0, &pair);
+    }
     // Formatted in place, as the dates are (entry/clock_text.cpp). Under
     // _FORTIFY_SOURCE this is the module's one checked call (__snprintf_chk),
     // which is how lintian tells that the module was built fortified.
@@ -650,148 +368,134 @@ void Terminal::drawSizeMessage() {
     char has[64];
     std::snprintf(needs, sizeof needs, "Daywell needs a terminal of %d x %d.",
                   devices::kTextColumns, devices::kTextRows);
-    std::snprintf(has, sizeof has, "This one is %d x %d.", columns_, rows_);
-    const auto width = static_cast<std::size_t>(std::max(columns_ - 1, 0));
+    std::snprintf(has, sizeof has, "This one is %d x %d.", COLS, LINES);
     // And what to do about it: a larger terminal, or the plain lines, which
     // need none.
-    const std::string_view remedy = "Make the terminal larger, or use daywell --line.";
-    out_ += cursorTo(0, 0) + std::string(needs).substr(0, width);
-    if (rows_ > 1) {
-        out_ += cursorTo(1, 0) + std::string(has).substr(0, width);
+    const char* message[] = {needs, has, "Make the terminal larger, or use daywell --line."};
+    for (int row = 0; row < 3 && row < LINES; ++row) {
+        mvwaddnstr(stdscr, row, 0, message[row], COLS > 1 ? COLS - 1 : 0);
     }
-    if (rows_ > 2) {
-        out_ += cursorTo(2, 0) + std::string(remedy.substr(0, width));
-    }
-    plainLook();
-    cursorRow_ = cursorColumn_ = -1;
-    shownValid_ = false;  // drawn whole once the terminal is large enough
+    wattr_set(stdscr, A_NORMAL, 0, nullptr);
+    leaveok(stdscr, TRUE);
+    curs_set(0);
 }
 
-void Terminal::placeCursor() {
-    const bool show = place_.has_value() && !tooSmall() && haveImage_;
-    if (show) {
-        if (place_->row != cursorRow_ || place_->column != cursorColumn_) {
-            out_ += cursorTo(place_->row, place_->column);
-            cursorRow_ = place_->row;
-            cursorColumn_ = place_->column;
-        }
+void Terminal::present(const devices::ScreenImage& image) {
+    if (!active_) {
+        return;
     }
-    if (canHideCursor_ && (!cursorKnown_ || cursorVisible_ != show)) {
-        out_ += (show ? sequences_.showCursor : sequences_.hideCursor);
-        cursorVisible_ = show;
-        cursorKnown_ = true;
+    takeKeys();
+    const bool recoloured = prepareColours(image.palette);
+    const std::uint32_t rows =
+        haveImage_ && !recoloured ? image.rowsToTake(presented_) : devices::ScreenImage::kEveryRow;
+    presented_ = &image;
+    updateCellRows(wanted_, image.record, rows);
+    haveImage_ = true;
+    input_ = image.record.input;
+    drawRows(rows);
+    if (cells_ == nullptr && rows == devices::ScreenImage::kEveryRow) {
+        layOut();  // the size message, in the palette's colours
+    }
+    // With the next key here already, the picture waits in curses, shown
+    // only if it is still the latest when the program next waits, beeps or
+    // ends; without, curses itself leaves off if keys come meanwhile.
+    if (keys_.empty()) {
+        doupdate();
     }
 }
 
-void Terminal::flush() {
-    if (!outputGone_ && !out_.empty() && !writeAll(out_.data(), out_.size())) {
-        outputGone_ = true;  // the terminal hung up: nothing more can be shown
-    }
-    out_.clear();
-}
-
-void Terminal::followResize() {
-    drainResizes();
-    readSize();
-    shownValid_ = false;
-    look_ = -1;
-    lineSet_ = false;
-    cursorKnown_ = false;
-    cursorRow_ = cursorColumn_ = -1;
-    if (deferredWaiting_) {
-        showDeferred();
-    } else {
-        draw();
-    }
+// Everything drawn so far on the terminal, even with keys typed ahead.
+void Terminal::showWhole() {
+    typeahead(-1);
+    doupdate();
+    typeahead(fileno(stdin));
 }
 
 void Terminal::giveBack() {
     if (!active_) {
         return;
     }
-    showDeferred();  // the last picture is shown, even if only for a moment
     active_ = false;
-    out_ += capability("sgr0") + (colours_.colours > 0 ? capability("op") : std::string());
-    if (redefined_) {
-        // Only the colours Daywell redefined go back to the terminal's own:
-        // the reset of all colours would also undo the user's own.
-        const std::string reset = rawCapability("oc");
-        const std::size_t end = reset.find("104");
-        if (reset.rfind("\x1b]104", 0) == 0 && end + 3 < reset.size()) {
-            std::string entries;
-            for (int number = kFirstRedefined; number < kFirstRedefined + kStandardColours;
-                 ++number) {
-                entries += ';' + std::to_string(number);
-            }
-            out_ += reset.substr(0, end + 3) + entries + reset.substr(end + 3);
-        } else {
-            out_ += capability("oc");
-        }
+    showWhole();  // the last picture is shown, even if only for a moment
+    if (cells_ != nullptr) {
+        delwin(cells_);
+        cells_ = nullptr;
     }
-    if (canHideCursor_) {
-        out_ += capability("cnorm");
+    // Blank where the terminal has no screen of its own to go back to; then
+    // the terminal's own colours, cursor, screen and settings come back.
+    if (exit_ca_mode == nullptr || *exit_ca_mode == '\0') {
+        wbkgdset(stdscr, ' ');
+        werase(stdscr);
+        wnoutrefresh(stdscr);
+        showWhole();
     }
-    const std::string leaveAlternate = capability("rmcup");
-    if (leaveAlternate.empty()) {
-        out_ += capability("clear");  // no alternate screen: Daywell's screen does not stay
-    }
-    out_ += leaveAlternate;
-    flush();
-    if (settingsKept_) {
-        tcsetattr(STDOUT_FILENO, TCSADRAIN, &before_);
-    }
-    if (suspension.former.sa_handler == SIG_DFL) {
-        sigaction(SIGTSTP, &suspension.former, nullptr);
-    }
-    stopWatchingResizes();
+    endwin();
 }
 
-// Reads whatever input is there, without waiting, and notes a terminating
-// signal that has arrived: both are looked at in one poll. A read that did not
-// fill its buffer took all the terminal had, so no second poll follows it.
-void Terminal::readInput() {
-    bool watchTermination = !terminated_ && terminationFd_ >= 0;
-    while (!inputClosed_ && queued() < kMostQueuedBytes) {
-        pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0},
-                           {watchTermination ? terminationFd_ : -1, POLLIN, 0}};
-        if (poll(ready, 2, 0) <= 0) {
-            return;
+// One key from curses into the queue, waiting up to `timeoutMs` for it; false
+// when none came. A resize is followed here, and is no key.
+bool Terminal::takeKey(int timeoutMs) {
+    wtimeout(stdscr, timeoutMs);
+    wint_t character = 0;
+    int got = wget_wch(stdscr, &character);
+    // After Esc, curses gives back at once what came within the escape delay.
+    // Esc before Esc, before a key curses knows or alone stands alone; Esc
+    // held with a character (Alt), or a sequence curses does not know (ESC [
+    // or ESC O and the rest, up to the final byte), is one key.
+    while (got == OK && character == devices::kEscape) {
+        wtimeout(stdscr, 0);
+        got = wget_wch(stdscr, &character);
+        if (got == ERR || got == KEY_CODE_YES || character == devices::kEscape) {
+            keys_.push_back(devices::kEscape);
+            continue;
         }
-        if ((ready[1].revents & POLLIN) != 0) {
-            terminated_ = true;
+        if (character == '[') {
+            while (wget_wch(stdscr, &character) == OK && character >= 0x20 && character < 0x40) {
+            }
+        } else if (character == 'O') {
+            wget_wch(stdscr, &character);
         }
-        watchTermination = false;
-        if (ready[0].revents == 0) {
-            return;
-        }
-        if (takenBytes_ > 0 && takenBytes_ >= pending_.size() / 2) {
-            pending_.erase(0, takenBytes_);
-            takenBytes_ = 0;
-        }
-        char bytes[4096];
-        const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
-        if (got > 0) {
-            pending_.append(bytes, static_cast<std::size_t>(got));
-            lastRead_ = SteadyClock::now();
-            if (static_cast<std::size_t>(got) < sizeof bytes) {
+        character = 0;
+    }
+    cursesHolds_ = got != ERR;  // curses may have read beyond the key
+    if (got == KEY_CODE_YES && character == KEY_RESIZE) {
+        layOut();
+        showWhole();
+    } else if (got != ERR) {
+        keys_.push_back(keyCode(got, character));
+    }
+    return got != ERR;
+}
+
+// Takes every key that is there, without waiting for one to come, and notes
+// a terminating signal that has arrived.
+void Terminal::takeKeys() {
+    while (!inputClosed_ && keys_.size() < kMostQueuedKeys && !terminated()) {
+        pollfd input = {STDIN_FILENO, POLLIN, 0};
+        int count = 0;
+        if (poll(&input, 1, 0) <= 0) {
+            if (!cursesHolds_ || !takeKey(0)) {
                 return;
             }
-        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        } else if ((input.revents & (POLLERR | POLLNVAL)) != 0 ||
+                   ioctl(STDIN_FILENO, FIONREAD, &count) != 0 || count == 0) {
             inputClosed_ = true;  // end of file, or the terminal hung up
+        } else if (!takeKey(escapeDelayMs_)) {
+            return;
         }
     }
-    if (watchTermination) {
-        terminated();
+}
+
+// Waits up to `timeoutMs` (-1: as long as it takes) for input or the
+// termination pipe, as poll() answers.
+int Terminal::waitForInput(int timeoutMs) {
+    const bool full = inputClosed_ || keys_.size() >= kMostQueuedKeys;
+    pollfd waits[2] = {{terminationFd_, POLLIN, 0}, {full ? -1 : STDIN_FILENO, POLLIN, 0}};
+    const int ready = poll(waits, 2, timeoutMs);
+    if (ready < 0 && errno == EINTR) {
+        cursesHolds_ = true;  // a resize, or back from Ctrl+Z: curses has it ready
     }
-}
-
-void Terminal::take(std::size_t length) {
-    takenBytes_ += length;
-}
-
-int Terminal::endOfInput() {
-    ended_ = true;
-    return devices::kEndOfInput;
+    return ready;
 }
 
 // Whether a terminating signal has arrived: the program's pipe is readable,
@@ -805,98 +509,48 @@ bool Terminal::terminated() {
 }
 
 int Terminal::readKey() {
-    // Right after a present, what it read and saw stands: no new look.
-    bool fresh = freshlyRead_;
-    freshlyRead_ = false;
-    for (;;) {
-        if (ended_ || terminated_) {
-            return endOfInput();
+    while (!ended_ && active_) {
+        takeKeys();
+        if (terminated()) {
+            break;
         }
-        if (!fresh) {
-            readInput();
-            if (terminated_) {
-                return endOfInput();
-            }
+        // While the screen cannot be shown, keys wait for the resize.
+        if (!keys_.empty() && !tooSmall()) {
+            const int key = keys_.front();
+            keys_.pop_front();
+            return key;
         }
-        fresh = false;
-        // While the screen cannot be shown, keys wait unread for the resize.
-        const bool hidden = active_ && tooSmall();
-        const std::string_view bytes = std::string_view(pending_).substr(takenBytes_);
-        // The rest of a key's bytes come within the moment after the last
-        // ones; once it has passed, the bytes are taken as they stand.
-        const auto deadline = lastRead_ + std::chrono::milliseconds(escapeDelayMs_);
-        if (!hidden && !bytes.empty()) {
-            const bool loneEscape = loneEscapeAtOnce_ && bytes == "\x1b";
-            const bool waited = loneEscape || SteadyClock::now() >= deadline;
-            const DecodedKey key = decodeKey(bytes, utf8_, inputClosed_ || waited);
-            if (key.length > 0) {
-                take(key.length);
-                return key.code;
-            }
+        if (inputClosed_) {
+            break;
         }
-        if (inputClosed_ && (bytes.empty() || hidden)) {
-            return endOfInput();
-        }
-        int timeout = -1;
-        if (!hidden && !bytes.empty()) {  // the rest of a sequence may be on its way
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
-            timeout = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
-        }
-        showDeferred();  // the screen is complete before any wait
-        pollfd waits[3] = {
-            {terminationFd_, POLLIN, 0},
-            {resizeFd(), POLLIN, 0},
-            {inputClosed_ || queued() >= kMostQueuedBytes ? -1 : STDIN_FILENO, POLLIN, 0},
-        };
-        const int ready = poll(waits, 3, timeout);
-        if (ready < 0 && errno != EINTR) {
-            return endOfInput();
-        }
-        if (ready > 0 && waits[1].revents != 0) {
-            followResize();
+        showWhole();  // the screen is complete before any wait
+        if (waitForInput(-1) < 0 && errno != EINTR) {
+            break;
         }
     }
+    ended_ = true;
+    return devices::kEndOfInput;
 }
 
 void Terminal::beep() {
-    freshlyRead_ = false;
-    readInput();
+    takeKeys();
     if (terminated_) {
         return;  // the program is ending: no more sound
     }
-    showDeferred();  // the screen the beep belongs to is shown first
     if (active_) {
-        const std::string bell = capability("bel");
-        out_ += bell.empty() ? std::string("\a") : bell;
-        flush();
+        showWhole();  // the screen the beep belongs to is shown first
+        ::beep();
     }
-    const auto end = SteadyClock::now() + std::chrono::milliseconds(devices::kBeepPauseMs);
-    for (;;) {
-        if (terminated()) {
-            return;
-        }
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(end - SteadyClock::now()).count();
-        if (left <= 0) {
-            return;
-        }
-        pollfd waits[3] = {
-            {terminationFd_, POLLIN, 0},
-            {resizeFd(), POLLIN, 0},
-            {inputClosed_ || queued() >= kMostQueuedBytes ? -1 : STDIN_FILENO, POLLIN, 0},
-        };
-        const int ready = poll(waits, 3, static_cast<int>(left));
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(devices::kBeepPauseMs);
+    while (!terminated()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
         // A timeout ends the pause whatever the clock says.
+        const int ready = left > 0 ? waitForInput(static_cast<int>(left)) : 0;
         if (ready == 0 || (ready < 0 && errno != EINTR)) {
             return;
         }
-        if (ready > 0 && waits[1].revents != 0) {
-            followResize();
-        }
-        if (ready > 0 && waits[2].revents != 0) {
-            readInput();
-        }
+        takeKeys();
     }
 }
 
@@ -906,12 +560,21 @@ services::Result<std::unique_ptr<FrontEnd>> openTerminalFrontEnd(const FrontEndC
     if (const auto reachable = terminalReachable(); !reachable) {
         return reachable.failure();
     }
-    if (const auto loaded = loadTerminalType(); !loaded) {
-        return loaded.failure();
-    }
     std::setlocale(LC_CTYPE, "");
+    // What curses takes of the signals' handling goes back with the front end.
+    SignalHandling beforeCurses{};
+    for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
+        sigaction(kCursesSignals[at], nullptr, &beforeCurses[at]);
+    }
+    auto screen = openCurses();
+    if (!screen) {
+        for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
+            sigaction(kCursesSignals[at], &beforeCurses[at], nullptr);
+        }
+        return screen.failure();
+    }
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    return std::make_unique<Terminal>(utf8, context.terminationFd);
+    return std::make_unique<Terminal>(*screen, utf8, context.terminationFd, beforeCurses);
 }
 
 }  // namespace daywell::frontends

@@ -1,5 +1,5 @@
 // Whether the terminal front end is worth trying: decided before its module,
-// and with it terminfo's library, is loaded, and again by the front end itself.
+// and with it curses, is loaded, and again by the front end itself.
 #pragma once
 
 #include <unistd.h>
