@@ -15,6 +15,10 @@ Result<Delivery> writeAll(int fd, std::string_view text) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written >= 0) {
             text.remove_prefix(static_cast<std::size_t>(written));
+            // A write cut short may have been cut by a signal's handler.
+            if (!text.empty() && terminationSignal() != 0) {
+                return Delivery::signalled;
+            }
         } else if (errno == EINTR) {
             if (terminationSignal() != 0) {
                 return Delivery::signalled;

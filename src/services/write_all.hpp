@@ -21,9 +21,10 @@ enum class Delivery {
 };
 
 // Writes all of `text` to descriptor `fd`: on after partial writes and after
-// interruptions (unless a terminating signal has arrived, which the program
-// goes on to end for), waiting while a descriptor that does not block is
-// full. Fails with the system's words for any other error.
+// interruptions, waiting while a descriptor that does not block is full;
+// but once a terminating signal has arrived (the program goes on to end for
+// it), a write that it interrupts or cuts short is not taken up again. Fails
+// with the system's words for any other error.
 Result<Delivery> writeAll(int fd, std::string_view text);
 
 }  // namespace daywell::services
