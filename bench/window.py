@@ -3,14 +3,14 @@
 
   bench/window.py BUILD_DIR [--runs N] [--keys N] [--latency-keys N] [--json FILE]
 
-- Start to first complete frame: `daywell --window` with
-  DAYWELL_EXIT_AFTER_FIRST_FRAME=1 (it leaves, in its orderly way, once its first
-  screen is complete in the window), start to exit, against the bare SDL2
+- Start to first complete frame: `daywell --window` against the bare SDL2
   program BUILD_DIR/daywell_window_first_frame (bench/window_first_frame.c:
   the same hints, the same window, one frame; the anchor) and against the
   floor, BUILD_DIR/daywell_window_floor (bench/window_floor.c: a window of the
-  same size filled once), the three run in turn, medians, and the medians of
-  the turns' ratios.
+  same size filled once), each with BUILD_DIR/daywell_first_frame_exit.so
+  preloaded (bench/first_frame_exit.c), which ends it once its first frame
+  has reached the X server; start to exit, the three run in turn, medians,
+  and the medians of the turns' ratios.
 - Key to changed pixels: daywell at its date field and the floor with --echo
   (which repaints one text cell on each key), both shown side by side, each
   given in turn a key through XTest ("1", then BackSpace to take it away);
@@ -222,9 +222,12 @@ def main():
     bare = os.path.join(build, "daywell_window_first_frame")
     floor = os.path.join(build, "daywell_window_floor")
     tool = os.path.join(build, "daywell_key_to_pixel")
+    first_frame_exit = os.path.join(build, "daywell_first_frame_exit.so")
     for path in (daywell, bare, floor, tool):
         if not os.access(path, os.X_OK):
             raise SystemExit(f"window.py: {path} is missing (build with the benchmarks on)")
+    if not os.path.exists(first_frame_exit):
+        raise SystemExit(f"window.py: {first_frame_exit} is missing (build with the benchmarks on)")
     for tool_name in ("Xvfb", "xdotool", "setpriv", "/usr/bin/time"):
         if shutil.which(tool_name) is None:
             raise SystemExit(f"window.py: {tool_name} is not installed")
@@ -236,15 +239,13 @@ def main():
                if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER")}
         env.update(DISPLAY=display, TZ="UTC")
         prefix = unprivileged()
-        # The window's hook for this measurement (src/frontends/window): the
-        # run ends in its orderly way once its first screen is complete. It is
-        # for the benchmarks and tests alone, and is no part of the user's
-        # documentation.
-        first_frame_env = dict(env, DAYWELL_EXIT_AFTER_FIRST_FRAME="1")
+        # Each program ends once its first frame is shown: the preloaded
+        # library's doing (bench/first_frame_exit.c), the same for all three.
+        first_frame_env = dict(env, LD_PRELOAD=first_frame_exit)
         kinds = {
             "daywell": (prefix + [daywell, "--window"], first_frame_env),
-            "bare": (prefix + [bare], env),
-            "floor": (prefix + [floor], env),
+            "bare": (prefix + [bare], first_frame_env),
+            "floor": (prefix + [floor], first_frame_env),
         }
         first = {kind: [] for kind in kinds}
         for _ in range(2):  # warm-up: the libraries into the page cache

@@ -90,6 +90,8 @@ class ClockTest : public ::testing::Test {
     }
 
     StandInTime machine;
+    // Its local date, the source an OffsetClock counts from.
+    daywell::services::MachineToday machineToday{machine};
 
   private:
     std::optional<std::string> savedZone_;
@@ -111,7 +113,7 @@ TEST_F(ClockTest, CorrectionKeptInsideTheProcessMovesOnWithTheMachinesDate) {
     };
     for (const Case& c : cases) {
         machine.time = utc(c.machineDate, 23h + 59min);
-        OffsetClock clock(machine);
+        OffsetClock clock(machineToday);
         ASSERT_TRUE(clock.setDate(c.corrected)) << c.name;
         EXPECT_EQ(clock.readDate(), c.corrected) << c.name;
         EXPECT_EQ(clock.offsetDays(),
@@ -128,7 +130,7 @@ TEST_F(ClockTest, CorrectionKeptInsideTheProcessMovesOnWithTheMachinesDate) {
 TEST_F(ClockTest, CorrectionMovesOnAtLocalMidnight) {
     useZone("AEST-10");                                         // ten hours ahead of UTC
     machine.time = utc(2026y / June / 15d, 13h + 59min + 59s);  // 23:59:59 local
-    OffsetClock clock(machine);
+    OffsetClock clock(machineToday);
     EXPECT_EQ(clock.readDate(), (DateParts{2026, 6, 15}));
     clock.setDate(DateParts{1998, 6, 15});
     machine.time.tv_sec += 1;  // midnight, local time
@@ -271,7 +273,7 @@ TEST_F(ClockTest, InProcessCorrectionRunsWithTheTrueTime) {
     for (const RunCase& run : kRuns) {
         useZone(run.zone);
         machine.time = run.start;
-        OffsetClock clock(machine);
+        OffsetClock clock(machineToday);
         ASSERT_TRUE(clock.setDate(run.corrected)) << run.name;
         EXPECT_EQ(clock.readDate(), run.corrected) << run.name;
         machine.pass(run.elapsed);

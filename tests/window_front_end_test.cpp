@@ -3,7 +3,9 @@
 #include "frontends/window/window_front_end.hpp"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "devices/devices.hpp"
 #include "devices/keys.hpp"
 #include "frontends/front_end.hpp"
+#include "services/unique_fd.hpp"
 
 namespace {
 
@@ -206,6 +209,34 @@ TEST_F(WindowFrontEndTest, QuitEndsTheInputEvenDuringTheBeep) {
     push(quit);
     frontEnd->speaker().beep();
     EXPECT_EQ(frontEnd->keyboard().readKey(), kEndOfInput);
+}
+
+// The termination signals' pipe ends a key wait on a display with no
+// descriptor of its own to wait on (here SDL's offscreen one), and no thread
+// of the window's wakes it: the one wait looks at the pipe itself, and never
+// reads it, so that the end stays.
+TEST(WindowTerminationTest, TheSignalsPipeEndsAKeyWait) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    const daywell::services::UniqueFd readEnd(fds[0]);
+    const daywell::services::UniqueFd writeEnd(fds[1]);
+    auto opened = openWindow(daywell::frontends::FrontEndContext{readEnd.get()});
+    ASSERT_TRUE(opened) << opened.error();
+    daywell::frontends::FrontEnd& frontEnd = **opened;
+    ASSERT_TRUE(frontEnd.display().takeMode());
+    const ScreenImage image;
+    frontEnd.display().present(image);
+    std::thread signalled([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const char byte = 1;
+        ASSERT_EQ(write(writeEnd.get(), &byte, 1), 1);
+    });
+    EXPECT_EQ(frontEnd.keyboard().readKey(), kEndOfInput);
+    signalled.join();
+    EXPECT_EQ(frontEnd.keyboard().readKey(), kEndOfInput);
+    frontEnd.display().giveBack();
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "app/output.hpp"
 #include "calendar/date_text.hpp"
 #include "frontends/front_end.hpp"
 #include "frontends/line/line_front_end.hpp"
@@ -57,27 +56,26 @@ Result<std::unique_ptr<frontends::FrontEnd>> openFrontEnd(FrontEndChoice choice)
 
 }  // namespace
 
-int runInteractive(const InteractiveOptions& options) {
+Result<int> runInteractive(const InteractiveOptions& options) {
     if (options.setSystemClock && !services::clockPrivilegeHeld()) {
-        reportError(
+        return Failure{
             "--set-system-clock needs the CAP_SYS_TIME privilege to write the "
-            "machine's clock, and this process does not have it");
-        return kClockNotWritable;
+            "machine's clock, and this process does not have it",
+            kClockNotWritable};
     }
     if (const auto prepared = services::installTerminationHandlers(); !prepared) {
-        reportError(prepared.error());
-        return kNoScreen;
+        return Failure{prepared.error(), kNoScreen};
     }
     auto opened = openFrontEnd(options.frontEnd);
     if (!opened) {
-        static_cast<void>(writeAll(
-            2, std::string(program::kDisplayFailedReport) + '\n' + opened.error() +
-                   "daywell: --line shows Daywell as plain lines on any input and output\n"));
-        return kNoScreen;
+        return Failure{std::string(program::kDisplayFailedReport) + '\n' + opened.error() +
+                           "daywell: --line shows Daywell as plain lines on any input and output\n",
+                       kNoScreen, true};
     }
     const std::unique_ptr<frontends::FrontEnd> frontEnd = std::move(*opened);
 
-    OffsetClock offsetClock(services::machineRealtime());
+    services::MachineToday machineToday(services::machineRealtime());
+    OffsetClock offsetClock(machineToday);
     SystemClock systemClock(services::machineRealtime());
     devices::Clock& clock =
         options.setSystemClock ? static_cast<devices::Clock&>(systemClock) : offsetClock;
@@ -89,18 +87,17 @@ int runInteractive(const InteractiveOptions& options) {
         program::runProgram(devices, program::ProgramStart{options.sobrietyDate});
 
     if (const char* failure = frontEnd->failure(); failure != nullptr) {
-        reportError(failure);  // the run has ended as after any failure, the display given back
-        return kNoScreen;
+        // The run has ended as after any failure, the display given back.
+        return Failure{failure, kNoScreen};
     }
     if (end.reason == program::EndReason::displayFailed) {
-        static_cast<void>(writeAll(2, std::string(program::kDisplayFailedReport) + '\n'));
-        return kNoScreen;
+        return Failure{std::string(program::kDisplayFailedReport) + '\n', kNoScreen, true};
     }
     if (options.setSystemClock && !systemClock.restored()) {
-        reportError("could not put the machine's clock back to " +
-                    calendar::formatDate(systemClock.restoreTarget()) + ": " +
-                    systemClock.restored().error());
-        return kClockNotWritable;
+        return Failure{"could not put the machine's clock back to " +
+                           calendar::formatDate(systemClock.restoreTarget()) + ": " +
+                           systemClock.restored().error(),
+                       kClockNotWritable};
     }
     if (const int signal = services::terminationSignal(); signal != 0) {
         return kSignalStatusBase + signal;

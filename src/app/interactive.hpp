@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "calendar/dates.hpp"
+#include "services/result.hpp"
 
 namespace daywell::app {
 
@@ -25,8 +26,10 @@ struct InteractiveOptions {
 };
 
 // Runs the program and gives the process's exit status: 0 for the program's
-// own end, 128 + the signal's number for a terminating signal, 1 when no front
-// end can show the screen, 2 when the machine's clock cannot be written.
-int runInteractive(const InteractiveOptions& options);
+// own end, 128 + the signal's number for a terminating signal. Fails, for main
+// to report, with status 1 when no front end can show the screen (the
+// program's own "Error 5 at pgm-ctr: N" and the reasons, a whole report), 2
+// when the machine's clock cannot be written.
+services::Result<int> runInteractive(const InteractiveOptions& options);
 
 }  // namespace daywell::app

@@ -159,11 +159,16 @@ bool toStandardOutput(const Options& options) {
     return !options.output || *options.output == "-";
 }
 
+// 0 once `result` worked; else its failure reported, and its exit status.
+int statusOf(const Result<void>& result) {
+    return result ? 0 : daywell::app::reportFailure(result.failure());
+}
+
 int writeAnswer(const Options& options, std::string_view bytes) {
     if (!toStandardOutput(options)) {
-        return daywell::app::writeFile(*options.output, bytes);
+        return statusOf(daywell::app::writeFile(*options.output, bytes));
     }
-    return daywell::app::writeStandardOutput(bytes);
+    return statusOf(daywell::app::writeStandardOutput(bytes));
 }
 
 // --format=png: the results screen as a PNG picture. A function of its own,
@@ -309,6 +314,12 @@ int historyMode(const Options& options) {
     return endMode(options, daywell::app::counterHistory(options, *today));
 }
 
+// The screens: the run's exit status, its failure reported.
+int interactiveMode(const daywell::app::InteractiveOptions& options) {
+    const auto ended = daywell::app::runInteractive(options);
+    return ended ? *ended : daywell::app::reportFailure(ended.failure());
+}
+
 // --show: the screens, opened at the results screen for the date given or kept.
 int showMode(Options options) {
     if (options.date) {
@@ -332,7 +343,7 @@ int showMode(Options options) {
         }
         options.interactive.sobrietyDate = recalled.counter.start;
     }
-    return daywell::app::runInteractive(options.interactive);
+    return interactiveMode(options.interactive);
 }
 
 int run(int argc, char** argv) {
@@ -343,11 +354,11 @@ int run(int argc, char** argv) {
     const Options& options = *parsed;
     switch (options.mode) {
         case daywell::app::Mode::help:
-            return daywell::app::writeStandardOutput(kUsage);
+            return statusOf(daywell::app::writeStandardOutput(kUsage));
         case daywell::app::Mode::version:
-            return daywell::app::writeStandardOutput("daywell " +
-                                                     std::string(daywell::app::kVersion) + '\n' +
-                                                     std::string(kVersionText));
+            return statusOf(daywell::app::writeStandardOutput("daywell " +
+                                                              std::string(daywell::app::kVersion) +
+                                                              '\n' + std::string(kVersionText)));
         case daywell::app::Mode::print:
             return printMode(options);
         case daywell::app::Mode::remember:
@@ -378,7 +389,7 @@ int run(int argc, char** argv) {
         case daywell::app::Mode::interactive:
             break;
     }
-    return daywell::app::runInteractive(options.interactive);
+    return interactiveMode(options.interactive);
 }
 
 }  // namespace

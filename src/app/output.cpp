@@ -6,10 +6,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "app/whole_file.hpp"
+#include "services/unique_fd.hpp"
+#include "services/write_all.hpp"
 
 namespace daywell::app {
+
+using services::Failure;
 
 namespace {
 
@@ -53,39 +58,7 @@ std::size_t printableSequence(std::string_view text, std::size_t at) {
     return length;
 }
 
-// How a write of a whole text ended, when no error stopped it: all of it
-// written, or the reader of a pipe gone before the end.
-enum class Delivery { whole, readerGone };
-
-services::Result<Delivery> deliver(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno == EPIPE) {
-                return Delivery::readerGone;
-            }
-            return services::Failure{std::strerror(errno)};
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return Delivery::whole;
-}
-
 }  // namespace
-
-services::Result<void> writeAll(int fd, std::string_view text) {
-    const auto delivered = deliver(fd, text);
-    if (!delivered) {
-        return delivered.failure();
-    }
-    if (*delivered == Delivery::readerGone) {
-        return services::Failure{std::strerror(EPIPE)};
-    }
-    return {};
-}
 
 services::Result<void> openClosedStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -107,17 +80,42 @@ void reportError(std::string_view message) {
     line += message;
     line += '\n';
     // Nothing more can be done when standard error cannot be written.
-    static_cast<void>(writeAll(STDERR_FILENO, line));
+    static_cast<void>(services::writeAll(STDERR_FILENO, line));
 }
 
-int writeStandardOutput(std::string_view text) {
-    const auto delivered = deliver(STDOUT_FILENO, text);
+int reportFailure(const services::Failure& failure) {
+    if (failure.whole) {
+        static_cast<void>(services::writeAll(STDERR_FILENO, failure.text));
+    } else if (!failure.text.empty()) {
+        reportError(failure.text);
+    }
+    return failure.status;
+}
+
+services::Result<void> writeStandardOutput(std::string_view text) {
+    const auto delivered = services::writeAll(STDOUT_FILENO, text);
     if (!delivered) {
-        reportError("write error: " + delivered.error());
-        return kWriteFailed;
+        return Failure{"write error: " + delivered.error()};
     }
     // A reader that has gone wants no more, and is told nothing.
-    return *delivered == Delivery::whole ? 0 : kWriteFailed;
+    if (*delivered != services::Delivery::whole) {
+        return Failure{};
+    }
+    return {};
+}
+
+services::Result<void> writeTo(int fd, std::string_view text) {
+    const auto delivered = services::writeAll(fd, text);
+    if (!delivered) {
+        return delivered.failure();
+    }
+    if (*delivered == services::Delivery::readerGone) {
+        return Failure{std::strerror(EPIPE)};
+    }
+    if (*delivered == services::Delivery::signalled) {
+        return Failure{"stopped by a signal"};
+    }
+    return {};
 }
 
 namespace {
@@ -125,30 +123,28 @@ namespace {
 // Writes into what is not a regular file (a device such as /dev/full, a FIFO)
 // in place: there are no old contents to keep, and the thing itself stays.
 // Messages name `path`, the name the user gave.
-int writeInPlace(const std::string& target, const std::string& path, std::string_view text) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        reportError("cannot write " + quoted(path) + ": " + std::strerror(errno));
-        return kWriteFailed;
+services::Result<void> writeInPlace(const std::string& target, const std::string& path,
+                                    std::string_view text) {
+    services::UniqueFd file{::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+    if (!file) {
+        return Failure{"cannot write " + quoted(path) + ": " + std::strerror(errno)};
     }
-    services::Result<void> written = writeAll(fd, text);
-    if (::close(fd) != 0 && written) {
-        written = services::Failure{std::strerror(errno)};
+    services::Result<void> written = writeTo(file.get(), text);
+    if (auto closed = file.close(); !closed && written) {
+        written = std::move(closed);
     }
     if (!written) {
-        reportError("write error on " + quoted(path) + ": " + written.error());
-        return kWriteFailed;
+        return Failure{"write error on " + quoted(path) + ": " + written.error()};
     }
-    return 0;
+    return {};
 }
 
 }  // namespace
 
-int writeFile(const std::string& path, std::string_view text) {
+services::Result<void> writeFile(const std::string& path, std::string_view text) {
     const auto target = followLinks(path);
     if (!target) {
-        reportError("cannot write " + quoted(path) + ": " + target.error());
-        return kWriteFailed;
+        return Failure{"cannot write " + quoted(path) + ": " + target.error()};
     }
     const std::size_t slash = target->rfind('/');
     const std::string folderPath = slash == std::string::npos ? "."
@@ -160,27 +156,20 @@ int writeFile(const std::string& path, std::string_view text) {
     if (name.empty() || (present && !S_ISREG(status.st_mode))) {
         return writeInPlace(*target, path, text);
     }
-    const int folderFd = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
-        reportError("cannot write " + quoted(path) + ": " + std::strerror(errno));
-        return kWriteFailed;
+    const services::UniqueFd folder{::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (!folder) {
+        return Failure{"cannot write " + quoted(path) + ": " + std::strerror(errno)};
     }
-    // Reported once the temporary file is gone, when the room it took is back.
-    std::string failure;
-    {
-        auto temporary = createTemporary(folderFd, name, 0666);
-        if (!temporary) {
-            failure = "cannot write " + quoted(path) + ": " + temporary.error();
-        } else if (const auto put = commitTemporary(*temporary, text); !put) {
-            failure = "write error on " + quoted(path) + ": " + put.error();
-        }
+    // A failure is reported once the temporary file is gone, when the room it
+    // took is back.
+    auto temporary = createTemporary(folder.get(), name, 0666);
+    if (!temporary) {
+        return Failure{"cannot write " + quoted(path) + ": " + temporary.error()};
     }
-    ::close(folderFd);
-    if (!failure.empty()) {
-        reportError(failure);
-        return kWriteFailed;
+    if (const auto put = commitTemporary(*temporary, text); !put) {
+        return Failure{"write error on " + quoted(path) + ": " + put.error()};
     }
-    return 0;
+    return {};
 }
 
 std::string quoted(std::string_view text) {

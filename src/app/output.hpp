@@ -1,5 +1,6 @@
-// The program's own output: plain checked writes, no stream library. Every
-// write to standard output is checked and a failure reported, as
+// The program's own output: plain checked writes, no stream library
+// (services/write_all.hpp writes). Every write to standard output or a file
+// is checked and its failure returned, worded for main to report as
 // "daywell: write error: No space left on device", with exit status 1; a
 // closed pipe ends the output quietly. Text the user gave is quoted before it
 // is echoed, so that no control byte reaches the terminal.
@@ -12,22 +13,21 @@
 
 namespace daywell::app {
 
-inline constexpr int kWriteFailed = 1;
+// Writes `text` to standard output. Fails with "write error: ...", or with
+// no words at all when the reader of a pipe has gone (it wants no more).
+services::Result<void> writeStandardOutput(std::string_view text);
 
-// Writes all of `text` to descriptor `fd`, going on after interruptions and
-// partial writes; the system's words for a failure ("No space left on
-// device").
-services::Result<void> writeAll(int fd, std::string_view text);
+// Writes all of `text` into a file open as `fd` (services::writeAll); fails
+// with the system's words ("No space left on device"; "Broken pipe" for a
+// FIFO whose reader has gone).
+services::Result<void> writeTo(int fd, std::string_view text);
 
-// Writes `text` to standard output: 0, or kWriteFailed after reporting the
-// failure on standard error (nothing is said for a closed pipe).
-int writeStandardOutput(std::string_view text);
-
-// Writes `text` to the file `path`: 0, or kWriteFailed after reporting the
-// failure. A regular file (or the one a symbolic link names) is replaced
-// whole or not at all (app/whole_file.hpp), a new one made 0666 less the
-// umask; a device or a FIFO is written in place.
-int writeFile(const std::string& path, std::string_view text);
+// Writes `text` to the file `path`. A regular file (or the one a symbolic
+// link names) is replaced whole or not at all (app/whole_file.hpp), a new one
+// made 0666 less the umask; a device or a FIFO is written in place. Fails with
+// "cannot write 'PATH': ..." when it cannot be made or opened, "write error on
+// 'PATH': ..." when writing it failed.
+services::Result<void> writeFile(const std::string& path, std::string_view text);
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed (for
 // reading on 0, for writing on 1 and 2), so that no file the program opens
@@ -39,6 +39,10 @@ services::Result<void> openClosedStandardDescriptors();
 
 // "daywell: MESSAGE" and a line feed on standard error.
 void reportError(std::string_view message);
+
+// Reports `failure` on standard error as its text asks (services/result.hpp:
+// after "daywell: ", whole, or not at all) and gives its exit status.
+int reportFailure(const services::Failure& failure);
 
 // `text` quoted as a shell would read it back, in the manner of coreutils'
 // shell-escape quoting: in single quotes, with each control byte (and each

@@ -41,20 +41,15 @@ bool signalWaiting() {
 
 Temporary::Temporary(Temporary&& other) noexcept
     : folderFd(other.folderFd),
-      fd(std::exchange(other.fd, -1)),
+      file(std::move(other.file)),
       name(std::move(other.name)),
-      temporary(std::move(other.temporary)),
-      renamed(other.renamed),
+      temporary(std::exchange(other.temporary, {})),
       holdsSignals(std::exchange(other.holdsSignals, false)),
-      previousMask(other.previousMask) {
-    other.temporary.clear();
-}
+      previousMask(other.previousMask) {}
 
 Temporary::~Temporary() {
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    if (!renamed && !temporary.empty()) {
+    file.reset();
+    if (!temporary.empty()) {
         ::unlinkat(folderFd, temporary.c_str(), 0);
     }
     // Only now, with the temporary file gone, may a waiting signal end the program.
@@ -70,16 +65,16 @@ Result<Temporary> createTemporary(int folderFd, const std::string& name, mode_t 
     // Held back before the file exists, so that no signal finds it unowned.
     const sigset_t held = services::terminatingSignalSet();
     made.holdsSignals = pthread_sigmask(SIG_BLOCK, &held, &made.previousMask) == 0;
-    for (int attempt = 0; attempt < kTemporaryAttempts && made.fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < kTemporaryAttempts && !made.file; ++attempt) {
         made.temporary =
             "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt);
-        made.fd = ::openat(folderFd, made.temporary.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (made.fd < 0 && errno != EEXIST) {
+        made.file.reset(::openat(folderFd, made.temporary.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!made.file && errno != EEXIST) {
             break;
         }
     }
-    if (made.fd < 0) {
+    if (!made.file) {
         const int failure = errno;
         made.temporary.clear();  // nothing was made
         return Failure{std::strerror(failure)};
@@ -88,25 +83,24 @@ Result<Temporary> createTemporary(int folderFd, const std::string& name, mode_t 
     // give it, its owner.
     struct stat old {};
     if (::fstatat(folderFd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
-        if (::fchown(made.fd, old.st_uid, old.st_gid) != 0) {
+        if (::fchown(made.file.get(), old.st_uid, old.st_gid) != 0) {
             // Not the user's to give: the new file is the user's own.
         }
-        ::fchmod(made.fd, old.st_mode & 07777);
+        ::fchmod(made.file.get(), old.st_mode & 07777);
     }
     return made;
 }
 
 Result<void> commitTemporary(Temporary& temporary, std::string_view text) {
     // The first of the steps that fails says why.
-    if (const auto written = writeAll(temporary.fd, text); !written) {
+    if (const auto written = writeTo(temporary.file.get(), text); !written) {
         return written.failure();
     }
-    if (::fsync(temporary.fd) != 0) {
+    if (::fsync(temporary.file.get()) != 0) {
         return Failure{std::strerror(errno)};
     }
-    const int fd = std::exchange(temporary.fd, -1);
-    if (::close(fd) != 0) {
-        return Failure{std::strerror(errno)};
+    if (const auto closed = temporary.file.close(); !closed) {
+        return closed.failure();
     }
     if (signalWaiting()) {
         return Failure{"stopped by a signal"};
@@ -115,7 +109,7 @@ Result<void> commitTemporary(Temporary& temporary, std::string_view text) {
                    temporary.name.c_str()) != 0) {
         return Failure{std::strerror(errno)};
     }
-    temporary.renamed = true;
+    temporary.temporary.clear();  // the name is the file's own now
     // The rename itself on the disk.
     ::fsync(temporary.folderFd);
     return {};

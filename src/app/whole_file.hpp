@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "services/result.hpp"
+#include "services/unique_fd.hpp"
 
 namespace daywell::app {
 
@@ -24,14 +25,14 @@ namespace daywell::app {
 // signals are held back for as long: one that comes meanwhile stops the
 // rename, and once the temporary file is gone it takes its course (its
 // default action ends the program, as it would have; a handler sees it).
-// Going out of scope removes the temporary file unless it was renamed, and
-// then lets the signals through again.
+// Its descriptor is closed by its owner; going out of scope, it removes the
+// temporary file's name unless it was renamed, and then lets the signals
+// through again.
 struct Temporary {
     int folderFd = -1;
-    int fd = -1;
+    services::UniqueFd file;
     std::string name;       // the file's name in the folder
-    std::string temporary;  // the temporary file's name in the folder
-    bool renamed = false;
+    std::string temporary;  // the temporary file's name in the folder, while it has one
     bool holdsSignals = false;
     sigset_t previousMask{};
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "services/module_directory.hpp"
+#include "services/unique_fd.hpp"
 
 namespace daywell::services {
 
@@ -116,10 +117,11 @@ Result<void> checkModuleFile(const std::string& path) {
     }
     // O_NONBLOCK: should a FIFO take the file's place meanwhile, the open
     // does not wait for a writer; the fstat below then refuses it.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (!file) {
         return Failure{std::strerror(errno)};
     }
+    const int fd = file.get();
     Result<void> verdict;
     ElfW(Ehdr) header{};
     // The size of the file opened, whose headers are read below.
@@ -149,7 +151,6 @@ Result<void> checkModuleFile(const std::string& path) {
             }
         }
     }
-    close(fd);
     return verdict;
 }
 

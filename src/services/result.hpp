@@ -9,6 +9,9 @@
 //   if (const auto png = encodePng(...); !png) { reportError(png.error()); }
 //   else { write(*png); }
 //
+// A failure that ends the program also says the exit status it ends with (1
+// unless it says otherwise); only main reports it.
+//
 // A Result that is dropped unread is a warning ([[nodiscard]]). The core keeps
 // its own plain structs; a module's entry point, a C function, keeps its
 // reason buffer and nullptr (frontends/front_end.hpp), and on each side of it
@@ -26,6 +29,12 @@ namespace daywell::services {
 // An error's text, as a failed Result is made from it.
 struct Failure {
     std::string text;
+    // The exit status of a program that ends with this failure.
+    int status = 1;
+    // Whether `text` is the whole report, its lines each ended and written as
+    // they are, rather than one message written after "daywell: ". An empty
+    // text says nothing at all (a reader of the output that has gone).
+    bool whole = false;
 };
 
 // What a Result<T> takes as its value: anything that makes a T, as a function
@@ -38,7 +47,7 @@ class [[nodiscard]] Result {
   public:
     template <typename U = T, typename = std::enable_if_t<ValueFor<U, T>>>
     Result(U&& value) : value_(std::in_place, std::forward<U>(value)) {}
-    Result(Failure failure) : error_(std::move(failure.text)) {}
+    Result(Failure failure) : failure_(std::move(failure)) {}
 
     // True when the call worked: then * and -> give the value.
     explicit operator bool() const { return value_.has_value(); }
@@ -48,13 +57,13 @@ class [[nodiscard]] Result {
     const T* operator->() const { return &*value_; }
 
     // Why the call failed ("" when it worked).
-    const std::string& error() const { return error_; }
-    // The same error, for a caller that fails with it.
-    Failure failure() const { return Failure{error_}; }
+    const std::string& error() const { return failure_.text; }
+    // The same failure, for a caller that fails with it.
+    const Failure& failure() const { return failure_; }
 
   private:
     std::optional<T> value_;
-    std::string error_;
+    Failure failure_;
 };
 
 template <>
@@ -62,15 +71,15 @@ class [[nodiscard]] Result<void> {
   public:
     // Worked.
     Result() = default;
-    Result(Failure failure) : failed_(true), error_(std::move(failure.text)) {}
+    Result(Failure failure) : failed_(true), failure_(std::move(failure)) {}
 
     explicit operator bool() const { return !failed_; }
-    const std::string& error() const { return error_; }
-    Failure failure() const { return Failure{error_}; }
+    const std::string& error() const { return failure_.text; }
+    const Failure& failure() const { return failure_; }
 
   private:
     bool failed_ = false;
-    std::string error_;
+    Failure failure_;
 };
 
 }  // namespace daywell::services

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <utility>
 #include <vector>
 
 #include "services/notify_pipe.hpp"
@@ -11,23 +12,30 @@ namespace daywell::services {
 namespace {
 
 std::atomic<int> caughtSignal{0};
-NotifyPipe terminationPipe;
+// The pipe's ends, made once and open for the rest of the process (never
+// closed, so that a signal that comes as the process ends writes into no
+// other file); the handler reads the write end's number alone.
+NotifyEnds* terminationPipe = nullptr;
+std::atomic<int> notifyFd{-1};
 
 extern "C" void onTerminationSignal(int signal) {
     int expected = 0;
     caughtSignal.compare_exchange_strong(expected, signal);
-    terminationPipe.notify();
+    notifyThrough(notifyFd.load());
 }
 
 }  // namespace
 
 Result<void> installTerminationHandlers() {
-    if (terminationPipe.fds[0] != -1) {
+    if (terminationPipe != nullptr) {
         return {};
     }
-    if (const auto opened = terminationPipe.open(); !opened) {
+    auto opened = openNotifyPipe();
+    if (!opened) {
         return Failure{"cannot prepare for signals: " + opened.error()};
     }
+    terminationPipe = new NotifyEnds(std::move(*opened));
+    notifyFd = terminationPipe->writeEnd.get();
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -77,7 +85,7 @@ sigset_t terminatingSignalSet() {
 }
 
 int terminationFd() {
-    return terminationPipe.fds[0];
+    return terminationPipe != nullptr ? terminationPipe->readEnd.get() : -1;
 }
 
 int terminationSignal() {

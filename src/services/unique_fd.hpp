@@ -8,7 +8,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include "services/result.hpp"
 
 namespace daywell::services {
 
@@ -38,6 +42,16 @@ class UniqueFd {
             ::close(fd_);
         }
         fd_ = fd;
+    }
+
+    // Closes the descriptor owned now, and says whether the close worked: a
+    // written file's last error may come only with it (a full disk over a
+    // network); the system's words then.
+    Result<void> close() noexcept {
+        if (::close(release()) != 0) {
+            return Failure{std::strerror(errno)};
+        }
+        return {};
     }
 
   private:

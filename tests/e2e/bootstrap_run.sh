@@ -87,6 +87,7 @@ for target in "${built[@]}"; do
         daywell | daywell-window | daywell_window | daywell_window_open | daywell-png | daywell_png | \
             daywell-terminal | daywell_terminal | daywell_terminal_open | daywell_frontends | \
             daywell_module_front_end | daywell_line | daywell_line_text | daywell_services | \
+            daywell_offset_clock | \
             daywell_layer_check | daywell_embed_font | \
             daywell_calendar | daywell_devices | daywell_surface | daywell_screens | daywell_entry | \
             daywell_program | daywell_answer | daywell_core) ;;

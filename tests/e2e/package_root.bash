@@ -2,7 +2,8 @@
 # package_autopkgtest.sh): a throw-away root, a copy-on-write view of this
 # machine (overlayfs over /, in a mount namespace of the test's own, entered
 # with chroot), in which dpkg, apt and the package's triggers run for real
-# while this machine itself is never changed (its /dev is the root's own).
+# while this machine itself is never changed (its /dev and a read-only /sys
+# are the root's own).
 #   throwaway_root ARGS...  called first with the script's own arguments: the
 #                           first time, builds the package (package_build.bash)
 #                           and runs the script again in a mount namespace of
@@ -60,7 +61,9 @@ throwaway_root() {
     ln -s /proc/self/fd/1 "$root/dev/stdout"
     ln -s /proc/self/fd/2 "$root/dev/stderr"
     mount -t proc proc "$root/proc"
-    mount --rbind /sys "$root/sys"
+    # A sysfs of the root's own, read-only: what runs inside may look at the
+    # devices (SDL, udev's library) but can change none of this machine's.
+    mount -t sysfs -o ro,nosuid,nodev,noexec sysfs "$root/sys"
     # The tests' own scratch files (the package, X's sockets, screenshots)
     # stay out of the root's changes.
     mount --bind "$work/tmp" "$root/tmp"

@@ -2,7 +2,9 @@
 # server of the test's own (a private socket, so tests run side by side),
 # `daywell --terminal` in a pane of 80 x 30 under a fixed today (libfaketime)
 # and without the clock privilege, keys typed with send-keys, the screen read
-# with capture-pane. Every wait polls for what it expects, with a time limit.
+# with capture-pane. Every wait is for what it expects, with a time limit and
+# a failure that says what never came: the pane's start and daywell's end are
+# tmux's own signals (wait-for), a screen's text is looked for in the capture.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -64,7 +66,7 @@ start_daywell() {
         # Ctrl+C reaches the whole foreground group: the shell stays to report.
         echo 'trap : INT'
         echo "cd $(printf %q "$work")"
-        echo 'until [[ -e go ]]; do sleep 0.05; done'
+        echo 'tmux wait-for go'
         echo 'stty -g >stty.before'
         echo 'echo "before daywell"'
         printf '%q ' "${command[@]}"
@@ -73,9 +75,11 @@ start_daywell() {
         fi
         echo
         echo 'echo $? >status.new && mv status.new status'
+        echo 'tmux wait-for -S ended'
         echo 'stty -g >stty.after'
         echo 'echo "after daywell"'
-        echo 'exec sleep 3600'
+        # The pane stays, so that what it shows last can be read.
+        echo 'exec sleep infinity'
     } >"$work/run.sh"
     "${tmux_[@]}" new-session -d -s main -x "${size%x*}" -y "${size#*x}" "bash $work/run.sh"
     # Every bell the pane rings is a line in $work/bells, and everything
@@ -83,7 +87,7 @@ start_daywell() {
     "${tmux_[@]}" set-option -g bell-action any \; set-option -g monitor-bell on \; \
         set-hook -g alert-bell "run-shell 'echo bell >>$(printf %q "$work")/bells'" \; \
         pipe-pane -t main -o "cat >>$(printf %q "$work")/output"
-    touch "$work/go"
+    "${tmux_[@]}" wait-for -S go
 }
 
 # grouped N: N with a comma between each group of three digits.
@@ -100,32 +104,34 @@ pane() { "${tmux_[@]}" display-message -p -t main "$1"; }
 keys() { "${tmux_[@]}" send-keys -t main -l "$@"; }
 named_key() { "${tmux_[@]}" send-keys -t main "$@"; }
 
-# wait_for TEXT [SECONDS]: until the screen shows TEXT somewhere.
-wait_for() {
-    local text=$1 limit=${2:-20} tries=0
-    until screen | grep -qF -- "$text"; do
-        if ((tries >= limit * 10)); then
-            fail "the screen never showed '$text'"
-            screen >&2
+# wait_until SECONDS WHAT COMMAND...: until COMMAND succeeds, tried again
+# every tenth of a second; once SECONDS have passed without it, fails with
+# "WHAT (after SECONDS s)" and shows the screen.
+wait_until() {
+    local limit=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + limit))
+    until "$@"; do
+        if ((SECONDS >= deadline)); then
+            fail "$what (after $limit s)"
+            screen >&2 || true
             return 1
         fi
         sleep 0.1
-        tries=$((tries + 1))
     done
+}
+
+shows() { screen | grep -qF -- "$1"; }
+row_shows() { [[ $(row_text "$1" "$2" "${#3}") == "$3" ]]; }
+
+# wait_for TEXT [SECONDS]: until the screen shows TEXT somewhere.
+wait_for() {
+    wait_until "${2:-20}" "the screen never showed '$1'" shows "$1"
 }
 
 # wait_for_row ROW COLUMN TEXT: until TEXT stands at that place.
 wait_for_row() {
-    local tries=0
-    until [[ $(row_text "$1" "$2" "${#3}") == "$3" ]]; do
-        if ((tries >= 200)); then
-            fail "row $1 never showed '$3' from column $2"
-            screen >&2
-            return 1
-        fi
-        sleep 0.1
-        tries=$((tries + 1))
-    done
+    wait_until 20 "row $1 never showed '$3' from column $2" row_shows "$1" "$2" "$3"
 }
 
 # row_text ROW COLUMN LENGTH: what the screen shows there (characters, not bytes).
@@ -145,19 +151,16 @@ expect_row() {
     fi
 }
 
-# wait_for_exit [SECONDS]: until daywell has ended; sets $status.
+# wait_for_exit [SECONDS]: until daywell has ended (the pane's shell says so
+# through tmux once it has its exit status); sets $status.
 wait_for_exit() {
-    local limit=${1:-20} tries=0
-    until [[ -s $work/status ]]; do
-        if ((tries >= limit * 10)); then
-            fail "daywell did not end"
-            screen >&2
-            status=""
-            return 1
-        fi
-        sleep 0.1
-        tries=$((tries + 1))
-    done
+    local limit=${1:-20}
+    if ! timeout "$limit" "${tmux_[@]}" wait-for ended || [[ ! -s $work/status ]]; then
+        fail "daywell did not end (after $limit s)"
+        screen >&2 || true
+        status=""
+        return 1
+    fi
     status=$(cat "$work/status")
     wait_for "after daywell" || true
 }

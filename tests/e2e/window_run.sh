@@ -5,8 +5,7 @@
 # repeats; the window's own keys (Alt+Enter, F11) and Shift alone leave the
 # results screen as it is; a resized window shows the picture at the scale that
 # fits, centred on black, and is never smaller than the picture; a window shown
-# again is drawn again; Esc ends with 0; DAYWELL_EXIT_AFTER_FIRST_FRAME ends a
-# run by itself.
+# again is drawn again; Esc ends with 0.
 source "$(dirname "$0")/window_harness.bash"
 
 start_display 1920x1440
@@ -53,13 +52,4 @@ wait_exit
 [[ $status == 0 ]] || fail "Esc on the results screen: exit status $status, expected 0"
 [[ ! -s $work/err ]] || fail "daywell wrote on standard error: $(cat "$work/err")"
 
-# For timing the start: with DAYWELL_EXIT_AFTER_FIRST_FRAME the run ends by
-# itself once its first screen is complete, with status 0.
-set +e
-timeout 20 env DAYWELL_EXIT_AFTER_FIRST_FRAME=1 "${unprivileged[@]}" "$DAYWELL" --window \
-    </dev/null >/dev/null 2>"$work/err"
-status=$?
-set -e
-[[ $status == 0 ]] || fail "DAYWELL_EXIT_AFTER_FIRST_FRAME: exit status $status, expected 0"
-[[ ! -s $work/err ]] || fail "DAYWELL_EXIT_AFTER_FIRST_FRAME: standard error: $(cat "$work/err")"
 finish

@@ -38,6 +38,7 @@
 #include "frontends/terminal_keys.hpp"
 #include "services/result.hpp"
 #include "services/signals.hpp"
+#include "services/write_all.hpp"
 
 namespace daywell::frontends {
 
@@ -117,21 +118,10 @@ extern "C" void onContinue(int) {
 // terminating signal that cuts it short is no error: the program ends at its
 // next key read.
 services::Result<void> writeOut(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
-        if (written > 0) {
-            text.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written < 0 && errno == EINTR) {
-            if (services::terminationSignal() != 0) {
-                return {};
-            }
-        } else if (written < 0 && errno == EAGAIN) {
-            pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
-            poll(&ready, 1, -1);
-        } else {
-            return services::Failure{std::string("cannot write to standard output: ") +
-                                     std::strerror(errno)};
-        }
+    const auto written = services::writeAll(STDOUT_FILENO, text);
+    if (!written || *written == services::Delivery::readerGone) {
+        return services::Failure{std::string("cannot write to standard output: ") +
+                                 (written ? std::strerror(EPIPE) : written.error())};
     }
     return {};
 }

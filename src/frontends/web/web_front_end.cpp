@@ -6,8 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "calendar/day_numbers.hpp"
-
 // What the page gives the module (daywell.js, the "env" imports).
 extern "C" {
 // Puts 640 x 480 pixels on the canvas: red, green, blue and alpha bytes, row
@@ -47,11 +45,8 @@ std::uint32_t canvasWord(const devices::Rgb& colour) {
            static_cast<std::uint32_t>(colour.green) << 8U | colour.red;
 }
 
-// The browser's local date as a day number.
-int browserToday() {
-    const int today = daywellToday();
-    return calendar::dayNumber(calendar::DateParts{today / 10000, today / 100 % 100, today % 100});
-}
+// The one source of the browser's date, which every WebClock reads.
+BrowserToday browserToday;
 
 // What the program asks for at the input point of a screen that reads
 // `reading`: a prompt's row; for a field, the text just above it, its rows at
@@ -115,13 +110,11 @@ void WebSpeaker::beep() {
     daywellBeep();
 }
 
-calendar::DateParts WebClock::readDate() {
-    return calendar::dateOfDayNumber(browserToday() + offsetDays_);
+calendar::DateParts BrowserToday::today() {
+    const int today = daywellToday();
+    return calendar::DateParts{today / 10000, today / 100 % 100, today % 100};
 }
 
-bool WebClock::setDate(const calendar::DateParts& date) {
-    offsetDays_ = calendar::dayNumber(date) - browserToday();
-    return true;
-}
+WebClock::WebClock() : OffsetClock(browserToday) {}
 
 }  // namespace daywell::frontends::web

@@ -16,6 +16,7 @@
 #include "devices/devices.hpp"
 #include "frontends/front_end.hpp"
 #include "frontends/line_text.hpp"
+#include "services/clock/offset_clock.hpp"
 
 namespace daywell::frontends::web {
 
@@ -50,16 +51,17 @@ class WebSpeaker : public devices::Speaker {
     void beep() override;
 };
 
-// The browser's local date plus a correction in whole days, which moves on at
-// midnight as the browser's date does. Every date is accepted.
-class WebClock : public devices::Clock {
+// The browser's local date, as the page gives it.
+class BrowserToday : public services::TodaySource {
   public:
-    calendar::DateParts readDate() override;
-    bool setDate(const calendar::DateParts& date) override;
-    void restoreDate() override { offsetDays_ = 0; }
+    calendar::DateParts today() override;
+};
 
-  private:
-    int offsetDays_ = 0;
+// The browser's local date plus a correction in whole days, kept in the
+// module (services/clock/offset_clock.hpp). Every date is accepted.
+class WebClock : public services::OffsetClock {
+  public:
+    WebClock();
 };
 
 class WebFrontEnd : public frontends::FrontEnd {

@@ -1,7 +1,9 @@
 // The window front end: Daywell's picture in a window (SDL2), its keys and its
-// tone. Everything runs on the program's thread. On X11 a wait is a poll() on
-// the X connection and the termination pipe together; elsewhere SDL waits, and
-// one small watcher thread wakes it when a terminating signal arrives.
+// tone. Everything runs on the program's one thread, and every wait is one
+// poll() on the termination pipe and, on X11, the X connection: whatever
+// comes on either wakes it, and SDL's events are then taken. A display
+// without such a descriptor (Wayland, the console's, SDL's offscreen driver)
+// has its events taken every few milliseconds, within a frame.
 //
 // A presented image is drawn when the window would otherwise wait: before a
 // key wait that blocks and before every beep. Keys already waiting are taken
@@ -18,12 +20,9 @@
 #include "frontends/window/window_front_end.hpp"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +30,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "devices/keys.hpp"
@@ -51,6 +49,9 @@ constexpr int kToneSamples = kToneRate * devices::kBeepToneMs / 1000;
 constexpr Sint16 kToneLevel = 6000;
 // Eight ticks of the PC's 18.2 Hz clock after the tone began.
 constexpr auto kBeepPause = std::chrono::milliseconds(devices::kBeepPauseMs);
+// The longest a wait lasts where no descriptor tells of the display's events:
+// they are taken at least this often, well within a frame.
+constexpr int kEventSliceMs = 8;
 
 // One period of a square wave at 48 kHz is 60 samples: 30 high, 30 low.
 std::vector<Sint16> toneSamples() {
@@ -60,19 +61,6 @@ std::vector<Sint16> toneSamples() {
         samples[i] = (i / kHalfPeriod) % 2 == 0 ? kToneLevel : static_cast<Sint16>(-kToneLevel);
     }
     return samples;
-}
-
-// Waits until a terminating signal makes the signal pipe readable (without
-// reading it, so every other waiter sees it too), then wakes the event wait.
-void watchTermination(int terminationFd, int stopFd, Uint32 wakeEvent) {
-    pollfd fds[2] = {{terminationFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-    while (poll(fds, 2, -1) < 0 && errno == EINTR) {
-    }
-    if ((fds[0].revents & POLLIN) != 0) {
-        SDL_Event event = {};
-        event.type = wakeEvent;
-        SDL_PushEvent(&event);
-    }
 }
 
 // What SDL gives, each owned by one object that gives it back. Without its X
@@ -128,40 +116,16 @@ class OpenAudioDevice {
     SDL_AudioDeviceID device_;
 };
 
-// Whether the first complete frame ends the run (DAYWELL_EXIT_AFTER_FIRST_FRAME
-// set and not empty): for timing the window's start.
-bool exitAfterFirstFrame() {
-    const char* value = std::getenv("DAYWELL_EXIT_AFTER_FIRST_FRAME");
-    return value != nullptr && value[0] != '\0';
-}
-
 class WindowFrontEnd final : public SelfContainedFrontEnd {
   public:
     WindowFrontEnd(std::unique_ptr<StartedSdl> sdl, OwnedWindow window, int terminationFd)
         : sdl_(std::move(sdl)),
           window_(std::move(window)),
           x11Fd_(window::x11ConnectionFd()),
-          exitAfterFirstFrame_(exitAfterFirstFrame()),
-          terminationFd_(terminationFd) {
-        wakeEvent_ = SDL_RegisterEvents(1);
-        if (x11Fd_ < 0 && terminationFd_ >= 0 && wakeEvent_ != static_cast<Uint32>(-1) &&
-            pipe2(stopPipe_, O_CLOEXEC) == 0) {
-            watcher_ = std::thread(watchTermination, terminationFd_, stopPipe_[0], wakeEvent_);
-        }
-    }
+          terminationFd_(terminationFd) {}
 
     ~WindowFrontEnd() override {
         giveBack();
-        if (watcher_.joinable()) {
-            const char byte = 1;
-            [[maybe_unused]] const auto written = write(stopPipe_[1], &byte, 1);
-            watcher_.join();
-        }
-        for (const int fd : stopPipe_) {
-            if (fd >= 0) {
-                close(fd);
-            }
-        }
         // SDL quits as sdl_ goes, after everything else.
     }
 
@@ -282,25 +246,18 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
     }
 
     // Waits until an event may have come, a terminating signal arrived or
-    // `timeoutMs` passed (-1: no limit). On X11 the wait is on the connection
-    // itself, where a lost connection wakes it too; the events are then taken
-    // by takeWaitingEvents. (SDL's own wait would turn for ever on a lost
-    // connection: window_workarounds.cpp.) Elsewhere SDL waits, and the
-    // watcher wakes it for a signal.
+    // `timeoutMs` passed (-1: no limit); the events are then taken by
+    // takeWaitingEvents. On X11 the wait is on the connection itself, where a
+    // lost connection wakes it too (SDL's own wait would turn for ever on a
+    // lost connection: window_workarounds.cpp); elsewhere it lasts a slice at
+    // most. A descriptor of -1 (no termination pipe, no X) is passed over.
     void waitForEvents(int timeoutMs) {
-        if (x11Fd_ >= 0) {
-            pollfd fds[2] = {{x11Fd_, POLLIN, 0}, {terminationFd_, POLLIN, 0}};
-            poll(fds, terminationFd_ >= 0 ? 2 : 1, timeoutMs);
-            return;
+        int limit = timeoutMs;
+        if (x11Fd_ < 0 && (limit < 0 || limit > kEventSliceMs)) {
+            limit = kEventSliceMs;
         }
-        SDL_Event event;
-        const int got =
-            timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
-        if (got != 0) {
-            handleEvent(event);
-        } else if (timeoutMs < 0) {
-            ended_ = true;  // SDL can wait no more
-        }
+        pollfd fds[2] = {{x11Fd_, POLLIN, 0}, {terminationFd_, POLLIN, 0}};
+        poll(fds, 2, limit);
     }
 
     void drawIfStale() {
@@ -309,9 +266,6 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
         }
         redraw();
         stale_ = false;
-        if (exitAfterFirstFrame_) {
-            ended_ = true;
-        }
     }
 
     // Whether a terminating signal has arrived: the program's pipe is readable.
@@ -421,7 +375,7 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
     }
 
     void handleEvent(const SDL_Event& event) {
-        if (event.type == wakeEvent_ || event.type == SDL_QUIT) {
+        if (event.type == SDL_QUIT) {
             ended_ = true;
             return;
         }
@@ -523,16 +477,12 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
     int shownWidth_ = 0;  // the part of that surface the window shows
     int shownHeight_ = 0;
     devices::Palette drawnPalette_{};
-    bool exitAfterFirstFrame_ = false;
     std::deque<int> keys_;
     bool ended_ = false;
     bool audioTried_ = false;
     bool audioReady_ = false;
     bool silenceSaid_ = false;
     int terminationFd_ = -1;
-    Uint32 wakeEvent_ = static_cast<Uint32>(-1);
-    int stopPipe_[2] = {-1, -1};
-    std::thread watcher_;
 };
 
 std::string sdlFailure(std::string_view what) {

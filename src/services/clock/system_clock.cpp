@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "calendar/day_numbers.hpp"
-
 namespace daywell::services {
 
 namespace {
@@ -49,19 +47,8 @@ std::optional<timespec> sameTimeOfDayOn(const timespec& time, const calendar::Da
     return timespec{moved, time.tv_nsec};
 }
 
-calendar::DateParts OffsetClock::readDate() {
-    return calendar::dateOfDayNumber(calendar::dayNumber(localDateAt(machine_.now().tv_sec)) +
-                                     offsetDays_);
-}
-
-bool OffsetClock::setDate(const calendar::DateParts& date) {
-    offsetDays_ =
-        calendar::dayNumber(date) - calendar::dayNumber(localDateAt(machine_.now().tv_sec));
-    return true;
-}
-
-void OffsetClock::restoreDate() {
-    offsetDays_ = 0;
+calendar::DateParts MachineToday::today() {
+    return localDateAt(machine_.now().tv_sec);
 }
 
 calendar::DateParts SystemClock::readDate() {

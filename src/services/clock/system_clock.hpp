@@ -1,8 +1,8 @@
 // The machine's clock: today's local date, and the two ways a corrected date is
 // kept. Either way a correction is a whole number of days from the true time,
 // so it moves on at midnight as a clock would. By default it stays inside the
-// process, as an offset in days over the machine's local date, and the machine
-// is not touched. With --set-system-clock it is written to the machine's clock:
+// process, an OffsetClock (offset_clock.hpp) over the machine's local date,
+// and the machine is not touched. With --set-system-clock it is written to the machine's clock:
 // the true time of day on the corrected date. The clock then remembers the
 // shift it made, so that at the end it takes exactly that shift off the time it
 // reads then: the machine's clock is left where it would be had it never been
@@ -16,6 +16,7 @@
 
 #include "devices/devices.hpp"
 #include "services/clock/local_date.hpp"
+#include "services/clock/offset_clock.hpp"
 #include "services/result.hpp"
 
 namespace daywell::services {
@@ -37,23 +38,15 @@ MachineTime& machineRealtime();
 // has, nanoseconds kept. Nothing when the date cannot be represented.
 std::optional<timespec> sameTimeOfDayOn(const timespec& time, const calendar::DateParts& date);
 
-// Corrections kept inside the process: the machine's local date plus an offset.
-class OffsetClock : public devices::Clock {
+// The machine's local date, for an OffsetClock: corrections kept inside the
+// process, which is the default.
+class MachineToday : public TodaySource {
   public:
-    explicit OffsetClock(MachineTime& machine) : machine_(machine) {}
-
-    calendar::DateParts readDate() override;
-    // Always accepted: the offset becomes the days from the machine's date to
-    // `date`.
-    bool setDate(const calendar::DateParts& date) override;
-    // Drops the offset: the machine's date is today again.
-    void restoreDate() override;
-
-    int offsetDays() const { return offsetDays_; }
+    explicit MachineToday(MachineTime& machine) : machine_(machine) {}
+    calendar::DateParts today() override;
 
   private:
     MachineTime& machine_;
-    int offsetDays_ = 0;
 };
 
 // Corrections written to the machine's clock: the true time of day on the
