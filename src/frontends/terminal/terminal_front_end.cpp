@@ -64,6 +64,12 @@ constexpr int kSizeMessageColour = 3;
 constexpr std::array<int, 5> kCursesSignals = {SIGTSTP, SIGWINCH, SIGINT, SIGTERM, SIGQUIT};
 using SignalHandling = std::array<struct sigaction, kCursesSignals.size()>;
 
+void restoreSignals(const SignalHandling& handling) {
+    for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
+        sigaction(kCursesSignals[at], &handling[at], nullptr);
+    }
+}
+
 int escapeDelayMs() {
     const char* text = std::getenv("ESCDELAY");
     char* end = nullptr;
@@ -211,9 +217,7 @@ class Terminal final : public SelfContainedFrontEnd {
 Terminal::~Terminal() {
     giveBack();
     delscreen(screen_);
-    for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
-        sigaction(kCursesSignals[at], &beforeCurses_[at], nullptr);
-    }
+    restoreSignals(beforeCurses_);
 }
 
 bool Terminal::takeMode() {
@@ -544,9 +548,7 @@ services::Result<std::unique_ptr<FrontEnd>> openTerminalFrontEnd(const FrontEndC
     }
     auto screen = openCurses();
     if (!screen) {
-        for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
-            sigaction(kCursesSignals[at], &beforeCurses[at], nullptr);
-        }
+        restoreSignals(beforeCurses);
         return screen.failure();
     }
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
