@@ -179,9 +179,9 @@ class Terminal final : public SelfContainedFrontEnd {
 
   private:
     bool tooSmall() const { return LINES < devices::kTextRows || COLS < devices::kTextColumns; }
-    void prepareColours(const devices::Palette& palette);
+    bool prepareColours(const devices::Palette& palette);
     void layOut();
-    void drawCells();
+    void drawRows(std::uint32_t rows);
     void putCell(int row, int column, char32_t character, int ink);
     void drawSizeMessage();
     void showWhole();
@@ -203,7 +203,9 @@ class Terminal final : public SelfContainedFrontEnd {
     ColourPlan plan_{};
     std::optional<devices::Palette> plannedFor_;
 
-    // The cells of the image presented last.
+    // The image presented last and its cells: only the rows of a present
+    // whose cells changed are made and drawn again.
+    const devices::ScreenImage* presented_ = nullptr;
     bool haveImage_ = false;
     CellView wanted_{};
     devices::InputPoint input_;
@@ -253,15 +255,17 @@ bool Terminal::takeMode() {
         use_default_colors();  // the end in the terminal's own colours
     }
     plannedFor_.reset();
+    presented_ = nullptr;  // pictures presented while not active were not looked at
     layOut();
     showWhole();
     return true;
 }
 
 // Colour pair 1 + i is palette colour i on palette colour 0, the background.
-void Terminal::prepareColours(const devices::Palette& palette) {
+// True when the pairs changed.
+bool Terminal::prepareColours(const devices::Palette& palette) {
     if (colours_.colours == 0 || plannedFor_ == palette) {
-        return;
+        return false;
     }
     plan_ = planColours(palette, colours_);
     for (std::size_t index = 0; index < plan_.size(); ++index) {
@@ -274,6 +278,7 @@ void Terminal::prepareColours(const devices::Palette& palette) {
         init_extended_pair(static_cast<int>(index) + 1, choice.number, plan_[0].number);
     }
     plannedFor_ = palette;
+    return true;
 }
 
 // The window of the cells when the terminal is large enough for them, the
@@ -291,13 +296,13 @@ void Terminal::layOut() {
     wnoutrefresh(stdscr);
     if (!tooSmall()) {
         cells_ = newwin(devices::kTextRows, devices::kTextColumns, 0, 0);
-        drawCells();
+        drawRows(devices::ScreenImage::kEveryRow);
     }
 }
 
-// Every cell written into the window: curses sends the terminal only the
-// cells that differ from what it shows.
-void Terminal::drawCells() {
+// The rows in `rows` (bit r - 1 for row r) written into the window whole:
+// curses sends the terminal only the cells that differ from what it shows.
+void Terminal::drawRows(std::uint32_t rows) {
     if (cells_ == nullptr || !haveImage_) {
         return;
     }
@@ -306,7 +311,7 @@ void Terminal::drawCells() {
         // keeps the pair before it, so that curses changes colour only where
         // the ink does.
         int ink = 1;
-        for (int column = 0; column < devices::kTextColumns; ++column) {
+        for (int column = 0; (rows >> row & 1) != 0 && column < devices::kTextColumns; ++column) {
             const TerminalCell& cell = wanted_[row * devices::kTextColumns + column];
             ink = cell.character == U' ' ? ink : static_cast<int>(cell.colour) + 1;
             putCell(row, column, cell.character, ink);
@@ -367,13 +372,15 @@ void Terminal::present(const devices::ScreenImage& image) {
         return;
     }
     takeKeys();
-    prepareColours(image.palette);
-    wanted_ = cellView(image.record);
+    const bool recoloured = prepareColours(image.palette);
+    const std::uint32_t rows =
+        haveImage_ && !recoloured ? image.rowsToTake(presented_) : devices::ScreenImage::kEveryRow;
+    presented_ = &image;
+    updateCellRows(wanted_, image.record, rows);
     haveImage_ = true;
     input_ = image.record.input;
-    if (cells_ != nullptr) {
-        drawCells();
-    } else {
+    drawRows(rows);
+    if (cells_ == nullptr && rows == devices::ScreenImage::kEveryRow) {
         layOut();  // the size message, in the palette's colours
     }
     // With the next key here already, the picture waits in curses, shown
