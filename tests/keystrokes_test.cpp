@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -20,7 +19,6 @@
 #include "devices/keys.hpp"
 #include "frontends/terminal/terminal_front_end.hpp"
 #include "frontends/terminal_keys.hpp"
-#include "services/signals.hpp"
 #include "terminal_pty.hpp"
 #ifdef DAYWELL_KEYSTROKES_WINDOW
 #include "frontends/window/window_keys.hpp"
@@ -108,18 +106,8 @@ TEST(Keystrokes, TheTerminalFrontEndGivesTheTablesCodes) {
     constexpr int kBetweenKeys = 4;  // Ctrl+D
     daywell::testing::PtyRun::Setup setup;
     setup.child = [](int reportFd) {
-        setenv("TERM", "xterm-256color", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        unsetenv("ESCDELAY");
-        if (!daywell::services::installTerminationHandlers()) {
-            _exit(3);
-        }
-        auto opened = daywell::frontends::openTerminalFrontEnd(
-            daywell::frontends::FrontEndContext{daywell::services::terminationFd()});
-        if (!opened || !(*opened)->display().takeMode()) {
-            _exit(4);
-        }
-        const std::unique_ptr<daywell::frontends::FrontEnd> frontEnd = std::move(*opened);
+        const std::unique_ptr<daywell::frontends::FrontEnd> frontEnd =
+            daywell::testing::openTerminalInChild(nullptr);
         for (int key = 0;
              (key = frontEnd->keyboard().readKey()) != daywell::devices::kEndOfInput;) {
             const std::string line = key == kBetweenKeys ? "|\n" : std::to_string(key) + "\n";

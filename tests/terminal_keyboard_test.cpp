@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,7 +16,6 @@
 
 #include "devices/keys.hpp"
 #include "frontends/terminal/terminal_front_end.hpp"
-#include "services/signals.hpp"
 #include "terminal_pty.hpp"
 
 namespace {
@@ -30,22 +28,8 @@ constexpr int kEndOfTest = 4;  // Ctrl+D, a key like any other here
 // The child: the terminal's keyboard, each key's code on a line of the report
 // until Ctrl+D.
 void readKeys(int reportFd, const char* escapeDelay) {
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    if (escapeDelay != nullptr) {
-        setenv("ESCDELAY", escapeDelay, 1);
-    } else {
-        unsetenv("ESCDELAY");
-    }
-    if (!daywell::services::installTerminationHandlers()) {
-        _exit(3);
-    }
-    auto opened = daywell::frontends::openTerminalFrontEnd(
-        daywell::frontends::FrontEndContext{daywell::services::terminationFd()});
-    if (!opened || !(*opened)->display().takeMode()) {
-        _exit(4);
-    }
-    std::unique_ptr<daywell::frontends::FrontEnd> frontEnd = std::move(*opened);
+    std::unique_ptr<daywell::frontends::FrontEnd> frontEnd =
+        daywell::testing::openTerminalInChild(escapeDelay);
     auto say = [reportFd](const std::string& line) {
         [[maybe_unused]] const auto written = write(reportFd, line.data(), line.size());
     };

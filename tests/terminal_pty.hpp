@@ -21,10 +21,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+
+#include "frontends/terminal/terminal_front_end.hpp"
+#include "services/signals.hpp"
 
 namespace daywell::testing {
 
@@ -428,5 +434,28 @@ class PtyRun {
     std::string report_text_;
     std::size_t reportFrom_ = 0;
 };
+
+// In the child: the real terminal front end on the pseudo-terminal as the
+// program opens it (TERM=xterm-256color, a UTF-8 locale, ESCDELAY as given or
+// unset), its display taken; the child ends with status 3 without the
+// termination handlers, 4 without the front end.
+inline std::unique_ptr<frontends::FrontEnd> openTerminalInChild(const char* escapeDelay) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    if (escapeDelay != nullptr) {
+        setenv("ESCDELAY", escapeDelay, 1);
+    } else {
+        unsetenv("ESCDELAY");
+    }
+    if (!services::installTerminationHandlers()) {
+        _exit(3);
+    }
+    auto opened =
+        frontends::openTerminalFrontEnd(frontends::FrontEndContext{services::terminationFd()});
+    if (!opened || !(*opened)->display().takeMode()) {
+        _exit(4);
+    }
+    return std::move(*opened);
+}
 
 }  // namespace daywell::testing

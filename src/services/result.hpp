@@ -6,8 +6,7 @@
 // there, and no caller looks at errno afterwards.
 //
 //   Result<std::string> encodePng(...);       return Failure{"libpng could not start"};
-//   if (const auto png = encodePng(...); !png) { reportError(png.error()); }
-//   else { write(*png); }
+//   const auto png = encodePng(...);          if (!png) { return png.failure(); }
 //
 // A failure that ends the program also says the exit status it ends with (1
 // unless it says otherwise); only main reports it.

@@ -5,6 +5,10 @@
 #                       (libfaketime.so.1 or libfaketimeMT.so.1), or stops
 #   fail MESSAGE        counts a failure; failures holds the count
 #   finish              ends the test: status 1 after any failure
+#   run ARGS...         runs $DAYWELL with ARGS through run_prefix (unprivileged
+#                       unless the test sets it): its outputs in $work/out and
+#                       $work/err, its exit status in $status
+#   expect STATUS WHAT  counts a failure unless $status is STATUS
 
 # Dropping a capability from the bounding set needs CAP_SETPCAP; a user
 # without it has no clock privilege to drop, and gains none through exec.
@@ -39,6 +43,18 @@ failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
+}
+
+run_prefix=("${unprivileged[@]}")
+status=0
+run() {
+    set +e
+    "${run_prefix[@]}" "$DAYWELL" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+}
+expect() {
+    [[ $status -eq $1 ]] || fail "$2: status $status, want $1 ($(cat "$work/err"))"
 }
 
 test_name=${test_name:-$(basename "$0" .sh)}

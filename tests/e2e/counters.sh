@@ -17,16 +17,6 @@ export XDG_CONFIG_HOME=$work/xdg
 store=$XDG_CONFIG_HOME/daywell/sobriety-date
 today=2024-06-15
 
-status=0
-run() {  # ARGS...: daywell, its outputs in $work/out and $work/err
-    set +e
-    "${unprivileged[@]}" "$DAYWELL" "$@" >"$work/out" 2>"$work/err"
-    status=$?
-    set -e
-}
-expect() {  # STATUS WHAT
-    [[ $status -eq $1 ]] || fail "$2: status $status, want $1 ($(cat "$work/err"))"
-}
 expect_error() {  # STATUS PATTERN WHAT: that status, nothing on stdout, one line holding PATTERN
     expect "$1" "$3"
     [[ ! -s $work/out ]] || fail "$3: wrote to stdout: $(cat "$work/out")"

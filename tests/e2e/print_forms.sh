@@ -18,15 +18,6 @@ trap 'rm -rf "$work"' EXIT
 
 source "$here/common.bash"
 
-# run ARGS...: daywell's outputs in $work/out and $work/err, its status in $status.
-status=0
-run() {
-    set +e
-    "${unprivileged[@]}" "$DAYWELL" "$@" >"$work/out" 2>"$work/err"
-    status=$?
-    set -e
-}
-
 expect_output() {  # WANT ARGS...: status 0, nothing on stderr, exactly WANT (and a line feed)
     local want=$1
     shift

@@ -18,21 +18,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 # Without the clock's privilege and, as root, without the power to pass over
 # file permissions, so that a read-only folder is read-only.
 if setpriv --bounding-set -sys_time,-dac_override,-dac_read_search,-fowner -- true 2>/dev/null; then
-    plain=(setpriv --bounding-set -sys_time,-dac_override,-dac_read_search,-fowner --)
-else
-    plain=("${unprivileged[@]}")
+    run_prefix=(setpriv --bounding-set -sys_time,-dac_override,-dac_read_search,-fowner --)
 fi
 
-status=0
-run() {  # ARGS...: daywell as a plain user, its outputs in $work/out and $work/err
-    set +e
-    "${plain[@]}" "$DAYWELL" "$@" >"$work/out" 2>"$work/err"
-    status=$?
-    set -e
-}
-expect() {  # STATUS WHAT
-    [[ $status -eq $1 ]] || fail "$2: status $status, want $1 ($(cat "$work/err"))"
-}
 expect_error() {  # STATUS PATTERN WHAT: that status, nothing on stdout, one line naming PATTERN
     expect "$1" "$3"
     [[ ! -s $work/out ]] || fail "$3: wrote to stdout"
@@ -127,7 +115,7 @@ for args in "--print --today 1998-06-15" "--remember 1991-03-20 --today 1998-06-
     [[ -e $xfile/kept ]] || fail "$args took the folder at the file's name away"
 done
 rm -r "$xfile"
-if [[ ${plain[*]} == *dac_override* || $(id -u) -ne 0 ]]; then
+if [[ ${run_prefix[*]} == *dac_override* || $(id -u) -ne 0 ]]; then
     printf 'daywell sobriety date\n1991-03-20\n' >"$xfile"
     chmod 000 "$xfile"
     run --print --today 1998-06-15
@@ -218,7 +206,7 @@ mkdir -p -m 700 "$(dirname "$xfile")"
 printf 'daywell sobriety date\n1991-03-20\n' >"$xfile"
 for entry in "1:--ignore-signal=XFSZ" "$((128 + $(kill -l XFSZ))):--default-signal=XFSZ"; do
     set +e
-    env "${entry#*:}" prlimit --fsize=10:10 "${plain[@]}" "$DAYWELL" --remember 2000-01-01 \
+    env "${entry#*:}" prlimit --fsize=10:10 "${run_prefix[@]}" "$DAYWELL" --remember 2000-01-01 \
         --today 2001-01-01 >"$work/out" 2>"$work/err"
     status=$?
     set -e
@@ -234,7 +222,7 @@ done
 full=$work/full
 mkdir "$full"
 if unshare -m true 2>/dev/null; then
-    unshare -m bash -s -- "$full" "$DAYWELL" "${plain[@]}" >"$work/full.log" 2>&1 <<'INNER' || fail "a full disk: $(cat "$work/full.log")"
+    unshare -m bash -s -- "$full" "$DAYWELL" "${run_prefix[@]}" >"$work/full.log" 2>&1 <<'INNER' || fail "a full disk: $(cat "$work/full.log")"
 set -euo pipefail
 full=$1 daywell=$2
 shift 2

@@ -1,7 +1,5 @@
 #include "frontends/terminal/cell_view.hpp"
 
-#include <bit>
-
 #include "surface/pc_font.hpp"
 
 namespace daywell::frontends {
@@ -16,22 +14,16 @@ constexpr std::array<char32_t, 16> kBoxCharacters = {
 };
 static_assert(devices::kLineSides == 15, "the sides index kBoxCharacters");
 
-// What each code shows as when written in a colour other than the
-// background's: its Unicode character, or 0 where its glyph has no ink (a
-// space, say, shows nothing whatever colour it was written in).
-const std::array<char32_t, 256>& inkedCharacters() {
-    static const std::array<char32_t, 256> shown = [] {
-        std::array<char32_t, 256> characters{};
-        for (int code = 0; code < 256; ++code) {
-            bool inked = false;
-            for (const std::uint8_t row : surface::kGlyphs[code]) {
-                inked = inked || row != 0;
-            }
-            characters[code] = inked ? surface::kUnicode[code] : U'\0';
+// What `code` shows as when written in a colour other than the background's:
+// its Unicode character, or 0 where its glyph has no ink (a space, say, shows
+// nothing whatever colour it was written in).
+char32_t inkedCharacter(std::uint8_t code) {
+    for (const std::uint8_t row : surface::kGlyphs[code]) {
+        if (row != 0) {
+            return surface::kUnicode[code];
         }
-        return characters;
-    }();
-    return shown;
+    }
+    return U'\0';
 }
 
 // What the lines across a cell show (`drawn`, devices::CellRecord): the
@@ -48,9 +40,9 @@ char32_t lineCharacter(std::uint8_t drawn) {
 }
 
 // One cell as the terminal shows it.
-TerminalCell terminalCell(const devices::CellRecord& cell, const std::array<char32_t, 256>& inked) {
+TerminalCell terminalCell(const devices::CellRecord& cell) {
     if (cell.ink != 0) {
-        const char32_t character = inked[cell.character];
+        const char32_t character = inkedCharacter(cell.character);
         if (character != U'\0') {
             const char32_t sign = (cell.drawn & devices::kCircleMark) != 0
                                       ? surface::circledSign(cell.character)
@@ -65,20 +57,13 @@ TerminalCell terminalCell(const devices::CellRecord& cell, const std::array<char
 }  // namespace
 
 void updateCellRows(CellView& view, const devices::ScreenRecord& record, std::uint32_t rows) {
-    const std::array<char32_t, 256>& inked = inkedCharacters();
-    // A cell where nothing was written and nothing drawn, as one word: the
-    // most common cell, and blank.
-    constexpr auto kUntouched = std::bit_cast<std::uint32_t>(devices::CellRecord{});
     for (int row = 0; row < devices::kTextRows; ++row) {
         if ((rows >> row & 1) == 0) {
             continue;
         }
         const std::size_t first = static_cast<std::size_t>(row) * devices::kTextColumns;
         for (std::size_t index = first; index < first + devices::kTextColumns; ++index) {
-            const devices::CellRecord& cell = record.cells[index];
-            view[index] = std::bit_cast<std::uint32_t>(cell) == kUntouched
-                              ? TerminalCell{}
-                              : terminalCell(cell, inked);
+            view[index] = terminalCell(record.cells[index]);
         }
     }
 }

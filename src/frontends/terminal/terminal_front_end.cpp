@@ -64,6 +64,12 @@ constexpr int kSizeMessageColour = 3;
 constexpr std::array<int, 5> kCursesSignals = {SIGTSTP, SIGWINCH, SIGINT, SIGTERM, SIGQUIT};
 using SignalHandling = std::array<struct sigaction, kCursesSignals.size()>;
 
+void restoreSignals(const SignalHandling& handling) {
+    for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
+        sigaction(kCursesSignals[at], &handling[at], nullptr);
+    }
+}
+
 int escapeDelayMs() {
     const char* text = std::getenv("ESCDELAY");
     char* end = nullptr;
@@ -176,7 +182,7 @@ class Terminal final : public SelfContainedFrontEnd {
     bool prepareColours(const devices::Palette& palette);
     void layOut();
     void drawRows(std::uint32_t rows);
-    void putRun(int row, int column, const wchar_t* text, int length, int ink);
+    void putCell(int row, int column, char32_t character, int ink);
     void drawSizeMessage();
     void showWhole();
     void takeKeys();
@@ -202,9 +208,6 @@ class Terminal final : public SelfContainedFrontEnd {
     const devices::ScreenImage* presented_ = nullptr;
     bool haveImage_ = false;
     CellView wanted_{};
-    // What the window holds: each cell's character and pair, as drawn last.
-    std::array<std::pair<char32_t, int>, devices::kTextColumns * devices::kTextRows> drawn_{};
-    bool drawnKnown_ = false;
     devices::InputPoint input_;
 
     std::deque<int> keys_;      // taken from curses, not yet read by the program
@@ -216,9 +219,7 @@ class Terminal final : public SelfContainedFrontEnd {
 Terminal::~Terminal() {
     giveBack();
     delscreen(screen_);
-    for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
-        sigaction(kCursesSignals[at], &beforeCurses_[at], nullptr);
-    }
+    restoreSignals(beforeCurses_);
 }
 
 bool Terminal::takeMode() {
@@ -277,7 +278,6 @@ bool Terminal::prepareColours(const devices::Palette& palette) {
         init_extended_pair(static_cast<int>(index) + 1, choice.number, plan_[0].number);
     }
     plannedFor_ = palette;
-    drawnKnown_ = false;  // the cells' attributes may differ
     return true;
 }
 
@@ -296,11 +296,12 @@ void Terminal::layOut() {
     wnoutrefresh(stdscr);
     if (!tooSmall()) {
         cells_ = newwin(devices::kTextRows, devices::kTextColumns, 0, 0);
-        drawnKnown_ = false;
         drawRows(devices::ScreenImage::kEveryRow);
     }
 }
 
+// The rows in `rows` (bit r - 1 for row r) written into the window whole:
+// curses sends the terminal only the cells that differ from what it shows.
 void Terminal::drawRows(std::uint32_t rows) {
     if (cells_ == nullptr || !haveImage_) {
         return;
@@ -309,25 +310,11 @@ void Terminal::drawRows(std::uint32_t rows) {
         // A blank shows the background alone, the same in every pair: it
         // keeps the pair before it, so that curses changes colour only where
         // the ink does.
-        // The cells the window lacks go in runs of one pair.
         int ink = 1;
-        std::array<wchar_t, devices::kTextColumns> run{};
-        int runLength = 0;
-        for (int column = 0; (rows >> row & 1) != 0 && column <= devices::kTextColumns; ++column) {
-            const int index = row * devices::kTextColumns + column;
-            const bool inRow = column < devices::kTextColumns;
-            const char32_t character = inRow ? wanted_[index].character : U'\0';
-            const int before = ink;
-            ink = !inRow || character == U' ' ? ink : static_cast<int>(wanted_[index].colour) + 1;
-            const bool held = drawnKnown_ && inRow && drawn_[index] == std::pair(character, ink);
-            if (runLength > 0 && (held || !inRow || ink != before)) {
-                putRun(row, column - runLength, run.data(), runLength, before);
-                runLength = 0;
-            }
-            if (inRow && !held) {
-                drawn_[index] = {character, ink};
-                run[static_cast<std::size_t>(runLength++)] = static_cast<wchar_t>(character);
-            }
+        for (int column = 0; (rows >> row & 1) != 0 && column < devices::kTextColumns; ++column) {
+            const TerminalCell& cell = wanted_[row * devices::kTextColumns + column];
+            ink = cell.character == U' ' ? ink : static_cast<int>(cell.colour) + 1;
+            putCell(row, column, cell.character, ink);
         }
     }
     const bool waiting = input_.waiting();
@@ -336,23 +323,23 @@ void Terminal::drawRows(std::uint32_t rows) {
     }
     leaveok(cells_, waiting ? FALSE : TRUE);
     curs_set(waiting ? 1 : 0);  // curses writes only a change
-    drawnKnown_ = drawnKnown_ || rows == devices::ScreenImage::kEveryRow;
     wnoutrefresh(cells_);
 }
 
-// `length` characters from `column` of `row`, in palette colour `ink` - 1.
-void Terminal::putRun(int row, int column, const wchar_t* text, int length, int ink) {
+// `character` at `column` of `row`, in palette colour `ink` - 1.
+void Terminal::putCell(int row, int column, char32_t character, int ink) {
     const attr_t bold = colours_.colours > 0 && plan_[ink - 1].bold ? A_BOLD : A_NORMAL;
-    int pair = colours_.colours > 0 ? ink : 0;
-    wattr_set(cells_, bold, 0, &pair);
+    const int pair = colours_.colours > 0 ? ink : 0;
     // The bottom right cell leaves the cursor nowhere to go: curses still
     // shows it, and says so.
     if (utf8_) {
-        mvwaddnwstr(cells_, row, column, text, length);
+        const wchar_t text[] = {static_cast<wchar_t>(character), L'\0'};
+        cchar_t cell{};
+        setcchar(&cell, text, bold, static_cast<short>(pair), nullptr);
+        mvwadd_wch(cells_, row, column, &cell);
     } else {
-        for (int at = 0; at < length; ++at) {
-            mvwaddch(cells_, row, column + at, narrowCharacter(static_cast<char32_t>(text[at])));
-        }
+        mvwaddch(cells_, row, column,
+                 narrowCharacter(character) | bold | static_cast<chtype>(COLOR_PAIR(pair)));
     }
 }
 
@@ -568,9 +555,7 @@ services::Result<std::unique_ptr<FrontEnd>> openTerminalFrontEnd(const FrontEndC
     }
     auto screen = openCurses();
     if (!screen) {
-        for (std::size_t at = 0; at < kCursesSignals.size(); ++at) {
-            sigaction(kCursesSignals[at], &beforeCurses[at], nullptr);
-        }
+        restoreSignals(beforeCurses);
         return screen.failure();
     }
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
