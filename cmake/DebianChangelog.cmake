@@ -7,9 +7,10 @@
 # release, headed `## VERSION (YYYY-MM-DD)`, holding paragraphs and `- ` items
 # (continued by lines indented two spaces); each paragraph and item becomes
 # one `  * ` entry, wrapped at 80 columns, signed by debian/control's
-# Maintainer on the release's date. The package is native, so each release is
-# its own Debian revision, and the latest one's date is the package's
-# SOURCE_DATE_EPOCH. The output depends on the input alone.
+# Maintainer on the release's date. A section headed `## Unreleased` holds the
+# changes since the last release and is left out. The package is native, so
+# each release is its own Debian revision, and the latest one's date is the
+# package's SOURCE_DATE_EPOCH. The output depends on the input alone.
 #
 # -DIN=FILE -DOUT=FILE -DMAINTAINER="Name <address>" read and write elsewhere.
 get_filename_component(PROJECT_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
@@ -78,7 +79,11 @@ macro(flush_release)
 endmacro()
 
 foreach(line IN LISTS lines)
-  if(line MATCHES "^## ")
+  if(line STREQUAL "## Unreleased")
+    # Changes made since the last release: no Debian release yet.
+    flush_release()
+    set(version "")
+  elseif(line MATCHES "^## ")
     flush_release()
     if(NOT line MATCHES "^## ([0-9][0-9A-Za-z.+~-]*) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
       message(FATAL_ERROR "${IN}: the heading '${line}' is not '## VERSION (YYYY-MM-DD)'")
