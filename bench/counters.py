@@ -4,9 +4,10 @@ store of 20 counters of 1,000 restarts each, beside `daywell --print DATE`,
 which reads no store: the wall time from start to exit of each, the three
 started in turn, turn after turn, and the ratios of each turn's times to
 --print DATE's (their median is what to read; the goal is at most 1.5 x).
-Prints a markdown table, and the figures as JSON with --json.
+Prints a markdown table; --json FILE also writes the figures there, for
+bench/run.
 
-    bench/counters.py DAYWELL [--runs N] [--json]
+    bench/counters.py DAYWELL [--runs N] [--json FILE]
 
 The store is made in a temporary XDG_CONFIG_HOME by `daywell --import` of a
 document written here; nothing outside it is touched.
@@ -55,7 +56,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("daywell")
     parser.add_argument("--runs", type=int, default=300)
-    parser.add_argument("--json", action="store_true")
+    parser.add_argument("--json", help="also write the figures here, as JSON")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as work:
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "xdg"), TZ="UTC")
@@ -83,8 +84,8 @@ def main():
     median = {key: statistics.median(values) for key, values in times.items()}
     figures = {"runs": args.runs, "store_bytes": size, "median_seconds": median, "ratio": ratio}
     if args.json:
-        print(json.dumps(figures))
-        return
+        with open(args.json, "w") as f:
+            json.dump(figures, f)
     ms = lambda seconds: f"{seconds * 1000:.2f} ms"
     print(f"Store: {COUNTERS} counters of {RESTARTS:,} past streaks, {size:,} bytes; "
           f"median of {args.runs} turns.\n")

@@ -2,7 +2,8 @@
 """The terminal figures, side by side with their anchors and their floor, as a
 markdown table.
 
-  bench/terminal.py DAYWELL --floor TERMINAL_FLOOR [--runs N] [--keys N] [--json FILE]
+  bench/terminal.py DAYWELL --floor TERMINAL_FLOOR [--curses-floor CURSES_FLOOR]
+                    [--runs N] [--keys N] [--json FILE]
 
 Each run starts a program on a new 80 x 30 pseudo-terminal with its keys
 already waiting as input, and is timed from the fork to its exit, with all it
@@ -20,6 +21,11 @@ medians.
   program on terminfo that takes the terminal, draws daywell's results frame
   once, reads the keys typed ahead until "q" (or Esc) and gives the terminal
   back, given the same keys in the same kind of pseudo-terminal.
+- The curses floor, CURSES_FLOOR (bench/terminal_curses_floor.c): the same
+  job done as a curses program does it (newterm, one refresh, wget_wch with
+  the keypad's keys decoded and the same 25 ms escape delay, endwin), the
+  least program that draws as daywell's terminal does; measured in the same
+  turns, when given.
 - The peak resident memory of the whole run, of dialog's and of the floor's
   (GNU time's %M, run inside the pseudo-terminal), in turn.
 - Key to frame: daywell at its date field and the floor with --echo, each on
@@ -184,6 +190,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("daywell", help="the daywell binary")
     parser.add_argument("--floor", required=True, help="the floor program (bench/terminal_floor.c)")
+    parser.add_argument("--curses-floor",
+                        help="the curses floor program (bench/terminal_curses_floor.c)")
     parser.add_argument("--runs", type=int, default=40, help="runs of each kind (default 40)")
     parser.add_argument("--keys", type=int, default=200, help="keys for key to frame (default 200)")
     parser.add_argument("--json", help="also write the figures here, as JSON")
@@ -196,6 +204,10 @@ def main():
     floor = os.path.abspath(options.floor)
     if not os.access(floor, os.X_OK):
         sys.exit(f"bench/terminal.py: the floor program {floor} is missing (bench/run builds it)")
+    curses_floor = options.curses_floor and os.path.abspath(options.curses_floor)
+    if curses_floor and not os.access(curses_floor, os.X_OK):
+        sys.exit(f"bench/terminal.py: the curses floor {curses_floor} is missing "
+                 "(bench/run builds it)")
 
     typed = b"y03-20-1991q"
     kinds = {
@@ -205,6 +217,9 @@ def main():
         "floor": ([floor], typed),
         "floor_esc": ([floor], b"y03-20-1991\x1b"),
     }
+    if curses_floor:
+        kinds["curses"] = ([curses_floor], typed)
+        kinds["curses_esc"] = ([curses_floor], b"y03-20-1991\x1b")
     times = {kind: [] for kind in kinds}
     written = {kind: [] for kind in kinds}
     for kind, (argv, keys) in kinds.items():  # warm-up, and a check that each works
@@ -221,7 +236,7 @@ def main():
             times[kind].append(elapsed)
             written[kind].append(count)
 
-    peaks = {kind: [] for kind in ("q", "dialog", "floor")}
+    peaks = {kind: [] for kind in ("q", "dialog", "floor") + (("curses",) if curses_floor else ())}
     peak_runs = max(10, options.runs // 2)
     with tempfile.TemporaryDirectory() as work:
         report = os.path.join(work, "peak")
@@ -231,8 +246,10 @@ def main():
                 argv, keys = kinds[kind]
                 peaks[kind].append(peak_in_pty(argv, keys, report))
 
-    latency = key_to_frame({"daywell": ([daywell, "--terminal"], b"y"),
-                            "floor": ([floor, "--echo"], b"")}, options.keys)
+    echoes = {"daywell": ([daywell, "--terminal"], b"y"), "floor": ([floor, "--echo"], b"")}
+    if curses_floor:
+        echoes["curses"] = ([curses_floor, "--echo"], b"")
+    latency = key_to_frame(echoes, options.keys)
 
     median = {kind: statistics.median(values) * 1000 for kind, values in times.items()}
     low = {kind: min(values) * 1000 for kind, values in times.items()}
@@ -250,36 +267,58 @@ def main():
                 "floor": median["floor_esc"] - median["floor"]},
         "key": {"daywell": key["daywell"], "floor": key["floor"],
                 "floor_ratio": pair_ratio(latency["daywell"], latency["floor"])},
+        "bytes": {"daywell": size["q"], "anchor": size["dialog"], "floor": size["floor"]},
     }
+    if curses_floor:
+        figures["curses"] = {
+            "run": median["curses"], "run_ratio": pair_ratio(times["q"], times["curses"]),
+            "peak": peak["curses"], "peak_ratio": pair_ratio(peaks["q"], peaks["curses"]),
+            "esc": median["curses_esc"] - median["curses"],
+            "key": key["curses"], "key_ratio": pair_ratio(latency["daywell"], latency["curses"]),
+            "bytes": size["curses"]}
     if options.json:
         with open(options.json, "w") as f:
             json.dump(figures, f)
 
-    print("| figure | Daywell | anchor | Daywell / anchor | floor | Daywell / floor |")
-    print("|---|---|---|---|---|---|")
-    print(f"| whole terminal run in an 80 × 30 pty, \"y03-20-1991q\" typed ahead, wall "
-          f"(median; fastest) | {median['q']:.2f} ms; {low['q']:.2f} ms "
-          f"| `dialog --infobox hello 5 20` in the same pty: {median['dialog']:.2f} ms; "
-          f"{low['dialog']:.2f} ms | {median['q'] / median['dialog']:.2f} "
-          f"(median of the turns' ratios {figures['run']['anchor_ratio']:.2f}) "
-          f"| the terminfo floor, the same keys: {median['floor']:.2f} ms; {low['floor']:.2f} ms "
-          f"| {figures['run']['floor_ratio']:.2f} |")
-    print(f"| the same run, peak resident memory (GNU time %M, median of {peak_runs}) "
-          f"| {peak['q']:,.0f} KiB | dialog: {peak['dialog']:,.0f} KiB "
-          f"| {figures['peak']['anchor_ratio']:.2f} | {peak['floor']:,.0f} KiB "
-          f"| {figures['peak']['floor_ratio']:.2f} |")
-    print(f"| the same run ending with Esc instead of \"q\" (median) | {median['esc']:.2f} ms "
-          f"| the \"q\" run: {median['q']:.2f} ms | {median['esc'] - median['q']:+.1f} ms "
-          f"| the floor's Esc run against its \"q\" run: {median['floor_esc']:.2f} ms "
-          f"| {median['floor_esc'] - median['floor']:+.1f} ms for the floor |")
-    print(f"| key to frame at the date field: a byte written into the pty to the frame's last "
-          f"byte read (median of {options.keys}) | {key['daywell']:.2f} ms | — | "
-          f"| the floor with --echo: {key['floor']:.2f} ms "
-          f"| {figures['key']['floor_ratio']:.2f} |")
-    print(f"| bytes written to the terminal by that run | {size['q']:.0f} "
-          f"| `dialog --infobox hello 5 20`: {size['dialog']:.0f} "
-          f"| {size['q'] / size['dialog']:.2f} | {size['floor']:.0f} "
-          f"| {size['q'] / size['floor']:.2f} |")
+    c = figures.get("curses")
+    rows = [
+        ["figure", "Daywell", "anchor", "Daywell / anchor", "terminfo floor",
+         "Daywell / terminfo floor"] + (["curses floor", "Daywell / curses floor"] if c else []),
+        [f"whole terminal run in an 80 × 30 pty, \"y03-20-1991q\" typed ahead, wall "
+         f"(median; fastest)", f"{median['q']:.2f} ms; {low['q']:.2f} ms",
+         f"`dialog --infobox hello 5 20` in the same pty: {median['dialog']:.2f} ms; "
+         f"{low['dialog']:.2f} ms",
+         f"{median['q'] / median['dialog']:.2f} (median of the turns' ratios "
+         f"{figures['run']['anchor_ratio']:.2f})",
+         f"the same keys: {median['floor']:.2f} ms; {low['floor']:.2f} ms",
+         f"{figures['run']['floor_ratio']:.2f}"]
+        + ([f"the same keys: {median['curses']:.2f} ms; {low['curses']:.2f} ms",
+            f"{c['run_ratio']:.2f}"] if c else []),
+        [f"the same run, peak resident memory (GNU time %M, median of {peak_runs})",
+         f"{peak['q']:,.0f} KiB", f"dialog: {peak['dialog']:,.0f} KiB",
+         f"{figures['peak']['anchor_ratio']:.2f}", f"{peak['floor']:,.0f} KiB",
+         f"{figures['peak']['floor_ratio']:.2f}"]
+        + ([f"{c['peak']:,.0f} KiB", f"{c['peak_ratio']:.2f}"] if c else []),
+        ["the same run ending with Esc instead of \"q\" (median)", f"{median['esc']:.2f} ms",
+         f"the \"q\" run: {median['q']:.2f} ms", f"{median['esc'] - median['q']:+.1f} ms",
+         f"its Esc run: {median['floor_esc']:.2f} ms",
+         f"{median['floor_esc'] - median['floor']:+.1f} ms for the floor"]
+        + ([f"its Esc run: {median['curses_esc']:.2f} ms", f"{c['esc']:+.1f} ms for the floor"]
+           if c else []),
+        [f"key to frame at the date field: a byte written into the pty to the frame's last "
+         f"byte read (median of {options.keys})", f"{key['daywell']:.2f} ms", "—", "",
+         f"with --echo: {key['floor']:.2f} ms", f"{figures['key']['floor_ratio']:.2f}"]
+        + ([f"with --echo: {c['key']:.2f} ms", f"{c['key_ratio']:.2f}"] if c else []),
+        ["bytes written to the terminal by that run", f"{size['q']:.0f}",
+         f"`dialog --infobox hello 5 20`: {size['dialog']:.0f}",
+         f"{size['q'] / size['dialog']:.2f}", f"{size['floor']:.0f}",
+         f"{size['q'] / size['floor']:.2f}"]
+        + ([f"{c['bytes']:.0f}", f"{size['q'] / c['bytes']:.2f}"] if c else []),
+    ]
+    print("| " + " | ".join(rows[0]) + " |")
+    print("|" + "---|" * len(rows[0]))
+    for cells in rows[1:]:
+        print("| " + " | ".join(cells) + " |")
     print()
     print(f"{options.runs} runs of each, taken in turn; {os.cpu_count()} logical processors.")
 
