@@ -171,7 +171,7 @@ ModeEnd restartCounter(const Options& options, const calendar::DateParts& restar
                        calendar::isoDate(counter->start) + ", and " + calendar::isoDate(restart) +
                        " is not after it; nothing was changed");
     }
-    counter->past.push_back(KeptStreak{counter->start, dayBefore(restart), options.note});
+    counter->past.push_back(answer::Streak{counter->start, dayBefore(restart), options.note});
     counter->start = restart;
     return committed(*change);
 }
@@ -188,11 +188,7 @@ ModeEnd counterHistory(const Options& options, const calendar::DateParts& today)
                        calendar::isoDate(today) +
                        (options.today ? " (--today)" : ": set the machine's clock right"));
     }
-    answer::History history{counter.name, {}, counter.start, today};
-    history.past.reserve(counter.past.size());
-    for (const KeptStreak& streak : counter.past) {
-        history.past.push_back(answer::Streak{streak.start, streak.end, streak.note});
-    }
+    const answer::History history{counter.name, counter.past, counter.start, today};
     switch (options.format) {
         case PrintFormat::line:
             return ModeEnd{0, answer::historyLineForm(history), {}};

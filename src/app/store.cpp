@@ -453,9 +453,9 @@ Result<std::size_t> readPast(std::string_view text, Counter& counter, PastSoFar&
     history.lastEnd = lastKey;
     ++history.count;
     if (detail == StoreDetail::histories) {
-        counter.past.push_back(KeptStreak{*calendar::readIsoDate(start),
-                                          *calendar::readIsoDate(last),
-                                          noted ? unescaped(note) : std::nullopt});
+        counter.past.push_back(answer::Streak{*calendar::readIsoDate(start),
+                                              *calendar::readIsoDate(last),
+                                              noted ? unescaped(note) : std::nullopt});
     }
     return end + 1;
 }
@@ -523,7 +523,7 @@ std::string storeText(const Store& store) {
             appendEscaped(text, *counter.name);
         }
         text += '\n';
-        for (const KeptStreak& streak : counter.past) {
+        for (const answer::Streak& streak : counter.past) {
             text += "past\t";
             text += calendar::isoDate(streak.start);
             text += '\t';

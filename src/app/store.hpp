@@ -52,6 +52,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/history.hpp"
 #include "answer/saved.hpp"
 #include "calendar/dates.hpp"
 #include "services/result.hpp"
@@ -59,20 +60,11 @@
 
 namespace daywell::app {
 
-// A streak that ended: its first and last day, and the note given when it did.
-struct KeptStreak {
-    calendar::DateParts start;
-    calendar::DateParts end;
-    std::optional<std::string> note;
-
-    friend bool operator==(const KeptStreak&, const KeptStreak&) = default;
-};
-
 struct Counter {
     std::optional<std::string> name;       // none for the unnamed counter
     calendar::DateParts start;             // the first day of the current streak
     std::optional<answer::PerDay> perDay;  // what is saved each sober day, if kept
-    std::vector<KeptStreak> past;          // oldest first, each ended before the next began
+    std::vector<answer::Streak> past;      // oldest first, each ended before the next began
 
     friend bool operator==(const Counter&, const Counter&) = default;
 };
