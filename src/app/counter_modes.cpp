@@ -12,6 +12,7 @@
 #include "answer/saved.hpp"
 #include "app/exchange.hpp"
 #include "app/output.hpp"
+#include "app/whole_file.hpp"
 #include "calendar/date_text.hpp"
 #include "calendar/day_numbers.hpp"
 #include "services/unique_fd.hpp"
@@ -60,21 +61,7 @@ services::Result<std::string> readWhole(const std::string& file) {
         }
         fd = opened.get();
     }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) {
-            return content;
-        }
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return services::Failure{std::strerror(errno)};
-        }
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
+    return readAll(fd);
 }
 
 std::string plural(int count, const std::string& one, const std::string& many) {

@@ -223,6 +223,32 @@ for row in "${damaged[@]}"; do
 done
 rm -f "$store"
 
+# The counters alone are read up to the first streaks line: wherever that line
+# falls against the reads of the file, every counter is read, and the
+# streaks after it still are by --history.
+for shift in $(seq 0 69); do
+    python3 - "$store" "$shift" <<'EOF'
+import sys
+path, shift = sys.argv[1], int(sys.argv[2])
+names = [f"{n:04d}" + "x" * 26 for n in range(327)]
+# The first two names take up the shift: the streaks line starts at byte 16,340 + shift.
+names[0] = "0000" + "x" * (1 + min(shift, 35))
+names[1] = "0001" + "x" * (1 + max(shift - 35, 0))
+lines = ["daywell-store 1"] + [f"counter\t2020-01-01\t{name}" for name in names]
+lines += [f"streaks\t{names[-1]}", "past\t2018-01-01\t2018-02-01\tbefore"]
+with open(path, "w", encoding="utf-8") as store:
+    store.write("\n".join(lines) + "\n")
+EOF
+    run --print --all --today "$today" --format=days
+    expect 0 "--print --all, the streaks line at byte $(grep -bo $'^streaks' "$store" | cut -d: -f1)"
+    [[ $(grep -c $'\t1628$' "$work/out") -eq 327 ]] || fail "--print --all, shift $shift: $(wc -l <"$work/out") counters"
+    run --history --name "0326$(printf 'x%.0s' {1..26})" --today "$today" --format=json
+    expect 0 "--history beside a store of many counters, shift $shift"
+    python3 -c 'import json, sys; assert json.load(sys.stdin)["streaks"][0]["note"] == "before"' <"$work/out" ||
+        fail "--history, shift $shift: $(cat "$work/out")"
+done
+rm -f "$store"
+
 # 5. Export, import, export: byte for byte the same; the same import twice
 # changes nothing; a second store merged with a first only gains.
 cat >"$work/import.json" <<'EOF'

@@ -3,7 +3,9 @@
 # once restarting the same counter (every restart that said it was made is in
 # the history), and real SIGKILLs at random moments of a restart of a large
 # store, which is read after each kill and is either the old store or the new
-# one. A lock held elsewhere holds back a change, never --print DATE.
+# one. A lock held elsewhere holds back a change, never --print DATE. A store
+# that another program shortens and writes again in place meanwhile is refused
+# or read, and never ends Daywell by a signal.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -140,5 +142,50 @@ import json, sys
 history = json.load(open(sys.argv[1], encoding="utf-8"))
 assert len(history["streaks"]) == 1040, len(history["streaks"])
 EOF
+
+# 5. Another program shortens the large store and writes it again in place,
+# over and over, while Daywell reads it: each reading answers (0) or refuses
+# the file (1, with a message), and none ends by a signal.
+daywell --export >"$work/whole.json" || fail "the store before the rewrites"
+python3 - "$store" 3 <<'EOF' &
+import sys, time
+path, seconds = sys.argv[1], float(sys.argv[2])
+data = open(path, "rb").read()
+end = time.monotonic() + seconds
+with open(path, "r+b") as store:
+    while time.monotonic() < end:
+        store.truncate(0)
+        time.sleep(0.0005)
+        store.seek(0)
+        store.write(data)
+        store.flush()
+        time.sleep(0.0005)
+EOF
+writer=$!
+readings=(
+    "--history|habit 07"
+    "--print --all --format=days|"
+)
+count=0
+while kill -0 "$writer" 2>/dev/null; do
+    for row in "${readings[@]}"; do
+        read -r -a reading <<<"${row%|*}"
+        [[ -z ${row#*|} ]] || reading+=(--name "${row#*|}")
+        set +e
+        "${unprivileged[@]}" "$DAYWELL" "${reading[@]}" --today "$today" >/dev/null 2>"$work/shortened.err"
+        status=$?
+        set -e
+        count=$((count + 1))
+        case $status in
+            0) ;;
+            1) grep -q "^daywell: .*sobriety-date" "$work/shortened.err" ||
+                fail "${reading[*]} beside the rewrites: $(cat "$work/shortened.err")" ;;
+            *) fail "${reading[*]} beside the rewrites ended with status $status" ;;
+        esac
+    done
+done
+wait "$writer" || fail "the program that rewrites the store"
+daywell --export | cmp -s - "$work/whole.json" || fail "the store after the rewrites"
+echo "store_safety: $count readings beside a store rewritten in place" >&2
 
 finish
