@@ -43,6 +43,17 @@ ModeEnd notKept(const std::optional<std::string>& name) {
                    " is not remembered: start it with daywell --remember DATE" + nameOption(name));
 }
 
+// The counter of that name in a change begun (`counter`), or why the change
+// cannot go on: the store could not be read, or the counter is not kept.
+ModeEnd keptCounter(services::Result<StoreChange>& change, const std::optional<std::string>& name,
+                    Counter*& counter) {
+    if (!change) {
+        return fileFault(change.error());
+    }
+    counter = findCounter(change->store, name);
+    return counter == nullptr ? notKept(name) : ModeEnd{};
+}
+
 ModeEnd committed(StoreChange& change, std::string output = {}) {
     if (const auto written = commitChange(change); !written) {
         return fileFault(written.error());
@@ -128,12 +139,9 @@ ModeEnd forgetCounter(const Options& options) {
         return {};
     }
     auto change = beginChange(false);
-    if (!change) {
-        return fileFault(change.error());
-    }
-    Counter* counter = findCounter(change->store, options.name);
-    if (counter == nullptr) {
-        return notKept(options.name);
+    Counter* counter = nullptr;
+    if (ModeEnd refusal = keptCounter(change, options.name, counter); refusal.status != 0) {
+        return refusal;
     }
     const std::size_t streaks = counter->past.size();
     change->store.counters.erase(change->store.counters.begin() +
@@ -145,12 +153,9 @@ ModeEnd forgetCounter(const Options& options) {
 
 ModeEnd restartCounter(const Options& options, const calendar::DateParts& restart) {
     auto change = beginChange(false);
-    if (!change) {
-        return fileFault(change.error());
-    }
-    Counter* counter = findCounter(change->store, options.name);
-    if (counter == nullptr) {
-        return notKept(options.name);
+    Counter* counter = nullptr;
+    if (ModeEnd refusal = keptCounter(change, options.name, counter); refusal.status != 0) {
+        return refusal;
     }
     if (calendar::dayNumber(restart) <= calendar::dayNumber(counter->start)) {
         return refused("a restart comes after the current streak's first day: that of " +
