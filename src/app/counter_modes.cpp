@@ -31,6 +31,12 @@ std::string nameOption(const std::optional<std::string>& name) {
     return name ? " --name " + quoted(*name) : std::string();
 }
 
+// What --forget says of a counter that went with its history.
+std::string forgottenWords(const std::optional<std::string>& name, std::size_t streaks) {
+    return "Forgot " + counterWords(name) + " and its history (" + std::to_string(streaks) +
+           (streaks == 1 ? " past streak).\n" : " past streaks).\n");
+}
+
 ModeEnd refused(std::string message) {
     return ModeEnd{kRefused, {}, std::move(message)};
 }
@@ -133,10 +139,13 @@ ModeEnd rememberCounter(const Options& options, const calendar::DateParts& sobri
 
 ModeEnd forgetCounter(const Options& options) {
     if (!options.name) {
-        if (const auto forgotten = forgetUnnamed(); !forgotten) {
+        const auto forgotten = forgetUnnamed();
+        if (!forgotten) {
             return fileFault(forgotten.error());
         }
-        return {};
+        // A date alone goes quietly, as it always has; a history is said to go.
+        return *forgotten == 0 ? ModeEnd{}
+                               : ModeEnd{0, forgottenWords(std::nullopt, *forgotten), {}};
     }
     auto change = beginChange(false);
     Counter* counter = nullptr;
@@ -146,9 +155,7 @@ ModeEnd forgetCounter(const Options& options) {
     const std::size_t streaks = counter->past.size();
     change->store.counters.erase(change->store.counters.begin() +
                                  (counter - change->store.counters.data()));
-    return committed(*change, "Forgot " + counterWords(options.name) + " and its history (" +
-                                  std::to_string(streaks) +
-                                  (streaks == 1 ? " past streak).\n" : " past streaks).\n"));
+    return committed(*change, forgottenWords(options.name, streaks));
 }
 
 ModeEnd restartCounter(const Options& options, const calendar::DateParts& restart) {

@@ -746,13 +746,13 @@ Result<StoreChange> beginChange(bool create) {
     return StoreChange{std::move(folder.fd), folder.path, std::move(*store)};
 }
 
-Result<void> forgetUnnamed() {
+Result<std::size_t> forgetUnnamed() {
     Folder folder;
     if (const auto opened = openFolder(folder, false, LOCK_EX); !opened) {
         return opened.failure();
     }
     if (!folder.fd) {
-        return {};  // no folder, so nothing remembered
+        return 0;  // no folder, so nothing remembered
     }
     const std::string file = folder.file();
     // Other counters are kept: only a store that reads whole is rewritten.
@@ -766,10 +766,14 @@ Result<void> forgetUnnamed() {
             std::find_if(change.store.counters.begin(), change.store.counters.end(),
                          [](const Counter& counter) { return !counter.name; });
         if (unnamed == change.store.counters.end()) {
-            return {};
+            return 0;
         }
+        const std::size_t streaks = unnamed->past.size();
         change.store.counters.erase(unnamed);
-        return commitChange(change);
+        if (const auto written = commitChange(change); !written) {
+            return written.failure();
+        }
+        return streaks;
     }
     if (::unlinkat(folder.fd.get(), kFileName, 0) != 0 && errno != ENOENT) {
         if (errno == EISDIR) {
@@ -779,7 +783,7 @@ Result<void> forgetUnnamed() {
         return Failure{"cannot forget the remembered date: " + problem(file, errno)};
     }
     ::fsync(folder.fd.get());
-    return {};
+    return 0;
 }
 
 Result<void> commitChange(StoreChange& change) {

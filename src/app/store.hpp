@@ -120,8 +120,9 @@ services::Result<void> commitChange(StoreChange& change);
 // `daywell --forget`: the unnamed counter goes. The file goes with it when
 // nothing else is kept there, and so does anything else at its name that is
 // no store of counters (a file of another content, a symbolic link) but a
-// folder; a damaged store of counters is refused and left as it is.
-services::Result<void> forgetUnnamed();
+// folder; a damaged store of counters is refused and left as it is. The
+// number of past streaks the unnamed counter had, which went with it.
+services::Result<std::size_t> forgetUnnamed();
 
 // The store file's path, for messages.
 services::Result<std::string> storePath();

@@ -67,9 +67,17 @@ assert got["counters"] == want, got["counters"]
 EOF
 run --print --today 1998-06-15 --format=days
 [[ $(cat "$work/out") == 166 ]] || fail "--print after the restart: '$(cat "$work/out")'"
+# --forget of the unnamed counter says that its history went, and of a date
+# alone nothing, as it always has.
 run --forget
 expect 0 "--forget of the unnamed counter"
-[[ ! -e $store && ! -s $work/out && ! -s $work/err ]] || fail "--forget of the only counter: left the store, or spoke"
+[[ ! -e $store && ! -s $work/err ]] || fail "--forget of the only counter: left the store, or complained"
+[[ $(cat "$work/out") == "Forgot the unnamed counter and its history (1 past streak)." ]] ||
+    fail "--forget of the unnamed counter and its history said '$(cat "$work/out")'"
+run --remember 1991-03-21 --today 1998-06-15
+run --forget
+expect 0 "--forget of a date alone"
+[[ ! -e $store && ! -s $work/out && ! -s $work/err ]] || fail "--forget of a date alone: left the store, or spoke"
 
 # 2. Names: letters of any script, digits, spaces, '-' and '_', 1 to 40 of
 # them. Anything else is refused, the character named, nothing changed.
