@@ -199,14 +199,18 @@ damaged=(  # WHERE|CONTENT|the words of the message (WHERE: counters or streaks)
     "streaks|${h}streaks"$'\tb\npast\t2018-01-01\t2018-02-01\ncounter\t2021-01-01\tc\n|line 5'
     "counters|${h}streaks"$'\tb\npast\t2018-01-01\t2018-02-01\npast\t2018-03-0|line 5'
 )
+# A document to import, which only a store that reads could take.
+printf '{"format": "daywell-export", "version": 1, "counters": [{"name": "new", "start": "2020-01-01", "per_day": null, "history": []}]}' >"$work/new.json"
 for row in "${damaged[@]}"; do
     where=${row%%|*} content=${row#*|}
     content=${content%|*} named=${row##*|}
     printf '%s' "$content" >"$store"
     cp "$store" "$work/before"
-    refusing=("--remember 2020-01-01 --today $today --name new" "--history --name b --today $today")
+    refusing=("--remember 2020-01-01 --today $today --name new" "--history --name b --today $today"
+        "--restart --name b --today $today" "--export" "--forget" "--forget --name b"
+        "--import $work/new.json")
     if [[ $where == counters ]]; then
-        refusing+=("--print --today $today" "--print --all --today $today")
+        refusing+=("--print --today $today" "--print --all --today $today" "--show --line")
     else
         run --print --name b --today "$today" --format=days
         [[ $status -eq 0 && $(cat "$work/out") == 1628 ]] ||
@@ -218,13 +222,6 @@ for row in "${damaged[@]}"; do
         expect_error 1 "$named" "a damaged store ('$content'), $args"
         grep -qF "'$store'" "$work/err" || fail "a damaged store, $args: the file is not named: $(cat "$work/err")"
         unchanged "a damaged store, $args"
-    done
-    for args in "--restart --name b --today $today" "--export" "--forget" "--forget --name b" \
-        "--import $work/none.json"; do
-        # shellcheck disable=SC2086  # the words of each case are meant to split
-        run $args
-        [[ $status -ne 0 ]] || fail "a damaged store ('$content'), $args: status 0"
-        unchanged "a damaged store ('$content'), $args"
     done
     run --print 2020-01-01 --today "$today" --format=days
     [[ $status -eq 0 && $(cat "$work/out") == 1628 ]] || fail "--print DATE beside a damaged store: $(cat "$work/err")"
