@@ -3,7 +3,8 @@
 # history, refusals that change nothing, a damaged store refused with its line
 # named and never written over, the earlier two-line file read and rewritten
 # in the versioned shape only on a change, and --export / --import, checked
-# with python's json and datetime rather than Daywell's own reading.
+# with python's json and datetime rather than Daywell's own reading; and the
+# README's session, run as it reads.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -460,5 +461,42 @@ run --note x
 expect_error 2 "--note goes with --restart" "--note alone"
 run --restart --note $'\xff' --today 1998-06-15
 expect_error 2 "not UTF-8" "a note that is not UTF-8"
+
+# 8. The README's session with two counters and a restart, run as it reads on
+# its day: each command's output is the one the README shows.
+source_dir=${DAYWELL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
+python3 - "$source_dir/README.md" "$work/session" <<'EOF' || fail "the README's session cannot be found"
+import re, sys
+readme = open(sys.argv[1], encoding="utf-8").read()
+day = re.search(r"A session on (\d\d)-(\d\d)-(\d{4}):\n\n```console\n(.*?)```", readme, re.S)
+assert day, "no session"
+month, date, year, block = day.groups()
+# Each command, its line of words for bash, then the lines it prints.
+with open(sys.argv[2], "w", encoding="utf-8") as out:
+    out.write(f"{year}-{month}-{date}\n")
+    for command in re.split(r"^\$ ", block, flags=re.M)[1:]:
+        line, _, shown = command.partition("\n")
+        out.write(line + "\n" + shown.replace("\n", "\\n") + "\n")
+EOF
+session_day=$(head -n1 "$work/session")
+rm -rf "$XDG_CONFIG_HOME"
+cd "$work"  # where the session's files go
+while IFS= read -r line && IFS= read -r shown; do
+    words=()
+    eval "words=($line)"
+    [[ ${words[0]} == daywell ]] || fail "the README's session runs '$line'"
+    today=(--today "$session_day")
+    [[ ${words[1]} == --export ]] && today=()
+    set +e
+    got=$("${unprivileged[@]}" "$DAYWELL" "${words[@]:1}" "${today[@]}" 2>&1)
+    status=$?
+    set -e
+    [[ $status -eq 0 ]] || fail "the README's '$line': status $status: $got"
+    [[ $got == "$(printf '%b' "$shown")" ]] ||
+        fail "the README's '$line' prints '$got', the README shows '$(printf '%b' "$shown")'"
+done < <(tail -n +2 "$work/session")
+python3 -c 'import json, sys; assert len(json.load(sys.stdin)["counters"]) == 2' <backup.json ||
+    fail "the README's session: the export holds no two counters"
+cd - >/dev/null
 
 finish
