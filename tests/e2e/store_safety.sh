@@ -40,13 +40,20 @@ EOF
 
 # 2. Thirty at once restarting one counter, each on its own day: a restart
 # is refused when a later one came first, and every one that was made is in
-# the history, none lost to another's write.
+# the history, none lost to another's write; ten reading it meanwhile each
+# find a whole history.
 daywell --remember 2020-01-01 --today "$today" --name shared
 pids=()
 for n in $(seq 1 30); do
     daywell --restart "2020-03-$(printf '%02d' "$n")" --name shared --note "restart $n" --today "$today" \
         2>"$work/restart.$n.err" &
     pids+=($!)
+done
+# Meanwhile readers, each of whom finds the whole history of one moment.
+readers=()
+for n in $(seq 1 10); do
+    daywell --history --name shared --today "$today" --format=json >"$work/read.$n.json" 2>"$work/read.$n.err" &
+    readers+=($!)
 done
 made=()
 for n in "${!pids[@]}"; do
@@ -60,6 +67,17 @@ for n in "${!pids[@]}"; do
             fail "restart $((n + 1)) refused: $(cat "$work/restart.$((n + 1)).err")" ;;
         *) fail "restart $((n + 1)): status $status: $(cat "$work/restart.$((n + 1)).err")" ;;
     esac
+done
+for n in "${!readers[@]}"; do
+    wait "${readers[$n]}" || fail "reading beside the restarts: $(cat "$work/read.$((n + 1)).err")"
+    python3 - "$work/read.$((n + 1)).json" <<'EOF' || fail "a reading beside the restarts"
+import datetime, json, sys
+history = json.load(open(sys.argv[1], encoding="utf-8"))
+day = datetime.date.fromisoformat
+starts = [s["start"] for s in history["streaks"][1:]] + [history["current"]["start"]]
+for streak, following in zip(history["streaks"], starts):
+    assert day(streak["end"]) + datetime.timedelta(days=1) == day(following), (streak, following)
+EOF
 done
 daywell --export >"$work/restarted.json"
 python3 - "$work/restarted.json" "${made[@]}" <<'EOF' || fail "thirty restarts at once"
