@@ -326,6 +326,14 @@ void appendEscaped(std::string& out, std::string_view text) {
     }
 }
 
+// A tab and the text field after it, when there is one.
+void appendField(std::string& out, const std::optional<std::string>& field) {
+    if (field) {
+        out += '\t';
+        appendEscaped(out, *field);
+    }
+}
+
 // A text field as it was given; nothing for an escape the file never holds.
 std::optional<std::string> unescaped(std::string_view field) {
     std::string text;
@@ -512,10 +520,7 @@ std::string storeText(const Store& store) {
     for (const Counter& counter : store.counters) {
         text += "counter\t";
         text += calendar::isoDate(counter.start);
-        if (counter.name) {
-            text += '\t';
-            appendEscaped(text, *counter.name);
-        }
+        appendField(text, counter.name);
         text += '\n';
         if (counter.perDay) {
             text += "per-day\t";
@@ -534,20 +539,14 @@ std::string storeText(const Store& store) {
             continue;
         }
         text += "streaks";
-        if (counter.name) {
-            text += '\t';
-            appendEscaped(text, *counter.name);
-        }
+        appendField(text, counter.name);
         text += '\n';
         for (const answer::Streak& streak : counter.past) {
             text += "past\t";
             text += calendar::isoDate(streak.start);
             text += '\t';
             text += calendar::isoDate(streak.end);
-            if (streak.note) {
-                text += '\t';
-                appendEscaped(text, *streak.note);
-            }
+            appendField(text, streak.note);
             text += '\n';
         }
     }
