@@ -366,7 +366,7 @@ int run(int argc, char** argv) {
         case daywell::app::Mode::exportStore: {
             Options exported = options;
             exported.output = options.file;
-            const daywell::app::ModeEnd end = daywell::app::exportStore();
+            const daywell::app::ModeEnd end = daywell::app::exportStore(options.file);
             // The export holds the user's history: a new file is theirs alone.
             const bool made = end.status == 0 && !toStandardOutput(exported) &&
                               daywell::app::makePrivateFile(*exported.output);

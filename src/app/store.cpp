@@ -721,6 +721,14 @@ Result<std::string> storePath() {
     return *home + '/' + kFolderName + '/' + kFileName;
 }
 
+bool isStoreFile(const std::string& path) {
+    const auto store = storePath();
+    struct stat kept {};
+    struct stat named {};
+    return store && ::stat(store->c_str(), &kept) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           kept.st_dev == named.st_dev && kept.st_ino == named.st_ino;
+}
+
 Result<Store> readStore(StoreDetail detail) {
     Folder folder;
     if (const auto opened = openFolder(folder, false, LOCK_SH); !opened) {

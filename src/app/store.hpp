@@ -127,4 +127,8 @@ services::Result<std::size_t> forgetUnnamed();
 // The store file's path, for messages.
 services::Result<std::string> storePath();
 
+// Whether `path` names the store file itself (through links, or as another
+// name of the same file): a file written there would take the store's place.
+bool isStoreFile(const std::string& path);
+
 }  // namespace daywell::app

@@ -292,6 +292,14 @@ run --export "$work/shared.json"
 run --export "$work/no/such/folder.json"
 expect 1 "an export into a missing folder"
 [[ ! -e $work/no ]] || fail "an export into a missing folder made something"
+# An export never takes the place of the store it is made of, by any name.
+cp "$store" "$work/before"
+ln -sf "$store" "$work/store-link"
+for target in "$store" "$work/store-link" "$(dirname "$store")/../daywell/sobriety-date"; do
+    run --export "$target"
+    expect_error 2 "give another FILE" "--export to the store itself, as '$target'"
+    unchanged "--export to the store itself, as '$target'"
+done
 cp "$store" "$work/before"
 run --import "$work/first.json"
 expect 0 "the same import again"
