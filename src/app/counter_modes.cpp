@@ -12,6 +12,7 @@
 #include "answer/saved.hpp"
 #include "app/exchange.hpp"
 #include "app/output.hpp"
+#include "app/whole_file.hpp"
 #include "calendar/date_text.hpp"
 #include "calendar/day_numbers.hpp"
 #include "services/unique_fd.hpp"
@@ -30,6 +31,12 @@ std::string nameOption(const std::optional<std::string>& name) {
     return name ? " --name " + quoted(*name) : std::string();
 }
 
+// What --forget says of a counter that went with its history.
+std::string forgottenWords(const std::optional<std::string>& name, std::size_t streaks) {
+    return "Forgot " + counterWords(name) + " and its history (" + std::to_string(streaks) +
+           (streaks == 1 ? " past streak).\n" : " past streaks).\n");
+}
+
 ModeEnd refused(std::string message) {
     return ModeEnd{kRefused, {}, std::move(message)};
 }
@@ -40,6 +47,17 @@ ModeEnd fileFault(std::string message) {
 ModeEnd notKept(const std::optional<std::string>& name) {
     return refused(counterWords(name) +
                    " is not remembered: start it with daywell --remember DATE" + nameOption(name));
+}
+
+// The counter of that name in a change begun (`counter`), or why the change
+// cannot go on: the store could not be read, or the counter is not kept.
+ModeEnd keptCounter(services::Result<StoreChange>& change, const std::optional<std::string>& name,
+                    Counter*& counter) {
+    if (!change) {
+        return fileFault(change.error());
+    }
+    counter = findCounter(change->store, name);
+    return counter == nullptr ? notKept(name) : ModeEnd{};
 }
 
 ModeEnd committed(StoreChange& change, std::string output = {}) {
@@ -60,21 +78,7 @@ services::Result<std::string> readWhole(const std::string& file) {
         }
         fd = opened.get();
     }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) {
-            return content;
-        }
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return services::Failure{std::strerror(errno)};
-        }
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
+    return readAll(fd);
 }
 
 std::string plural(int count, const std::string& one, const std::string& many) {
@@ -135,35 +139,30 @@ ModeEnd rememberCounter(const Options& options, const calendar::DateParts& sobri
 
 ModeEnd forgetCounter(const Options& options) {
     if (!options.name) {
-        if (const auto forgotten = forgetUnnamed(); !forgotten) {
+        const auto forgotten = forgetUnnamed();
+        if (!forgotten) {
             return fileFault(forgotten.error());
         }
-        return {};
+        // A date alone goes quietly, as it always has; a history is said to go.
+        return *forgotten == 0 ? ModeEnd{}
+                               : ModeEnd{0, forgottenWords(std::nullopt, *forgotten), {}};
     }
     auto change = beginChange(false);
-    if (!change) {
-        return fileFault(change.error());
-    }
-    Counter* counter = findCounter(change->store, options.name);
-    if (counter == nullptr) {
-        return notKept(options.name);
+    Counter* counter = nullptr;
+    if (ModeEnd refusal = keptCounter(change, options.name, counter); refusal.status != 0) {
+        return refusal;
     }
     const std::size_t streaks = counter->past.size();
     change->store.counters.erase(change->store.counters.begin() +
                                  (counter - change->store.counters.data()));
-    return committed(*change, "Forgot " + counterWords(options.name) + " and its history (" +
-                                  std::to_string(streaks) +
-                                  (streaks == 1 ? " past streak).\n" : " past streaks).\n"));
+    return committed(*change, forgottenWords(options.name, streaks));
 }
 
 ModeEnd restartCounter(const Options& options, const calendar::DateParts& restart) {
     auto change = beginChange(false);
-    if (!change) {
-        return fileFault(change.error());
-    }
-    Counter* counter = findCounter(change->store, options.name);
-    if (counter == nullptr) {
-        return notKept(options.name);
+    Counter* counter = nullptr;
+    if (ModeEnd refusal = keptCounter(change, options.name, counter); refusal.status != 0) {
+        return refusal;
     }
     if (calendar::dayNumber(restart) <= calendar::dayNumber(counter->start)) {
         return refused("a restart comes after the current streak's first day: that of " +
@@ -171,7 +170,7 @@ ModeEnd restartCounter(const Options& options, const calendar::DateParts& restar
                        calendar::isoDate(counter->start) + ", and " + calendar::isoDate(restart) +
                        " is not after it; nothing was changed");
     }
-    counter->past.push_back(KeptStreak{counter->start, dayBefore(restart), options.note});
+    counter->past.push_back(answer::Streak{counter->start, dayBefore(restart), options.note});
     counter->start = restart;
     return committed(*change);
 }
@@ -188,11 +187,7 @@ ModeEnd counterHistory(const Options& options, const calendar::DateParts& today)
                        calendar::isoDate(today) +
                        (options.today ? " (--today)" : ": set the machine's clock right"));
     }
-    answer::History history{counter.name, {}, counter.start, today};
-    history.past.reserve(counter.past.size());
-    for (const KeptStreak& streak : counter.past) {
-        history.past.push_back(answer::Streak{streak.start, streak.end, streak.note});
-    }
+    const answer::History history{counter.name, counter.past, counter.start, today};
     switch (options.format) {
         case PrintFormat::line:
             return ModeEnd{0, answer::historyLineForm(history), {}};
@@ -226,7 +221,12 @@ AllAnswers answerAll(const calendar::DateParts& today) {
     return all;
 }
 
-ModeEnd exportStore() {
+ModeEnd exportStore(const std::optional<std::string>& file) {
+    if (file && *file != "-" && isStoreFile(*file)) {
+        return refused("cannot export to " + quoted(*file) +
+                       ": that is Daywell's own file of the counters, which the export would "
+                       "replace; give another FILE");
+    }
     const auto store = readStore();
     if (!store) {
         return fileFault(store.error());

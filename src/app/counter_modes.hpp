@@ -61,8 +61,9 @@ struct AllAnswers {
 AllAnswers answerAll(const calendar::DateParts& today);
 
 // --export: the store as one JSON document (app/exchange.hpp), for standard
-// output or the file main.cpp writes it to.
-ModeEnd exportStore();
+// output or the file main.cpp writes it to; refused when that file is the
+// store itself, which the document would replace.
+ModeEnd exportStore(const std::optional<std::string>& file);
 
 // Makes `file` empty with mode 0600 when nothing is at its name, so that the
 // export written over it (which keeps a file's permissions) is the user's

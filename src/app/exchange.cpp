@@ -152,7 +152,7 @@ Result<Counter> counterAt(const Json& value, const std::string& pointer) {
             calendar::dayNumber(*first) <= calendar::dayNumber(counter.past.back().end)) {
             return faultAt(at + "/start", "the streak does not start after the one before it");
         }
-        counter.past.push_back(KeptStreak{*first, *last, std::move(*note)});
+        counter.past.push_back(answer::Streak{*first, *last, std::move(*note)});
     }
     if (!counter.past.empty() &&
         calendar::dayNumber(counter.start) <= calendar::dayNumber(counter.past.back().end)) {
@@ -227,9 +227,9 @@ Result<std::vector<Counter>> readDocument(std::string_view document) {
 
 // `imported` merged into `kept` (see the header); false when the two histories differ.
 bool mergeCounter(Counter& kept, const Counter& imported, Merged& merged) {
-    std::vector<KeptStreak> past = kept.past;
-    for (const KeptStreak& streak : imported.past) {
-        const bool there = std::any_of(past.begin(), past.end(), [&](const KeptStreak& other) {
+    std::vector<answer::Streak> past = kept.past;
+    for (const answer::Streak& streak : imported.past) {
+        const bool there = std::any_of(past.begin(), past.end(), [&](const answer::Streak& other) {
             return other.start == streak.start && other.end == streak.end;
         });
         if (!there) {
@@ -237,7 +237,7 @@ bool mergeCounter(Counter& kept, const Counter& imported, Merged& merged) {
             ++merged.streaks;
         }
     }
-    std::sort(past.begin(), past.end(), [](const KeptStreak& a, const KeptStreak& b) {
+    std::sort(past.begin(), past.end(), [](const answer::Streak& a, const answer::Streak& b) {
         return calendar::dayNumber(a.start) < calendar::dayNumber(b.start);
     });
     calendar::DateParts start = kept.start;
@@ -246,7 +246,7 @@ bool mergeCounter(Counter& kept, const Counter& imported, Merged& merged) {
             calendar::dayNumber(imported.start) > calendar::dayNumber(kept.start);
         const calendar::DateParts earlier = importedLater ? kept.start : imported.start;
         start = importedLater ? imported.start : kept.start;
-        const bool ended = std::any_of(past.begin(), past.end(), [&](const KeptStreak& streak) {
+        const bool ended = std::any_of(past.begin(), past.end(), [&](const answer::Streak& streak) {
             return streak.start == earlier;
         });
         if (!ended) {
@@ -278,7 +278,7 @@ std::string exportText(const Store& store) {
     Json counters = Json::array();
     for (const Counter& counter : store.counters) {
         Json history = Json::array();
-        for (const KeptStreak& streak : counter.past) {
+        for (const answer::Streak& streak : counter.past) {
             history.push_back(Json{{"start", calendar::isoDate(streak.start)},
                                    {"end", calendar::isoDate(streak.end)},
                                    {"note", optionalText(streak.note)}});

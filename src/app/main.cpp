@@ -225,14 +225,9 @@ constexpr std::string_view kNothingRemembered =
     "no sobriety date: give one (daywell --print YYYY-MM-DD), or remember it once with daywell "
     "--remember YYYY-MM-DD";
 
-int printMode(const Options& options) {
-    const auto today = todayOf(options);
-    if (!today) {
-        reportError(today.error());
-        return kUsageError;
-    }
+int printMode(const Options& options, const daywell::calendar::DateParts& today) {
     if (options.all) {
-        return printAllMode(options, *today);
+        return printAllMode(options, today);
     }
     std::string sobrietyText;
     std::optional<daywell::answer::PerDay> perDay;
@@ -251,7 +246,7 @@ int printMode(const Options& options) {
         sobrietyText = daywell::calendar::isoDate(recalled.counter.start);
         perDay = recalled.counter.perDay;
     }
-    auto answer = daywell::answer::printAnswer(sobrietyText, *today);
+    auto answer = daywell::answer::printAnswer(sobrietyText, today);
     if (answer.failure != daywell::answer::PrintFailure::none) {
         reportError(failureText(options, sobrietyText, answer));
         return kUsageError;
@@ -274,14 +269,9 @@ int printMode(const Options& options) {
     return writePicture(options, answer.span);
 }
 
-int rememberMode(const Options& options) {
-    const auto today = todayOf(options);
-    if (!today) {
-        reportError(today.error());
-        return kUsageError;
-    }
+int rememberMode(const Options& options, const daywell::calendar::DateParts& today) {
     // The date must be one --print can use today.
-    const auto answer = daywell::answer::printAnswer(*options.date, *today);
+    const auto answer = daywell::answer::printAnswer(*options.date, today);
     if (answer.failure != daywell::answer::PrintFailure::none) {
         reportError(failureText(options, *options.date, answer));
         return kUsageError;
@@ -289,15 +279,10 @@ int rememberMode(const Options& options) {
     return endMode(options, daywell::app::rememberCounter(options, answer.sobriety));
 }
 
-int restartMode(const Options& options) {
-    const auto today = todayOf(options);
-    if (!today) {
-        reportError(today.error());
-        return kUsageError;
-    }
+int restartMode(const Options& options, const daywell::calendar::DateParts& today) {
     // The restart's day must be one --print could count from today.
-    const std::string dateText = options.date ? *options.date : daywell::calendar::isoDate(*today);
-    const auto answer = daywell::answer::printAnswer(dateText, *today);
+    const std::string dateText = options.date ? *options.date : daywell::calendar::isoDate(today);
+    const auto answer = daywell::answer::printAnswer(dateText, today);
     if (answer.failure != daywell::answer::PrintFailure::none) {
         reportError(failureText(options, dateText, answer));
         return kUsageError;
@@ -305,13 +290,23 @@ int restartMode(const Options& options) {
     return endMode(options, daywell::app::restartCounter(options, answer.sobriety));
 }
 
-int historyMode(const Options& options) {
+// The modes that answer for a today: --today's, or the machine's.
+int todayMode(const Options& options) {
     const auto today = todayOf(options);
     if (!today) {
         reportError(today.error());
         return kUsageError;
     }
-    return endMode(options, daywell::app::counterHistory(options, *today));
+    switch (options.mode) {
+        case daywell::app::Mode::print:
+            return printMode(options, *today);
+        case daywell::app::Mode::remember:
+            return rememberMode(options, *today);
+        case daywell::app::Mode::restart:
+            return restartMode(options, *today);
+        default:
+            return endMode(options, daywell::app::counterHistory(options, *today));
+    }
 }
 
 // The screens: the run's exit status, its failure reported.
@@ -360,21 +355,18 @@ int run(int argc, char** argv) {
                                                               std::string(daywell::app::kVersion) +
                                                               '\n' + std::string(kVersionText)));
         case daywell::app::Mode::print:
-            return printMode(options);
         case daywell::app::Mode::remember:
-            return rememberMode(options);
+        case daywell::app::Mode::restart:
+        case daywell::app::Mode::history:
+            return todayMode(options);
         case daywell::app::Mode::forget:
             return endMode(options, daywell::app::forgetCounter(options));
-        case daywell::app::Mode::restart:
-            return restartMode(options);
-        case daywell::app::Mode::history:
-            return historyMode(options);
         case daywell::app::Mode::show:
             return showMode(options);
         case daywell::app::Mode::exportStore: {
             Options exported = options;
             exported.output = options.file;
-            const daywell::app::ModeEnd end = daywell::app::exportStore();
+            const daywell::app::ModeEnd end = daywell::app::exportStore(options.file);
             // The export holds the user's history: a new file is theirs alone.
             const bool made = end.status == 0 && !toStandardOutput(exported) &&
                               daywell::app::makePrivateFile(*exported.output);

@@ -70,6 +70,18 @@ const FrontEndOption* findFrontEnd(int code) {
     return nullptr;
 }
 
+// The options that each set a mode of their own.
+struct ModeOption {
+    int code;
+    Mode mode;
+};
+constexpr std::array kModeOptions = {
+    ModeOption{kPrint, Mode::print},        ModeOption{kRemember, Mode::remember},
+    ModeOption{kForget, Mode::forget},      ModeOption{kRestart, Mode::restart},
+    ModeOption{kHistory, Mode::history},    ModeOption{kShow, Mode::show},
+    ModeOption{kExport, Mode::exportStore}, ModeOption{kImport, Mode::importStore},
+};
+
 const option kLongOptions[] = {
     // The interactive program: a front end (kFrontEnds), and the clock.
     {"terminal", no_argument, nullptr, kTerminal},
@@ -363,6 +375,13 @@ Result<Options> parseOptions(int argc, char** givenArgv) {
             }
             continue;
         }
+        for (const ModeOption& modeOption : kModeOptions) {
+            if (modeOption.code == code) {
+                if (auto set = setMode(options, given, modeOption.mode, name); !set) {
+                    return set.failure();
+                }
+            }
+        }
         switch (code) {
             case kHelp:
             case kVersion:
@@ -375,46 +394,28 @@ Result<Options> parseOptions(int argc, char** givenArgv) {
                 }
                 break;
             case kPrint:
-                if (auto set = setMode(options, given, Mode::print, name); !set) {
-                    return set.failure();
-                }
                 if (optarg != nullptr) {
                     options.date = optarg;
                     printDateGiven = true;
                 }
                 break;
             case kRemember:
-                if (auto set = setMode(options, given, Mode::remember, name); !set) {
-                    return set.failure();
-                }
                 options.date = optarg;
                 break;
             case kRestart:
             case kShow:
-            case kExport: {
-                const Mode mode = code == kRestart ? Mode::restart
-                                  : code == kShow  ? Mode::show
-                                                   : Mode::exportStore;
-                if (auto set = setMode(options, given, mode, name); !set) {
-                    return set.failure();
-                }
+            case kExport:
                 if (optarg != nullptr) {
                     (code == kExport ? options.file : options.date) = optarg;
                     given.dateGiven = true;
                 }
                 break;
-            }
-            case kHistory:
-                if (auto set = setMode(options, given, Mode::history, name); !set) {
-                    return set.failure();
-                }
-                break;
             case kImport:
-                if (auto set = setMode(options, given, Mode::importStore, name); !set) {
-                    return set.failure();
-                }
                 options.file = optarg;
                 break;
+            case kForget:
+            case kHistory:
+                break;  // the mode alone, set above
             case kName:
                 if (const std::string why = nameFault(optarg); !why.empty()) {
                     return Failure{"invalid name " + quoted(optarg) + " for '--name': " + why};
@@ -436,11 +437,6 @@ Result<Options> parseOptions(int argc, char** givenArgv) {
             case kPerDay:
                 options.perDay = optarg;
                 given.perDay = true;
-                break;
-            case kForget:
-                if (auto set = setMode(options, given, Mode::forget, name); !set) {
-                    return set.failure();
-                }
                 break;
             case kToday:
                 options.today = optarg;

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,31 +149,54 @@ Result<void> openFolder(Folder& folder, bool create, int lock) {
     return {};
 }
 
-// The bytes of a file, mapped read-only for as long as this lives: a store
-// of many streaks is read without copying it. Daywell replaces the file by
-// renaming a new one over it, so that the bytes mapped never change.
-struct MappedFile {
-    void* at = nullptr;
-    std::size_t size = 0;
-
-    MappedFile() = default;
-    MappedFile(MappedFile&& other) noexcept
-        : at(std::exchange(other.at, nullptr)), size(std::exchange(other.size, 0)) {}
-    MappedFile& operator=(MappedFile&&) = delete;
-    ~MappedFile() {
-        if (at != nullptr) {
-            ::munmap(at, size);
+// The bytes of the store open as `fd` as far as a reading of `detail` takes
+// them: all of them, or, for the counters alone, those up to the end of the
+// first "streaks" line (the counters stand first, so that --print reads a
+// page or two of a store of long histories), or all when there is none. A
+// file cut short, its last byte no line feed, is read whole, for its reading
+// to name the line cut.
+Result<std::string> readStoreBytes(int fd, std::size_t size, StoreDetail detail) {
+    char last = '\n';
+    if (size != 0 && ::pread(fd, &last, 1, static_cast<off_t>(size - 1)) != 1) {
+        last = '\0';
+    }
+    if (detail == StoreDetail::histories || last != '\n') {
+        return readAll(fd, size);
+    }
+    constexpr std::string_view kStreaksLine = "\nstreaks";
+    std::string text;
+    std::size_t searched = 0;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return Failure{std::strerror(errno)};
+        }
+        if (got == 0) {
+            return text;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+        const std::size_t streaks = text.find(kStreaksLine, searched);
+        if (streaks == std::string::npos) {
+            searched = text.size() - std::min(text.size(), kStreaksLine.size());
+            continue;
+        }
+        searched = streaks;
+        if (const std::size_t end = text.find('\n', streaks + 1); end != std::string::npos) {
+            text.resize(end + 1);
+            return text;
         }
     }
-    std::string_view text() const {
-        return at == nullptr ? std::string_view()
-                             : std::string_view(static_cast<const char*>(at), size);
-    }
-};
+}
 
 // What is at the file's name: nothing, or the bytes of a regular file that
-// can be trusted; an error for anything else.
-Result<std::optional<MappedFile>> readBytes(const Folder& folder) {
+// can be trusted, as far as a reading of `detail` takes them; an error for
+// anything else.
+Result<std::optional<std::string>> readBytes(const Folder& folder,
+                                             StoreDetail detail = StoreDetail::histories) {
     if (!folder.fd) {
         return std::nullopt;
     }
@@ -200,17 +222,11 @@ Result<std::optional<MappedFile>> readBytes(const Folder& folder) {
     if (const std::string why = untrusted(path, status); !why.empty()) {
         return Failure{"cannot read the remembered date: " + why};
     }
-    MappedFile mapped;
-    if (status.st_size == 0) {
-        return std::optional<MappedFile>(std::move(mapped));
+    auto bytes = readStoreBytes(fd.get(), static_cast<std::size_t>(status.st_size), detail);
+    if (!bytes) {
+        return Failure{"cannot read the remembered date: " + quoted(path) + ": " + bytes.error()};
     }
-    mapped.size = static_cast<std::size_t>(status.st_size);
-    void* at = ::mmap(nullptr, mapped.size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
-    if (at == MAP_FAILED) {
-        return Failure{"cannot read the remembered date: " + problem(path, errno)};
-    }
-    mapped.at = at;
-    return std::optional<MappedFile>(std::move(mapped));
+    return std::optional<std::string>(std::move(*bytes));
 }
 
 // Removes the temporary files of changes that never ended (a Daywell killed
@@ -278,14 +294,14 @@ Result<Store> readContent(const std::string& path, std::string_view text,
 }
 
 Result<Store> readFolder(const Folder& folder, StoreDetail detail = StoreDetail::histories) {
-    auto bytes = readBytes(folder);
+    auto bytes = readBytes(folder, detail);
     if (!bytes) {
         return bytes.failure();
     }
     if (!*bytes) {
         return Store{};
     }
-    return readContent(folder.file(), (*bytes)->text(), detail);
+    return readContent(folder.file(), **bytes, detail);
 }
 
 // A text field as the file keeps it.
@@ -307,6 +323,14 @@ void appendEscaped(std::string& out, std::string_view text) {
             default:
                 out += c;
         }
+    }
+}
+
+// A tab and the text field after it, when there is one.
+void appendField(std::string& out, const std::optional<std::string>& field) {
+    if (field) {
+        out += '\t';
+        appendEscaped(out, *field);
     }
 }
 
@@ -453,9 +477,9 @@ Result<std::size_t> readPast(std::string_view text, Counter& counter, PastSoFar&
     history.lastEnd = lastKey;
     ++history.count;
     if (detail == StoreDetail::histories) {
-        counter.past.push_back(KeptStreak{*calendar::readIsoDate(start),
-                                          *calendar::readIsoDate(last),
-                                          noted ? unescaped(note) : std::nullopt});
+        counter.past.push_back(answer::Streak{*calendar::readIsoDate(start),
+                                              *calendar::readIsoDate(last),
+                                              noted ? unescaped(note) : std::nullopt});
     }
     return end + 1;
 }
@@ -496,10 +520,7 @@ std::string storeText(const Store& store) {
     for (const Counter& counter : store.counters) {
         text += "counter\t";
         text += calendar::isoDate(counter.start);
-        if (counter.name) {
-            text += '\t';
-            appendEscaped(text, *counter.name);
-        }
+        appendField(text, counter.name);
         text += '\n';
         if (counter.perDay) {
             text += "per-day\t";
@@ -518,20 +539,14 @@ std::string storeText(const Store& store) {
             continue;
         }
         text += "streaks";
-        if (counter.name) {
-            text += '\t';
-            appendEscaped(text, *counter.name);
-        }
+        appendField(text, counter.name);
         text += '\n';
-        for (const KeptStreak& streak : counter.past) {
+        for (const answer::Streak& streak : counter.past) {
             text += "past\t";
             text += calendar::isoDate(streak.start);
             text += '\t';
             text += calendar::isoDate(streak.end);
-            if (streak.note) {
-                text += '\t';
-                appendEscaped(text, *streak.note);
-            }
+            appendField(text, streak.note);
             text += '\n';
         }
     }
@@ -706,6 +721,14 @@ Result<std::string> storePath() {
     return *home + '/' + kFolderName + '/' + kFileName;
 }
 
+bool isStoreFile(const std::string& path) {
+    const auto store = storePath();
+    struct stat kept {};
+    struct stat named {};
+    return store && ::stat(store->c_str(), &kept) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           kept.st_dev == named.st_dev && kept.st_ino == named.st_ino;
+}
+
 Result<Store> readStore(StoreDetail detail) {
     Folder folder;
     if (const auto opened = openFolder(folder, false, LOCK_SH); !opened) {
@@ -730,18 +753,18 @@ Result<StoreChange> beginChange(bool create) {
     return StoreChange{std::move(folder.fd), folder.path, std::move(*store)};
 }
 
-Result<void> forgetUnnamed() {
+Result<std::size_t> forgetUnnamed() {
     Folder folder;
     if (const auto opened = openFolder(folder, false, LOCK_EX); !opened) {
         return opened.failure();
     }
     if (!folder.fd) {
-        return {};  // no folder, so nothing remembered
+        return 0;  // no folder, so nothing remembered
     }
     const std::string file = folder.file();
     // Other counters are kept: only a store that reads whole is rewritten.
-    if (const auto bytes = readBytes(folder); bytes && *bytes && versioned((*bytes)->text())) {
-        auto store = readContent(file, (*bytes)->text());
+    if (const auto bytes = readBytes(folder); bytes && *bytes && versioned(**bytes)) {
+        auto store = readContent(file, **bytes);
         if (!store) {
             return Failure{"cannot forget the remembered date: " + store.error()};
         }
@@ -750,10 +773,14 @@ Result<void> forgetUnnamed() {
             std::find_if(change.store.counters.begin(), change.store.counters.end(),
                          [](const Counter& counter) { return !counter.name; });
         if (unnamed == change.store.counters.end()) {
-            return {};
+            return 0;
         }
+        const std::size_t streaks = unnamed->past.size();
         change.store.counters.erase(unnamed);
-        return commitChange(change);
+        if (const auto written = commitChange(change); !written) {
+            return written.failure();
+        }
+        return streaks;
     }
     if (::unlinkat(folder.fd.get(), kFileName, 0) != 0 && errno != ENOENT) {
         if (errno == EISDIR) {
@@ -763,7 +790,7 @@ Result<void> forgetUnnamed() {
         return Failure{"cannot forget the remembered date: " + problem(file, errno)};
     }
     ::fsync(folder.fd.get());
-    return {};
+    return 0;
 }
 
 Result<void> commitChange(StoreChange& change) {

@@ -52,6 +52,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/history.hpp"
 #include "answer/saved.hpp"
 #include "calendar/dates.hpp"
 #include "services/result.hpp"
@@ -59,20 +60,11 @@
 
 namespace daywell::app {
 
-// A streak that ended: its first and last day, and the note given when it did.
-struct KeptStreak {
-    calendar::DateParts start;
-    calendar::DateParts end;
-    std::optional<std::string> note;
-
-    friend bool operator==(const KeptStreak&, const KeptStreak&) = default;
-};
-
 struct Counter {
     std::optional<std::string> name;       // none for the unnamed counter
     calendar::DateParts start;             // the first day of the current streak
     std::optional<answer::PerDay> perDay;  // what is saved each sober day, if kept
-    std::vector<KeptStreak> past;          // oldest first, each ended before the next began
+    std::vector<answer::Streak> past;      // oldest first, each ended before the next began
 
     friend bool operator==(const Counter&, const Counter&) = default;
 };
@@ -128,10 +120,15 @@ services::Result<void> commitChange(StoreChange& change);
 // `daywell --forget`: the unnamed counter goes. The file goes with it when
 // nothing else is kept there, and so does anything else at its name that is
 // no store of counters (a file of another content, a symbolic link) but a
-// folder; a damaged store of counters is refused and left as it is.
-services::Result<void> forgetUnnamed();
+// folder; a damaged store of counters is refused and left as it is. The
+// number of past streaks the unnamed counter had, which went with it.
+services::Result<std::size_t> forgetUnnamed();
 
 // The store file's path, for messages.
 services::Result<std::string> storePath();
+
+// Whether `path` names the store file itself (through links, or as another
+// name of the same file): a file written there would take the store's place.
+bool isStoreFile(const std::string& path);
 
 }  // namespace daywell::app

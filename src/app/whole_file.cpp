@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -38,6 +39,28 @@ bool signalWaiting() {
 }
 
 }  // namespace
+
+Result<std::string> readAll(int fd, std::size_t expected) {
+    // Read straight into the text, a chunk past what is expected at a time.
+    constexpr std::size_t kChunk = 65536;
+    std::string content;
+    std::size_t size = 0;
+    for (;;) {
+        content.resize(std::max(content.size(), std::max(expected, size) + kChunk));
+        const ssize_t got = ::read(fd, content.data() + size, content.size() - size);
+        if (got == 0) {
+            content.resize(size);
+            return content;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Failure{std::strerror(errno)};
+        }
+        size += static_cast<std::size_t>(got);
+    }
+}
 
 Temporary::Temporary(Temporary&& other) noexcept
     : folderFd(other.folderFd),

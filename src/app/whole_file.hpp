@@ -54,6 +54,11 @@ services::Result<Temporary> createTemporary(int folderFd, const std::string& nam
 // device", or "stopped by a signal"), and then nothing was changed.
 services::Result<void> commitTemporary(Temporary& temporary, std::string_view text);
 
+// The whole of an open file, read from where it stands to its end (a file
+// shortened meanwhile gives what is left); `expected`, its size when known,
+// spares the text's growing. Fails with the system's words.
+services::Result<std::string> readAll(int fd, std::size_t expected = 0);
+
 // The file a path names once symbolic links are followed, as coreutils follow
 // them for a file they write: the last component's link is read, and its
 // target's, in turn (a relative target from the link's own folder), until a

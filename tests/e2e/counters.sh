@@ -3,7 +3,8 @@
 # history, refusals that change nothing, a damaged store refused with its line
 # named and never written over, the earlier two-line file read and rewritten
 # in the versioned shape only on a change, and --export / --import, checked
-# with python's json and datetime rather than Daywell's own reading.
+# with python's json and datetime rather than Daywell's own reading; and the
+# README's session, run as it reads.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -57,9 +58,17 @@ assert got["counters"] == want, got["counters"]
 EOF
 run --print --today 1998-06-15 --format=days
 [[ $(cat "$work/out") == 166 ]] || fail "--print after the restart: '$(cat "$work/out")'"
+# --forget of the unnamed counter says that its history went, and of a date
+# alone nothing, as it always has.
 run --forget
 expect 0 "--forget of the unnamed counter"
-[[ ! -e $store && ! -s $work/out && ! -s $work/err ]] || fail "--forget of the only counter: left the store, or spoke"
+[[ ! -e $store && ! -s $work/err ]] || fail "--forget of the only counter: left the store, or complained"
+[[ $(cat "$work/out") == "Forgot the unnamed counter and its history (1 past streak)." ]] ||
+    fail "--forget of the unnamed counter and its history said '$(cat "$work/out")'"
+run --remember 1991-03-21 --today 1998-06-15
+run --forget
+expect 0 "--forget of a date alone"
+[[ ! -e $store && ! -s $work/out && ! -s $work/err ]] || fail "--forget of a date alone: left the store, or spoke"
 
 # 2. Names: letters of any script, digits, spaces, '-' and '_', 1 to 40 of
 # them. Anything else is refused, the character named, nothing changed.
@@ -181,14 +190,18 @@ damaged=(  # WHERE|CONTENT|the words of the message (WHERE: counters or streaks)
     "streaks|${h}streaks"$'\tb\npast\t2018-01-01\t2018-02-01\ncounter\t2021-01-01\tc\n|line 5'
     "counters|${h}streaks"$'\tb\npast\t2018-01-01\t2018-02-01\npast\t2018-03-0|line 5'
 )
+# A document to import, which only a store that reads could take.
+printf '{"format": "daywell-export", "version": 1, "counters": [{"name": "new", "start": "2020-01-01", "per_day": null, "history": []}]}' >"$work/new.json"
 for row in "${damaged[@]}"; do
     where=${row%%|*} content=${row#*|}
     content=${content%|*} named=${row##*|}
     printf '%s' "$content" >"$store"
     cp "$store" "$work/before"
-    refusing=("--remember 2020-01-01 --today $today --name new" "--history --name b --today $today")
+    refusing=("--remember 2020-01-01 --today $today --name new" "--history --name b --today $today"
+        "--restart --name b --today $today" "--export" "--forget" "--forget --name b"
+        "--import $work/new.json")
     if [[ $where == counters ]]; then
-        refusing+=("--print --today $today" "--print --all --today $today")
+        refusing+=("--print --today $today" "--print --all --today $today" "--show --line")
     else
         run --print --name b --today "$today" --format=days
         [[ $status -eq 0 && $(cat "$work/out") == 1628 ]] ||
@@ -201,15 +214,34 @@ for row in "${damaged[@]}"; do
         grep -qF "'$store'" "$work/err" || fail "a damaged store, $args: the file is not named: $(cat "$work/err")"
         unchanged "a damaged store, $args"
     done
-    for args in "--restart --name b --today $today" "--export" "--forget" "--forget --name b" \
-        "--import $work/none.json"; do
-        # shellcheck disable=SC2086  # the words of each case are meant to split
-        run $args
-        [[ $status -ne 0 ]] || fail "a damaged store ('$content'), $args: status 0"
-        unchanged "a damaged store ('$content'), $args"
-    done
     run --print 2020-01-01 --today "$today" --format=days
     [[ $status -eq 0 && $(cat "$work/out") == 1628 ]] || fail "--print DATE beside a damaged store: $(cat "$work/err")"
+done
+rm -f "$store"
+
+# The counters alone are read up to the first streaks line: wherever that line
+# falls against the reads of the file, every counter is read, and the
+# streaks after it still are by --history.
+for shift in $(seq 0 69); do
+    python3 - "$store" "$shift" <<'EOF'
+import sys
+path, shift = sys.argv[1], int(sys.argv[2])
+names = [f"{n:04d}" + "x" * 26 for n in range(327)]
+# The first two names take up the shift: the streaks line starts at byte 16,340 + shift.
+names[0] = "0000" + "x" * (1 + min(shift, 35))
+names[1] = "0001" + "x" * (1 + max(shift - 35, 0))
+lines = ["daywell-store 1"] + [f"counter\t2020-01-01\t{name}" for name in names]
+lines += [f"streaks\t{names[-1]}", "past\t2018-01-01\t2018-02-01\tbefore"]
+with open(path, "w", encoding="utf-8") as store:
+    store.write("\n".join(lines) + "\n")
+EOF
+    run --print --all --today "$today" --format=days
+    expect 0 "--print --all, the streaks line at byte $(grep -bo $'^streaks' "$store" | cut -d: -f1)"
+    [[ $(grep -c $'\t1628$' "$work/out") -eq 327 ]] || fail "--print --all, shift $shift: $(wc -l <"$work/out") counters"
+    run --history --name "0326$(printf 'x%.0s' {1..26})" --today "$today" --format=json
+    expect 0 "--history beside a store of many counters, shift $shift"
+    python3 -c 'import json, sys; assert json.load(sys.stdin)["streaks"][0]["note"] == "before"' <"$work/out" ||
+        fail "--history, shift $shift: $(cat "$work/out")"
 done
 rm -f "$store"
 
@@ -250,6 +282,14 @@ run --export "$work/shared.json"
 run --export "$work/no/such/folder.json"
 expect 1 "an export into a missing folder"
 [[ ! -e $work/no ]] || fail "an export into a missing folder made something"
+# An export never takes the place of the store it is made of, by any name.
+cp "$store" "$work/before"
+ln -sf "$store" "$work/store-link"
+for target in "$store" "$work/store-link" "$(dirname "$store")/../daywell/sobriety-date"; do
+    run --export "$target"
+    expect_error 2 "give another FILE" "--export to the store itself, as '$target'"
+    unchanged "--export to the store itself, as '$target'"
+done
 cp "$store" "$work/before"
 run --import "$work/first.json"
 expect 0 "the same import again"
@@ -419,5 +459,42 @@ run --note x
 expect_error 2 "--note goes with --restart" "--note alone"
 run --restart --note $'\xff' --today 1998-06-15
 expect_error 2 "not UTF-8" "a note that is not UTF-8"
+
+# 8. The README's session with two counters and a restart, run as it reads on
+# its day: each command's output is the one the README shows.
+source_dir=${DAYWELL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
+python3 - "$source_dir/README.md" "$work/session" <<'EOF' || fail "the README's session cannot be found"
+import re, sys
+readme = open(sys.argv[1], encoding="utf-8").read()
+day = re.search(r"A session on (\d\d)-(\d\d)-(\d{4}):\n\n```console\n(.*?)```", readme, re.S)
+assert day, "no session"
+month, date, year, block = day.groups()
+# Each command, its line of words for bash, then the lines it prints.
+with open(sys.argv[2], "w", encoding="utf-8") as out:
+    out.write(f"{year}-{month}-{date}\n")
+    for command in re.split(r"^\$ ", block, flags=re.M)[1:]:
+        line, _, shown = command.partition("\n")
+        out.write(line + "\n" + shown.replace("\n", "\\n") + "\n")
+EOF
+session_day=$(head -n1 "$work/session")
+rm -rf "$XDG_CONFIG_HOME"
+cd "$work"  # where the session's files go
+while IFS= read -r line && IFS= read -r shown; do
+    words=()
+    eval "words=($line)"
+    [[ ${words[0]} == daywell ]] || fail "the README's session runs '$line'"
+    today=(--today "$session_day")
+    [[ ${words[1]} == --export ]] && today=()
+    set +e
+    got=$("${unprivileged[@]}" "$DAYWELL" "${words[@]:1}" "${today[@]}" 2>&1)
+    status=$?
+    set -e
+    [[ $status -eq 0 ]] || fail "the README's '$line': status $status: $got"
+    [[ $got == "$(printf '%b' "$shown")" ]] ||
+        fail "the README's '$line' prints '$got', the README shows '$(printf '%b' "$shown")'"
+done < <(tail -n +2 "$work/session")
+python3 -c 'import json, sys; assert len(json.load(sys.stdin)["counters"]) == 2' <backup.json ||
+    fail "the README's session: the export holds no two counters"
+cd - >/dev/null
 
 finish

@@ -3,7 +3,9 @@
 # once restarting the same counter (every restart that said it was made is in
 # the history), and real SIGKILLs at random moments of a restart of a large
 # store, which is read after each kill and is either the old store or the new
-# one. A lock held elsewhere holds back a change, never --print DATE.
+# one. A lock held elsewhere holds back a change, never --print DATE. A store
+# that another program shortens and writes again in place meanwhile is refused
+# or read, and never ends Daywell by a signal.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -38,13 +40,20 @@ EOF
 
 # 2. Thirty at once restarting one counter, each on its own day: a restart
 # is refused when a later one came first, and every one that was made is in
-# the history, none lost to another's write.
+# the history, none lost to another's write; ten reading it meanwhile each
+# find a whole history.
 daywell --remember 2020-01-01 --today "$today" --name shared
 pids=()
 for n in $(seq 1 30); do
     daywell --restart "2020-03-$(printf '%02d' "$n")" --name shared --note "restart $n" --today "$today" \
         2>"$work/restart.$n.err" &
     pids+=($!)
+done
+# Meanwhile readers, each of whom finds the whole history of one moment.
+readers=()
+for n in $(seq 1 10); do
+    daywell --history --name shared --today "$today" --format=json >"$work/read.$n.json" 2>"$work/read.$n.err" &
+    readers+=($!)
 done
 made=()
 for n in "${!pids[@]}"; do
@@ -58,6 +67,17 @@ for n in "${!pids[@]}"; do
             fail "restart $((n + 1)) refused: $(cat "$work/restart.$((n + 1)).err")" ;;
         *) fail "restart $((n + 1)): status $status: $(cat "$work/restart.$((n + 1)).err")" ;;
     esac
+done
+for n in "${!readers[@]}"; do
+    wait "${readers[$n]}" || fail "reading beside the restarts: $(cat "$work/read.$((n + 1)).err")"
+    python3 - "$work/read.$((n + 1)).json" <<'EOF' || fail "a reading beside the restarts"
+import datetime, json, sys
+history = json.load(open(sys.argv[1], encoding="utf-8"))
+day = datetime.date.fromisoformat
+starts = [s["start"] for s in history["streaks"][1:]] + [history["current"]["start"]]
+for streak, following in zip(history["streaks"], starts):
+    assert day(streak["end"]) + datetime.timedelta(days=1) == day(following), (streak, following)
+EOF
 done
 daywell --export >"$work/restarted.json"
 python3 - "$work/restarted.json" "${made[@]}" <<'EOF' || fail "thirty restarts at once"
@@ -140,5 +160,50 @@ import json, sys
 history = json.load(open(sys.argv[1], encoding="utf-8"))
 assert len(history["streaks"]) == 1040, len(history["streaks"])
 EOF
+
+# 5. Another program shortens the large store and writes it again in place,
+# over and over, while Daywell reads it: each reading answers (0) or refuses
+# the file (1, with a message), and none ends by a signal.
+daywell --export >"$work/whole.json" || fail "the store before the rewrites"
+python3 - "$store" 3 <<'EOF' &
+import sys, time
+path, seconds = sys.argv[1], float(sys.argv[2])
+data = open(path, "rb").read()
+end = time.monotonic() + seconds
+with open(path, "r+b") as store:
+    while time.monotonic() < end:
+        store.truncate(0)
+        time.sleep(0.0005)
+        store.seek(0)
+        store.write(data)
+        store.flush()
+        time.sleep(0.0005)
+EOF
+writer=$!
+readings=(
+    "--history|habit 07"
+    "--print --all --format=days|"
+)
+count=0
+while kill -0 "$writer" 2>/dev/null; do
+    for row in "${readings[@]}"; do
+        read -r -a reading <<<"${row%|*}"
+        [[ -z ${row#*|} ]] || reading+=(--name "${row#*|}")
+        set +e
+        "${unprivileged[@]}" "$DAYWELL" "${reading[@]}" --today "$today" >/dev/null 2>"$work/shortened.err"
+        status=$?
+        set -e
+        count=$((count + 1))
+        case $status in
+            0) ;;
+            1) grep -q "^daywell: .*sobriety-date" "$work/shortened.err" ||
+                fail "${reading[*]} beside the rewrites: $(cat "$work/shortened.err")" ;;
+            *) fail "${reading[*]} beside the rewrites ended with status $status" ;;
+        esac
+    done
+done
+wait "$writer" || fail "the program that rewrites the store"
+daywell --export | cmp -s - "$work/whole.json" || fail "the store after the rewrites"
+echo "store_safety: $count readings beside a store rewritten in place" >&2
 
 finish
