@@ -166,6 +166,13 @@ int statusOf(const Result<void>& result) {
 
 int writeAnswer(const Options& options, std::string_view bytes) {
     if (!toStandardOutput(options)) {
+        // The answer never takes the place of the counters it was made of.
+        if (daywell::app::isStoreFile(*options.output)) {
+            reportError("cannot write to " + daywell::app::quoted(*options.output) +
+                        ": that is Daywell's own file of the counters, which the answer would "
+                        "replace; give another FILE");
+            return kUsageError;
+        }
         return statusOf(daywell::app::writeFile(*options.output, bytes));
     }
     return statusOf(daywell::app::writeStandardOutput(bytes));

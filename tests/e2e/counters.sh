@@ -289,6 +289,9 @@ for target in "$store" "$work/store-link" "$(dirname "$store")/../daywell/sobrie
     run --export "$target"
     expect_error 2 "give another FILE" "--export to the store itself, as '$target'"
     unchanged "--export to the store itself, as '$target'"
+    run --print --all --output "$target"
+    expect_error 2 "give another FILE" "--print --output to the store itself, as '$target'"
+    unchanged "--print --output to the store itself, as '$target'"
 done
 cp "$store" "$work/before"
 run --import "$work/first.json"
