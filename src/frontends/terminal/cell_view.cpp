@@ -14,16 +14,24 @@ constexpr std::array<char32_t, 16> kBoxCharacters = {
 };
 static_assert(devices::kLineSides == 15, "the sides index kBoxCharacters");
 
-// What `code` shows as when written in a colour other than the background's:
-// its Unicode character, or 0 where its glyph has no ink (a space, say, shows
-// nothing whatever colour it was written in).
-char32_t inkedCharacter(std::uint8_t code) {
-    for (const std::uint8_t row : surface::kGlyphs[code]) {
-        if (row != 0) {
-            return surface::kUnicode[code];
+// What each code shows as when written in a colour other than the
+// background's: its Unicode character, or 0 where its glyph has no ink (a
+// space, say, shows nothing whatever colour it was written in). Worked out
+// once, from the font.
+const std::array<char32_t, 256>& inkedCharacters() {
+    static const std::array<char32_t, 256> shown = [] {
+        std::array<char32_t, 256> characters{};
+        for (int code = 0; code < 256; ++code) {
+            for (const std::uint8_t row : surface::kGlyphs[code]) {
+                if (row != 0) {
+                    characters[code] = surface::kUnicode[code];
+                    break;
+                }
+            }
         }
-    }
-    return U'\0';
+        return characters;
+    }();
+    return shown;
 }
 
 // What the lines across a cell show (`drawn`, devices::CellRecord): the
@@ -40,9 +48,9 @@ char32_t lineCharacter(std::uint8_t drawn) {
 }
 
 // One cell as the terminal shows it.
-TerminalCell terminalCell(const devices::CellRecord& cell) {
+TerminalCell terminalCell(const devices::CellRecord& cell, const std::array<char32_t, 256>& inked) {
     if (cell.ink != 0) {
-        const char32_t character = inkedCharacter(cell.character);
+        const char32_t character = inked[cell.character];
         if (character != U'\0') {
             const char32_t sign = (cell.drawn & devices::kCircleMark) != 0
                                       ? surface::circledSign(cell.character)
@@ -57,13 +65,14 @@ TerminalCell terminalCell(const devices::CellRecord& cell) {
 }  // namespace
 
 void updateCellRows(CellView& view, const devices::ScreenRecord& record, std::uint32_t rows) {
+    const std::array<char32_t, 256>& inked = inkedCharacters();
     for (int row = 0; row < devices::kTextRows; ++row) {
         if ((rows >> row & 1) == 0) {
             continue;
         }
         const std::size_t first = static_cast<std::size_t>(row) * devices::kTextColumns;
         for (std::size_t index = first; index < first + devices::kTextColumns; ++index) {
-            view[index] = terminalCell(record.cells[index]);
+            view[index] = terminalCell(record.cells[index], inked);
         }
     }
 }
