@@ -330,6 +330,16 @@ int showMode(Options options) {
             return usageError("invalid date " + daywell::app::quoted(*options.date) +
                               " for '--show': " + std::string(kDateForms));
         }
+        // A date after today has no results to show: refused as --print refuses
+        // it. A machine's date the screens cannot count from is theirs to ask
+        // about, on the title screen.
+        const auto answer =
+            daywell::answer::printAnswer(*options.date, daywell::services::localToday());
+        if (answer.failure != daywell::answer::PrintFailure::none &&
+            answer.failure != daywell::answer::PrintFailure::today) {
+            reportError(failureText(options, *options.date, answer));
+            return kUsageError;
+        }
         options.interactive.sobrietyDate = *given;
     } else {
         const auto recalled =

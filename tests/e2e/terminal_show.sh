@@ -49,9 +49,9 @@ line "x" --show --name "red wine" >"$work/other.txt" || fail "--line --show with
 grep -q "7 years, 2 months, and 27 days" "$work/other.txt" || fail "--line --show --name: not the counter's results"
 ! grep -q "Is this correct" "$work/other.txt" || fail "--line --show: a key other than SPACE did not end the run"
 
-# Refused before any screen opens: a date that is no date, a counter not kept,
-# and options of --print.
-for args in "--show 1991-02-30" "--show --name nobody" "--show 1991-03-20 --format=json" "--show --all"; do
+# Refused before any screen opens: a date that is no date, one after today, a
+# counter not kept, and options of --print.
+for args in "--show 1991-02-30" "--show 2099-12-31" "--show --name nobody" "--show 1991-03-20 --format=json" "--show --all"; do
     # shellcheck disable=SC2086  # the words of each case are meant to split
     line "" $args >"$work/refused.txt" && fail "$args was not refused"
     [[ ! -s $work/refused.txt ]] || fail "$args wrote to standard output"
