@@ -31,6 +31,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -43,7 +44,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "devices/keys.hpp"
 #include "frontends/terminal/cell_view.hpp"
@@ -70,32 +71,20 @@ void restoreSignals(const SignalHandling& handling) {
     }
 }
 
-int escapeDelayMs() {
-    const char* text = std::getenv("ESCDELAY");
-    char* end = nullptr;
-    const long value = text == nullptr ? -1 : std::strtol(text, &end, 10);
-    if (value < 0 || end == text || *end != '\0') {
-        return kEscapeDelayMs;
-    }
-    return value > kLongestEscapeDelayMs ? kLongestEscapeDelayMs : static_cast<int>(value);
-}
-
 // A cell's character where the locale has no Unicode: a line-drawing one in
 // the terminal's own line-drawing set (or the plain characters curses puts
 // where it has none), c and r for the signs, other characters as ASCII.
 chtype narrowCharacter(char32_t character) {
-    static constexpr std::pair<char32_t, char> kDrawing[] = {
-        {U'\u2500', 'q'}, {U'\u2574', 'q'}, {U'\u2576', 'q'}, {U'\u2502', 'x'},
-        {U'\u2575', 'x'}, {U'\u2577', 'x'}, {U'\u250C', 'l'}, {U'\u2510', 'k'},
-        {U'\u2514', 'm'}, {U'\u2518', 'j'}, {U'\u252C', 'w'}, {U'\u2534', 'v'},
-        {U'\u251C', 't'}, {U'\u2524', 'u'}, {U'\u253C', 'n'}, {U'\u2588', '0'}};
+    // Each line-drawing character, and at the same place its letter in the set.
+    constexpr std::u32string_view kDrawing =
+        U"\u2500\u2574\u2576\u2502\u2575\u2577\u250C\u2510"
+        U"\u2514\u2518\u252C\u2534\u251C\u2524\u253C\u2588";
+    constexpr std::string_view kLetters = "qqqxxxlkmjwvtun0";
     if (character < 0x80) {
         return character;
     }
-    for (const auto& [shown, letter] : kDrawing) {
-        if (character == shown) {
-            return NCURSES_ACS(letter);
-        }
+    if (const std::size_t at = kDrawing.find(character); at != kDrawing.npos) {
+        return NCURSES_ACS(kLetters[at]);
     }
     return character == U'\u00A9' ? 'c' : character == U'\u00AE' ? 'r' : '?';
 }
@@ -130,6 +119,7 @@ services::Result<SCREEN*> openCurses() {
         ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
     use_env(TRUE);
     use_tioctl(sized ? TRUE : FALSE);
+    set_escdelay(kEscapeDelayMs);  // what curses keeps where ESCDELAY gives no delay
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
         // Why curses refused it: a description it cannot drive (a hardcopy
@@ -155,6 +145,7 @@ services::Result<SCREEN*> openCurses() {
         delscreen(screen);
         return services::Failure{named + " cannot place the cursor or clear the screen"};
     }
+    set_escdelay(std::min(get_escdelay(), kLongestEscapeDelayMs));  // ESCDELAY's, at most this
     return screen;
 }
 
@@ -162,7 +153,6 @@ class Terminal final : public SelfContainedFrontEnd {
   public:
     Terminal(SCREEN* screen, bool utf8, int terminationFd, const SignalHandling& beforeCurses)
         : utf8_(utf8),
-          escapeDelayMs_(escapeDelayMs()),
           terminationFd_(terminationFd),
           beforeCurses_(beforeCurses),
           screen_(screen) {}
@@ -191,7 +181,6 @@ class Terminal final : public SelfContainedFrontEnd {
     bool terminated();
 
     const bool utf8_;
-    const int escapeDelayMs_;
     const int terminationFd_;  // readable once a terminating signal has arrived; -1: none watched
     const SignalHandling beforeCurses_;
     bool terminated_ = false;  // it was seen readable
@@ -234,7 +223,6 @@ bool Terminal::takeMode() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    set_escdelay(escapeDelayMs_);
     // Ctrl+S and Ctrl+Q are keys, not output flow control, so the screen never
     // freezes: the one setting curses has no call for, kept as the program's.
     termios running{};
@@ -467,7 +455,7 @@ void Terminal::takeKeys() {
         } else if ((input.revents & (POLLERR | POLLNVAL)) != 0 ||
                    ioctl(STDIN_FILENO, FIONREAD, &count) != 0 || count == 0) {
             inputClosed_ = true;  // end of file, or the terminal hung up
-        } else if (!takeKey(escapeDelayMs_)) {
+        } else if (!takeKey(get_escdelay())) {
             return;
         }
     }
