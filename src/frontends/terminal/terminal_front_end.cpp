@@ -83,7 +83,7 @@ chtype narrowCharacter(char32_t character) {
     if (character < 0x80) {
         return character;
     }
-    if (const std::size_t at = kDrawing.find(character); at != kDrawing.npos) {
+    if (const std::size_t at = kDrawing.find(character); at != std::u32string_view::npos) {
         return NCURSES_ACS(kLetters[at]);
     }
     return character == U'\u00A9' ? 'c' : character == U'\u00AE' ? 'r' : '?';
