@@ -234,12 +234,6 @@ ModeEnd exportStore(const std::optional<std::string>& file) {
     return ModeEnd{0, exportText(*store), {}};
 }
 
-bool makePrivateFile(const std::string& file) {
-    const services::UniqueFd made{
-        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-    return static_cast<bool>(made);
-}
-
 ModeEnd importStore(const std::string& file) {
     const std::string named = file == "-" ? std::string("standard input") : quoted(file);
     const auto document = readWhole(file);

@@ -65,12 +65,6 @@ AllAnswers answerAll(const calendar::DateParts& today);
 // store itself, which the document would replace.
 ModeEnd exportStore(const std::optional<std::string>& file);
 
-// Makes `file` empty with mode 0600 when nothing is at its name, so that the
-// export written over it (which keeps a file's permissions) is the user's
-// alone: true when it made one, which the caller removes should the export
-// fail.
-bool makePrivateFile(const std::string& file);
-
 // --import FILE (- for standard input): the document merged into the store,
 // and a line saying what was added.
 ModeEnd importStore(const std::string& file);

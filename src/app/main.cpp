@@ -164,7 +164,7 @@ int statusOf(const Result<void>& result) {
     return result ? 0 : daywell::app::reportFailure(result.failure());
 }
 
-int writeAnswer(const Options& options, std::string_view bytes) {
+int writeAnswer(const Options& options, std::string_view bytes, mode_t newFileMode = 0666) {
     if (!toStandardOutput(options)) {
         // The answer never takes the place of the counters it was made of.
         if (daywell::app::isStoreFile(*options.output)) {
@@ -173,7 +173,7 @@ int writeAnswer(const Options& options, std::string_view bytes) {
                         "replace; give another FILE");
             return kUsageError;
         }
-        return statusOf(daywell::app::writeFile(*options.output, bytes));
+        return statusOf(daywell::app::writeFile(*options.output, bytes, newFileMode));
     }
     return statusOf(daywell::app::writeStandardOutput(bytes));
 }
@@ -199,12 +199,12 @@ int writeAnswer(const Options& options, std::string_view bytes) {
 }
 
 // How a mode of the counters ended: its output written, or its error reported.
-int endMode(const Options& options, const daywell::app::ModeEnd& end) {
+int endMode(const Options& options, const daywell::app::ModeEnd& end, mode_t newFileMode = 0666) {
     if (end.status != 0) {
         reportError(end.error);
         return end.status;
     }
-    return end.output.empty() ? 0 : writeAnswer(options, end.output);
+    return end.output.empty() ? 0 : writeAnswer(options, end.output, newFileMode);
 }
 
 // --print --all: every counter's answer, in one of the forms.
@@ -383,15 +383,8 @@ int run(int argc, char** argv) {
         case daywell::app::Mode::exportStore: {
             Options exported = options;
             exported.output = options.file;
-            const daywell::app::ModeEnd end = daywell::app::exportStore(options.file);
             // The export holds the user's history: a new file is theirs alone.
-            const bool made = end.status == 0 && !toStandardOutput(exported) &&
-                              daywell::app::makePrivateFile(*exported.output);
-            const int status = endMode(exported, end);
-            if (status != 0 && made) {
-                ::unlink(exported.output->c_str());
-            }
-            return status;
+            return endMode(exported, daywell::app::exportStore(options.file), 0600);
         }
         case daywell::app::Mode::importStore:
             return endMode(options, daywell::app::importStore(*options.file));

@@ -124,8 +124,9 @@ namespace {
 // in place: there are no old contents to keep, and the thing itself stays.
 // Messages name `path`, the name the user gave.
 services::Result<void> writeInPlace(const std::string& target, const std::string& path,
-                                    std::string_view text) {
-    services::UniqueFd file{::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+                                    std::string_view text, mode_t newFileMode) {
+    services::UniqueFd file{
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, newFileMode)};
     if (!file) {
         return Failure{"cannot write " + quoted(path) + ": " + std::strerror(errno)};
     }
@@ -141,7 +142,8 @@ services::Result<void> writeInPlace(const std::string& target, const std::string
 
 }  // namespace
 
-services::Result<void> writeFile(const std::string& path, std::string_view text) {
+services::Result<void> writeFile(const std::string& path, std::string_view text,
+                                 mode_t newFileMode) {
     const auto target = followLinks(path);
     if (!target) {
         return Failure{"cannot write " + quoted(path) + ": " + target.error()};
@@ -154,7 +156,7 @@ services::Result<void> writeFile(const std::string& path, std::string_view text)
     struct stat status {};
     const bool present = ::lstat(target->c_str(), &status) == 0;
     if (name.empty() || (present && !S_ISREG(status.st_mode))) {
-        return writeInPlace(*target, path, text);
+        return writeInPlace(*target, path, text, newFileMode);
     }
     const services::UniqueFd folder{::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (!folder) {
@@ -162,7 +164,7 @@ services::Result<void> writeFile(const std::string& path, std::string_view text)
     }
     // A failure is reported once the temporary file is gone, when the room it
     // took is back.
-    auto temporary = createTemporary(folder.get(), name, 0666);
+    auto temporary = createTemporary(folder.get(), name, newFileMode);
     if (!temporary) {
         return Failure{"cannot write " + quoted(path) + ": " + temporary.error()};
     }

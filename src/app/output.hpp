@@ -6,6 +6,8 @@
 // is echoed, so that no control byte reaches the terminal.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -23,11 +25,12 @@ services::Result<void> writeStandardOutput(std::string_view text);
 services::Result<void> writeTo(int fd, std::string_view text);
 
 // Writes `text` to the file `path`. A regular file (or the one a symbolic
-// link names) is replaced whole or not at all (app/whole_file.hpp), a new one
-// made 0666 less the umask; a device or a FIFO is written in place. Fails with
-// "cannot write 'PATH': ..." when it cannot be made or opened, "write error on
+// link names) is replaced whole or not at all (app/whole_file.hpp), keeping
+// its permissions; a new one is made `newFileMode` less the umask; a device or a FIFO is written in
+// place. Fails with "cannot write 'PATH': ..." when it cannot be made or opened, "write error on
 // 'PATH': ..." when writing it failed.
-services::Result<void> writeFile(const std::string& path, std::string_view text);
+services::Result<void> writeFile(const std::string& path, std::string_view text,
+                                 mode_t newFileMode = 0666);
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed (for
 // reading on 0, for writing on 1 and 2), so that no file the program opens
