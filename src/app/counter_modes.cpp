@@ -221,12 +221,7 @@ AllAnswers answerAll(const calendar::DateParts& today) {
     return all;
 }
 
-ModeEnd exportStore(const std::optional<std::string>& file) {
-    if (file && *file != "-" && isStoreFile(*file)) {
-        return refused("cannot export to " + quoted(*file) +
-                       ": that is Daywell's own file of the counters, which the export would "
-                       "replace; give another FILE");
-    }
+ModeEnd exportStore() {
     const auto store = readStore();
     if (!store) {
         return fileFault(store.error());

@@ -61,9 +61,9 @@ struct AllAnswers {
 AllAnswers answerAll(const calendar::DateParts& today);
 
 // --export: the store as one JSON document (app/exchange.hpp), for standard
-// output or the file main.cpp writes it to; refused when that file is the
-// store itself, which the document would replace.
-ModeEnd exportStore(const std::optional<std::string>& file);
+// output or the file main.cpp writes it to (which never replaces the store
+// itself: main.cpp's writeAnswer refuses that file for every output).
+ModeEnd exportStore();
 
 // --import FILE (- for standard input): the document merged into the store,
 // and a line saying what was added.

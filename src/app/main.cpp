@@ -384,7 +384,7 @@ int run(int argc, char** argv) {
             Options exported = options;
             exported.output = options.file;
             // The export holds the user's history: a new file is theirs alone.
-            return endMode(exported, daywell::app::exportStore(options.file), 0600);
+            return endMode(exported, daywell::app::exportStore(), 0600);
         }
         case daywell::app::Mode::importStore:
             return endMode(options, daywell::app::importStore(*options.file));
