@@ -2,7 +2,6 @@
 
 #include "answer/texts.hpp"
 #include "calendar/date_text.hpp"
-#include "entry/clock_text.hpp"
 #include "screens/number_text.hpp"
 #include "screens/results_screen.hpp"
 
@@ -90,11 +89,11 @@ std::string label(const NamedAnswer& named) {
 
 PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts& today) {
     PrintAnswer answer;
-    if (!entry::isClockDate(today)) {
+    if (!calendar::isClockDate(today)) {
         answer.failure = PrintFailure::today;
         answer.error = "today's date " + calendar::isoDate(today) + " is outside the years " +
-                       std::to_string(entry::kFirstClockYear) + " to " +
-                       std::to_string(entry::kLastClockYear) + " that Daywell counts to";
+                       std::to_string(calendar::kFirstClockYear) + " to " +
+                       std::to_string(calendar::kLastClockYear) + " that Daywell counts to";
         return answer;
     }
     const auto sobriety = calendar::readDateText(sobrietyText);

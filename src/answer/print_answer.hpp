@@ -43,7 +43,7 @@ struct PrintAnswer {
 
 // Checks the pair exactly as the interactive program does and works out the
 // span and the next milestones, or says why not: a today outside the years
-// 1980 to 2099 (the clock's own range, see entry::isClockDate), a sobriety text
+// 1980 to 2099 (the clock's own range, see calendar::isClockDate), a sobriety text
 // that is not a date of either form from 1900 on (calendar::readDateText), or
 // a sobriety date after today.
 PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts& today);

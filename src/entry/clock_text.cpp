@@ -37,7 +37,7 @@ calendar::DateText readDate(devices::Clock& clock) {
 
 std::optional<calendar::DateParts> clockDateFromText(std::string_view text) {
     const auto date = readClockText(text);
-    if (!date || !isClockDate(*date)) {
+    if (!date || !calendar::isClockDate(*date)) {
         return std::nullopt;
     }
     return date;

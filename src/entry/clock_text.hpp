@@ -16,11 +16,6 @@ namespace daywell::entry {
 // The clock's date, as calendar::formatDate writes it ("mm-dd-yyyy").
 calendar::DateText readDate(devices::Clock& clock);
 
-// The dates a clock may hold: the calendar's (calendar::isClockDate), by name.
-using calendar::isClockDate;
-using calendar::kFirstClockYear;
-using calendar::kLastClockYear;
-
 // The date a text sets on the clock, or nothing when the clock refuses it:
 // a run of digits for the month starting at the first character, one "-" or
 // "/", the day's digits, one "-" or "/", the year's digits (anything after them
@@ -31,7 +26,7 @@ std::optional<calendar::DateParts> clockDateFromText(std::string_view text);
 // The date a text names by the same rules before it is checked: nothing when
 // the text holds no date at all (no month, day or year digits where the rules
 // want them, or a month or day from 256 on). clockDateFromText is this date
-// when it is one the clock may hold (isClockDate).
+// when it is one the clock may hold (calendar::isClockDate).
 std::optional<calendar::DateParts> readClockText(std::string_view text);
 
 }  // namespace daywell::entry
