@@ -239,13 +239,8 @@ struct Given {
     std::string interactive;  // the first option of the interactive program given
     std::string mode;         // the option that chose a mode other than the screens
     std::string printOnly;    // the first option that goes with --print only, --today aside
-    bool today = false;
-    bool scale = false;
-    bool name = false;
-    bool all = false;
-    bool note = false;
-    bool perDay = false;
-    bool dateGiven = false;  // a date or file given to the mode with "="
+    bool scale = false;       // --scale given, even as its default
+    bool dateGiven = false;   // a date or file given to the mode with "="
 };
 
 Result<void> setMode(Options& options, Given& given, Mode mode, const std::string& name) {
@@ -421,26 +416,21 @@ Result<Options> parseOptions(int argc, char** givenArgv) {
                     return Failure{"invalid name " + quoted(optarg) + " for '--name': " + why};
                 }
                 options.name = optarg;
-                given.name = true;
                 break;
             case kAll:
                 options.all = true;
-                given.all = true;
                 break;
             case kNote:
                 if (const auto checked = checkNote(optarg); !checked) {
                     return checked.failure();
                 }
                 options.note = optarg;
-                given.note = true;
                 break;
             case kPerDay:
                 options.perDay = optarg;
-                given.perDay = true;
                 break;
             case kToday:
                 options.today = optarg;
-                given.today = true;
                 break;
             case kFormat: {
                 bool known = false;
@@ -514,7 +504,8 @@ Result<Options> parseOptions(int argc, char** givenArgv) {
     }
     // --today also tells --remember which dates are not after today.
     const bool counted = options.mode == Mode::restart || options.mode == Mode::history;
-    if (given.today && options.mode != Mode::print && options.mode != Mode::remember && !counted) {
+    if (options.today && options.mode != Mode::print && options.mode != Mode::remember &&
+        !counted) {
         // The screens and --forget keep the words they have always had.
         const bool earlier = options.mode == Mode::interactive || options.mode == Mode::forget;
         return Failure{earlier ? "--today goes with --print or --remember"
@@ -533,26 +524,26 @@ Result<Options> parseOptions(int argc, char** givenArgv) {
     }
     const bool named = options.mode == Mode::remember || options.mode == Mode::forget ||
                        options.mode == Mode::print || counted || options.mode == Mode::show;
-    if (given.name && !named) {
+    if (options.name && !named) {
         return Failure{
             "--name goes with --remember, --forget, --print, --restart, --history or --show"};
     }
-    if (given.all && options.mode != Mode::print) {
+    if (options.all && options.mode != Mode::print) {
         return Failure{"--all goes with --print"};
     }
-    if (given.all && (given.name || options.date)) {
+    if (options.all && (options.name || options.date)) {
         return Failure{"--print --all answers for every counter: it takes no DATE or --name"};
     }
-    if (options.mode == Mode::print && given.name && options.date) {
+    if (options.mode == Mode::print && options.name && options.date) {
         return Failure{"--print takes a DATE or --name NAME, not both"};
     }
     if (options.all && options.format == PrintFormat::png) {
         return Failure{"--print --all is no picture: give --format text, line, days, json or ics"};
     }
-    if (given.note && options.mode != Mode::restart) {
+    if (options.note && options.mode != Mode::restart) {
         return Failure{"--note goes with --restart"};
     }
-    if (given.perDay && options.mode != Mode::remember) {
+    if (options.perDay && options.mode != Mode::remember) {
         return Failure{"--per-day goes with --remember"};
     }
     if (given.scale && options.format != PrintFormat::png) {
