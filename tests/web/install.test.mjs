@@ -2,7 +2,8 @@
 // Chromium's own check that it can be installed; and, served from 127.0.0.1,
 // the service worker that keeps every file of it, so that a second visit
 // with the network gone shows and runs Daywell pixel for pixel, and a changed
-// site replaces the kept one.
+// site is fetched on the next visit, said once in its log while its run goes
+// on, and opened from the visit after.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -12,11 +13,13 @@ import { after, before, test } from "node:test";
 import zlib from "node:zlib";
 
 import {
-  WIDTH, canvasPixels, differences, launch, openPage, readPng, serveSite, site, snap, sourceDir,
-  typeToResults, waitForKeyWait,
+  WIDTH, canvasPixels, differences, launch, openPage, readPng, serveSite, site, snap, sourceDir, splitKeys,
+  spokenText, typeKeys, typeToResults, waitForKeyWait,
 } from "./support.mjs";
 
 const WORKER = "service_worker.js";
+// What the page's log says once a new version of the site is kept.
+const NEW_VERSION = "A new version of Daywell is ready: it will be used the next time Daywell is opened.";
 const SIZE_LIMIT = 64 * 1024;
 
 let browser;
@@ -42,6 +45,11 @@ async function keptFiles(page) {
     }
     return kept;
   });
+}
+
+// How many lines of the page's log say that a new version is ready.
+async function newVersionNotes(page) {
+  return (await spokenText(page)).split("\n").filter((line) => line === NEW_VERSION).length;
 }
 
 // Serves `folder`, opens the page from it and waits until its service worker
@@ -156,59 +164,90 @@ test("served from 127.0.0.1, a second visit with the network gone shows and runs
     });
   });
 
-test("a changed site is a new version: a later visit gets it, and the older cache is dropped", async () => {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "daywell-web-site-"));
-  fs.cpSync(site, folder, { recursive: true });
-  try {
-    await withFirstVisit(folder, "06-15-1998", async ({ server, context, page }) => {
-      const [older] = Object.keys(await keptFiles(page));
+test("a changed site is fetched on the next visit, said once under its run, and opened from the visit after",
+  async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "daywell-web-site-"));
+    fs.cpSync(site, folder, { recursive: true });
+    const today = "06-15-1998";
+    const keys = "y03-20-1991";
+    const expected = snap(today, keys + "q");
+    try {
+      await withFirstVisit(folder, today, async ({ server, context, page }) => {
+        // The first visit's worker takes over the page it was installed
+        // from: that is no new version.
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        assert.equal(await newVersionNotes(page), 0, "the first visit says nothing of a new version");
+        const [older] = Object.keys(await keptFiles(page));
 
-      // The site changed as a build changes it: a file, then the worker
-      // written anew for the same files.
-      const pageFile = path.join(folder, "index.html");
-      const title = "Daywell, a later version";
-      fs.writeFileSync(pageFile, fs.readFileSync(pageFile, "utf8").replace("<title>Daywell</title>",
-                                                                              `<title>${title}</title>`));
-      const worker = fs.readFileSync(path.join(folder, WORKER), "utf8");
-      const kept = JSON.parse(/^const FILES = (\[.*\]);$/m.exec(worker)[1]);
-      execFileSync("python3", [path.join(sourceDir, "tools", "write_service_worker.py"),
-                               path.join(sourceDir, "src", "frontends", "web", WORKER),
-                               path.join(folder, WORKER), folder, ...kept]);
+        // The site changed as a build changes it: a file, then the worker
+        // written anew for the same files.
+        const pageFile = path.join(folder, "index.html");
+        const title = "Daywell, a later version";
+        fs.writeFileSync(pageFile, fs.readFileSync(pageFile, "utf8").replace("<title>Daywell</title>",
+                                                                                `<title>${title}</title>`));
+        const worker = fs.readFileSync(path.join(folder, WORKER), "utf8");
+        const kept = JSON.parse(/^const FILES = (\[.*\]);$/m.exec(worker)[1]);
+        execFileSync("python3", [path.join(sourceDir, "tools", "write_service_worker.py"),
+                                 path.join(sourceDir, "src", "frontends", "web", WORKER),
+                                 path.join(folder, WORKER), folder, ...kept]);
 
-      // The next visit finds the new worker, which keeps the new files and
-      // drops the older cache; the visit after it is given the changed page.
-      // Chromium looks for a new worker after a navigation at a time of its
-      // own; asked, it looks at once, and the newest worker then settles.
-      await page.reload();
-      await waitForKeyWait(page, 1);
-      const settled = await page.evaluate(async () => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        await registration.update();
-        const worker = registration.installing || registration.waiting || registration.active;
-        const ended = () => worker.state === "activated" || worker.state === "redundant";
-        await Promise.race([
-          new Promise((resolve) => {
-            worker.addEventListener("statechange", () => ended() && resolve());
-            if (ended()) {
-              resolve();
-            }
-          }),
-          new Promise((resolve) => setTimeout(resolve, 20000)),
-        ]);
-        return worker.state;
+        // The next visit opens the kept version, which asks for the new one
+        // at once; a run goes on meanwhile, and its log says once that the
+        // new version comes next time. The notice comes when the new worker
+        // has kept the new files, dropped the older cache and taken over.
+        await page.reload();
+        await waitForKeyWait(page, 1);
+        assert.equal(await page.title(), "Daywell", "the next visit is the kept version");
+        const navigations = [];
+        page.on("framenavigated", (frame) => frame === page.mainFrame() && navigations.push(frame.url()));
+        await page.evaluate(() => {
+          window.sameVisit = true;
+        });
+        await typeKeys(page, keys.slice(0, 5));
+        await page.waitForFunction((note) => Array.from(document.getElementById("spoken").children)
+          .some((line) => line.textContent === note), NEW_VERSION, { timeout: 20000 });
+        // (The worker takes over the page within its activation, which ends
+        // a moment later.)
+        const settled = await page.evaluate(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          const active = registration.active;
+          if (active.state !== "activated") {
+            await Promise.race([
+              new Promise((resolve) => active.addEventListener("statechange", resolve)),
+              new Promise((resolve) => setTimeout(resolve, 20000)),
+            ]);
+          }
+          return { active: active.state, installing: registration.installing, waiting: registration.waiting };
+        });
+        assert.deepEqual(settled, { active: "activated", installing: null, waiting: null },
+                         "the new worker is active, and no other comes");
+        const names = Object.keys(await keptFiles(page));
+        assert.equal(names.length, 1, `one cache: ${JSON.stringify(await keptFiles(page))}`);
+        assert.notEqual(names[0], older, "a new cache name");
+
+        // Nothing was reloaded under the run: it goes on to its results, and
+        // the notice is said once, not again at the next run.
+        await typeKeys(page, keys.slice(5));
+        const shown = differences(await canvasPixels(page), expected.pictures.at(-1), WIDTH);
+        assert.equal(shown.count, 0, `the results screen: ${shown.count} pixels off`);
+        assert.equal(await page.evaluate(() => window.sameVisit), true, "the same page, never reloaded");
+        assert.deepEqual(navigations, [], "no navigation under the run");
+        assert.equal(await newVersionNotes(page), 1, `said once: ${await spokenText(page)}`);
+        await typeKeys(page, "q", { ends: true });
+        await page.click("#again");
+        await waitForKeyWait(page, splitKeys(keys).length + 2);
+        assert.equal(await newVersionNotes(page), 0, "the next run's log does not say it again");
+        await page.close();
+
+        // The visit after it is given the changed page, with the network gone.
+        await context.setOffline(true);
+        const later = await context.newPage();
+        await later.goto(server.url);
+        await waitForKeyWait(later, 1);
+        assert.equal(await later.title(), title, "the changed page, with the network gone");
+        assert.equal(await newVersionNotes(later), 0, "the new version says nothing of itself");
       });
-      const names = Object.keys(await keptFiles(page));
-      assert.equal(settled, "activated", "the new worker is active");
-      assert.equal(names.length, 1, `one cache: ${JSON.stringify(await keptFiles(page))}`);
-      assert.notEqual(names[0], older, "a new cache name");
-      await page.close();
-      await context.setOffline(true);
-      const later = await context.newPage();
-      await later.goto(server.url);
-      await waitForKeyWait(later, 1);
-      assert.equal(await later.title(), title, "the changed page, with the network gone");
-    });
-  } finally {
-    fs.rmSync(folder, { recursive: true, force: true });
-  }
-});
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  });

@@ -500,6 +500,50 @@
     }
   }
 
+  // ---- A new version of the site. Served over http(s), the page comes
+  // from what the site's service worker keeps (service_worker.js, which
+  // index.html registers). As the page opens it asks the worker to look for
+  // a new version at once, not at a time of the browser's own that may come
+  // too late for this visit. A new version found is kept whole before its
+  // worker takes over, so that the next visit opens it; this one goes on as
+  // it is, nothing reloaded under its run, and its log says so once, while a
+  // run is on screen.
+  const NEW_VERSION = "A new version of Daywell is ready: it will be used the next time Daywell is opened.";
+  let newVersion = "none";  // then "found", and "said" once the log has it
+
+  function sayNewVersion() {
+    if (newVersion === "found" && status.running) {
+      const entry = document.createElement("div");
+      entry.textContent = NEW_VERSION;
+      spoken.appendChild(entry);
+      newVersion = "said";
+    }
+  }
+
+  function lookForNewVersion() {
+    const workers = navigator.serviceWorker;
+    if (!/^https?:$/.test(location.protocol) || !workers) {
+      return;
+    }
+    // The worker this page came from; none on a first visit, whose worker
+    // takes over the page it was installed from.
+    let from = workers.controller;
+    workers.addEventListener("controllerchange", function () {
+      if (from !== null && newVersion === "none") {
+        newVersion = "found";
+        sayNewVersion();
+      }
+      from = workers.controller;
+    });
+    if (from !== null) {
+      workers.getRegistration().then(function (registration) {
+        return registration && registration.update();
+      }).catch(function () {
+        // No network, or none that answers: this version goes on.
+      });
+    }
+  }
+
   // ---- One run, and the end: a page cannot close itself, so it says so and
   // offers another run.
   function start() {
@@ -516,6 +560,7 @@
     status.ended = false;
     status.running = true;
     enter();
+    sayNewVersion();
   }
 
   function finished() {
@@ -618,6 +663,7 @@
     return reader.read().then(next);
   }
 
+  lookForNewVersion();
   try {
     inflate(decode(window.daywellWasm)).then(function (bytes) {
       const wasm = new WebAssembly.Module(bytes);

@@ -2,8 +2,12 @@
 // when this worker is installed, under a cache named by the site's version (a
 // hash of its files, written here at build time by
 // tools/write_service_worker.py), and served from that cache first. A changed
-// site is a changed worker with a new cache name; once it is active the older
-// caches are deleted. The page registers it over http(s) only.
+// site is a changed worker with a new cache name, which the page asks for as
+// it opens (daywell.js). It keeps the new files whole, then takes over at once
+// from the worker of the page on screen, without waiting for that page to go:
+// the page goes on as it is, and the next visit is served the new version.
+// Once it is active the older caches are deleted. The page registers it over
+// http(s) only.
 "use strict";
 
 const VERSION = "@DAYWELL_SITE_VERSION@";
