@@ -45,7 +45,7 @@ if ((processors == 1)); then
 else
     on="$processors processors"
 fi
-estimate="up to about $((15 + (50 + processors - 1) / processors)) seconds on $on"
+estimate="up to about $((20 + (60 + processors - 1) / processors)) seconds on $on"
 
 # took_line NAME: the last line of the run's standard error says how long it
 # took, no longer than the run itself; the lines before it in $progress.
