@@ -543,6 +543,7 @@
       });
     }
   }
+  lookForNewVersion();
 
   // ---- One run, and the end: a page cannot close itself, so it says so and
   // offers another run.
@@ -663,7 +664,6 @@
     return reader.read().then(next);
   }
 
-  lookForNewVersion();
   try {
     inflate(decode(window.daywellWasm)).then(function (bytes) {
       const wasm = new WebAssembly.Module(bytes);
