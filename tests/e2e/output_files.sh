@@ -38,8 +38,7 @@ row_own_descriptors() {
     ln -s /dev/stdout to-stdout
     local name
     for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 //dev/./stdout to-stdout; do
-        { echo header; daywell "${answer[@]}" --output "$name"; echo footer; } >report.txt ||
-            fail "--output $name: status $?"
+        { echo header; daywell "${answer[@]}" --output "$name" || echo "status $?"; echo footer; } >report.txt
         [[ $(cat report.txt) == $'header\n2645\nfooter' ]] ||
             fail "--output $name in a group: '$(cat report.txt)'"
     done
@@ -122,10 +121,10 @@ row_picture_terminal() {
     local name
     for name in /dev/tty /dev/stdout /dev/fd/1; do
         script -qec "'$DAYWELL' ${answer[*]} --format=png --output $name; echo \"status \$?\"" \
-            /dev/null >tty 2>&1 </dev/null || true
-        grep -q 'not written to a terminal' tty && grep -q 'status 2' tty ||
-            fail "--format=png --output $name on a terminal: '$(cat -v tty)'"
-        ! grep -q 'IHDR' tty || fail "--format=png --output $name: the picture's bytes reached the terminal"
+            /dev/null >screen 2>&1 </dev/null || true
+        grep -q 'not written to a terminal' screen && grep -q 'status 2' screen ||
+            fail "--format=png --output $name on a terminal: '$(head -c 200 screen | cat -v)'"
+        ! grep -q 'IHDR' screen || fail "--format=png --output $name: the picture's bytes reached the terminal"
     done
 }
 
@@ -281,10 +280,19 @@ rows=(
     row_killed_at_fsync
     row_named_temporaries
 )
+# Each row in a subshell of its own, so that one that ends early (a command
+# that fails under set -e) still lets the others run.
 for row in "${rows[@]}"; do
     mkdir -m 755 "$work/$row"
-    cd "$work/$row"
-    "$row"
+    set +e
+    (
+        set -e
+        cd "$work/$row"
+        "$row"
+        exit "$((failures > 0))"
+    )
+    row_status=$?
+    set -e
+    ((row_status == 0)) || fail "$row (status $row_status)"
 done
-cd "$work"
 finish
