@@ -1,7 +1,9 @@
 #include "app/output.hpp"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -178,49 +180,65 @@ int descriptorNumber(std::string_view text) {
     return std::stoi(std::string(text));
 }
 
-// What a name says of the open descriptors, as /dev and /proc give them.
-struct DescriptorName {
-    bool isOne = false;  // the name of a process's descriptor
-    int own = -1;        // when it is one of this program's, open now: its number
-};
-
-DescriptorName descriptorNamed(const std::string& path) {
-    const std::string tidy = tidied(path);
+// The program's own open descriptor that `path` names (/dev/stdout,
+// /dev/fd/N, /proc/self/fd/N and the like), or -1.
+int ownDescriptorNamed(const std::string& path) {
+    std::string tidy = path;
+    if (tidy.empty() || tidy[0] != '/') {
+        // Relative to the current folder, which may be /dev or /proc.
+        std::string here(PATH_MAX, '\0');
+        if (::getcwd(here.data(), here.size()) == nullptr) {
+            return -1;
+        }
+        here.resize(std::strlen(here.c_str()));
+        tidy = here + '/' + tidy;
+    }
+    tidy = tidied(tidy);
+    const std::string_view name = tidy;
     int number = -1;
-    bool ours = true;
-    if (tidy == "/dev/stdin") {
+    if (name == "/dev/stdin") {
         number = STDIN_FILENO;
-    } else if (tidy == "/dev/stdout") {
+    } else if (name == "/dev/stdout") {
         number = STDOUT_FILENO;
-    } else if (tidy == "/dev/stderr") {
+    } else if (name == "/dev/stderr") {
         number = STDERR_FILENO;
-    } else if (tidy.starts_with("/dev/fd/")) {
-        number = descriptorNumber(std::string_view(tidy).substr(8));
-    } else if (tidy.starts_with("/proc/")) {
-        // /proc/PROCESS/fd/N, PROCESS being "self", "thread-self" or a number.
-        const std::string_view rest = std::string_view(tidy).substr(6);
+    } else if (name.starts_with("/dev/fd/")) {
+        number = descriptorNumber(name.substr(8));
+    } else if (name.starts_with("/proc/")) {
+        // /proc/PROCESS/fd/N or /proc/PROCESS/task/THREAD/fd/N, PROCESS this one's.
+        std::string_view rest = name.substr(6);
         const std::size_t slash = rest.find('/');
-        if (slash == std::string_view::npos || rest.substr(slash, 4) != "/fd/") {
-            return {};
-        }
         const std::string_view process = rest.substr(0, slash);
-        if (process != "self" && process != "thread-self" && descriptorNumber(process) < 0) {
-            return {};
+        if (slash == std::string_view::npos || (process != "self" && process != "thread-self" &&
+                                                process != std::to_string(::getpid()))) {
+            return -1;
         }
-        number = descriptorNumber(rest.substr(slash + 4));
-        ours = process == "self" || process == "thread-self" ||
-               process == std::to_string(::getpid()) || process == std::to_string(::gettid());
-    } else {
-        return {};
+        rest.remove_prefix(slash + 1);
+        if (rest.starts_with("task/") && process != "thread-self") {
+            const std::size_t end = rest.find('/', 5);
+            const int thread =
+                end == std::string_view::npos ? -1 : descriptorNumber(rest.substr(5, end - 5));
+            if (thread != ::getpid() && thread != ::gettid()) {
+                return -1;
+            }
+            rest.remove_prefix(end + 1);
+        }
+        if (rest.starts_with("fd/")) {
+            number = descriptorNumber(rest.substr(3));
+        }
     }
-    if (number < 0) {
-        return {};
-    }
-    DescriptorName named{true, -1};
-    if (ours && ::fcntl(number, F_GETFD) != -1) {
-        named.own = number;
-    }
-    return named;
+    return number >= 0 && ::fcntl(number, F_GETFD) != -1 ? number : -1;
+}
+
+// Whether the link `path` is one of /proc's (a descriptor's, a process's
+// file), which only the kernel can follow: what it names may have no name.
+bool procLink(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    struct statfs system {};
+    return ::statfs(folder.c_str(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
 }
 
 // Whether the kernel's rule for links in a sticky folder that everyone may
@@ -242,27 +260,33 @@ bool mayFollow(const std::string& path, uid_t linkOwner) {
 
 // Where a path leads once its links are followed.
 struct Resolved {
-    std::string path;           // the name at the end, a file or a name still free
-    DescriptorName descriptor;  // when a name on the way is a descriptor's
+    std::string path;          // the name at the end, a file or a name still free
+    int ownDescriptor = -1;    // when a name on the way is one of the program's descriptors
+    bool throughProc = false;  // when a link on the way is one of /proc's
 };
 
 // The file a path names once symbolic links are followed, as the kernel
 // follows them for a file it opens: the last component's link is read, and
 // its target's, in turn (a relative target from the link's own folder),
-// until a name that is no link, or that does not exist yet, or the name of an
-// open descriptor (/dev/stdout, /proc/self/fd/N), which is where it ends. A
-// link that the rule for sticky folders forbids fails with "Permission
-// denied"; more than 40 links with "Too many levels of symbolic links".
+// until a name that is no link, or that does not exist yet, or the name of one
+// of the program's open descriptors, or a link of /proc's, which is where it
+// ends. A link that the rule for sticky folders forbids fails with
+// "Permission denied"; more than 40 links with "Too many levels of symbolic
+// links".
 services::Result<Resolved> followLinks(const std::string& path) {
-    Resolved resolved{path, {}};
+    Resolved resolved{path};
     for (int hop = 0; hop < kLargestLinkChain; ++hop) {
-        resolved.descriptor = descriptorNamed(resolved.path);
-        if (resolved.descriptor.isOne) {
+        resolved.ownDescriptor = ownDescriptorNamed(resolved.path);
+        if (resolved.ownDescriptor >= 0) {
             return resolved;
         }
         struct stat status {};
         if (::lstat(resolved.path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
             return resolved;  // no link: the file itself, or a name still free
+        }
+        if (procLink(resolved.path)) {
+            resolved.throughProc = true;
+            return resolved;
         }
         if (!mayFollow(resolved.path, status.st_uid)) {
             return Failure{std::strerror(EACCES)};
@@ -434,13 +458,13 @@ services::Result<void> writeFile(const std::string& path, std::string_view text,
     if (!resolved) {
         return Failure{"cannot write " + quoted(path) + ": " + resolved.error()};
     }
-    if (resolved->descriptor.own >= 0) {
-        return writeThrough(resolved->descriptor.own, path, text, content);
+    if (resolved->ownDescriptor >= 0) {
+        return writeThrough(resolved->ownDescriptor, path, text, content);
     }
     // The kernel follows the links again, by its own rules, and says what is there.
     services::UniqueFd named{::open(path.c_str(), O_PATH | O_CLOEXEC)};
     if (!named) {
-        if (errno == ENOENT && !resolved->descriptor.isOne) {
+        if (errno == ENOENT && !resolved->throughProc) {
             return writeNew(resolved->path, path, text, newFileMode);
         }
         return Failure{"cannot write " + quoted(path) + ": " + std::strerror(errno)};
@@ -449,7 +473,7 @@ services::Result<void> writeFile(const std::string& path, std::string_view text,
     if (::fstat(named.get(), &status) != 0) {
         return Failure{"cannot write " + quoted(path) + ": " + std::strerror(errno)};
     }
-    if (!S_ISREG(status.st_mode) || resolved->descriptor.isOne) {
+    if (!S_ISREG(status.st_mode) || resolved->throughProc) {
         return writeInPlace(path, status, text, content);
     }
     return replace(resolved->path, path, status, text, newFileMode, content);

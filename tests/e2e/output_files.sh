@@ -37,8 +37,15 @@ names() { (cd "$1" && LC_ALL=C ls -A | tr '\n' ' '); }
 row_own_descriptors() {
     ln -s /dev/stdout to-stdout
     local name
-    for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 //dev/./stdout to-stdout; do
-        { echo header; daywell "${answer[@]}" --output "$name" || echo "status $?"; echo footer; } >report.txt
+    for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 //dev/./stdout to-stdout /dev:fd/1 /dev:stdout; do
+        # FOLDER:NAME is NAME relative to FOLDER.
+        local folder=.
+        [[ $name == *:* ]] && folder=${name%%:*} name=${name#*:}
+        {
+            echo header
+            (cd "$folder" && daywell "${answer[@]}" --output "$name") || echo "status $?"
+            echo footer
+        } >report.txt
         [[ $(cat report.txt) == $'header\n2645\nfooter' ]] ||
             fail "--output $name in a group: '$(cat report.txt)'"
     done
