@@ -443,7 +443,7 @@ services::Result<void> replace(const std::string& target, const std::string& pat
         return writeInPlace(path, named, text, content);
     }
     int error = 0;
-    const auto replaced = replaceWhole(folder.get(), name, path, text, newFileMode, error);
+    auto replaced = replaceWhole(folder.get(), name, path, text, newFileMode, error);
     if (!replaced && refusesReplacing(error)) {
         return writeInPlace(path, named, text, content, &replaced.failure());
     }

@@ -23,6 +23,9 @@ chmod 711 "$work"
 answer=(--print 1991-03-20 --today 1998-06-15 --format=days)
 daywell() { "${run_prefix[@]}" "$DAYWELL" "$@"; }
 other_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+# A run under strace: the leak checker of a sanitized build cannot work under
+# ptrace, and is left out there.
+traced() { ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace "$@"; }
 can_unshare=false
 if unshare -m true 2>/dev/null; then
     can_unshare=true
@@ -224,13 +227,13 @@ INNER
 # one, for --output and for the store.
 row_killed_at_fsync() {
     echo "the old card" >card.png
-    strace -f -qq -o /dev/null -e inject=fsync:signal=SIGKILL \
+    traced -f -qq -o /dev/null -e inject=fsync:signal=SIGKILL \
         "$DAYWELL" "${answer[@]}" --format=png --output card.png 2>/dev/null || true
     [[ $(cat card.png) == "the old card" ]] || fail "killed at fsync: the old file was changed"
     [[ $(names .) == "card.png " ]] || fail "killed at fsync: left $(names .)"
     export XDG_CONFIG_HOME=$PWD/config
     daywell --remember 1991-03-20 --today 1998-06-15 || fail "the store's first date: status $?"
-    strace -f -qq -o /dev/null -e inject=fsync:signal=SIGKILL \
+    traced -f -qq -o /dev/null -e inject=fsync:signal=SIGKILL \
         "$DAYWELL" --remember 2000-01-01 --today 2001-01-01 2>/dev/null || true
     unset XDG_CONFIG_HOME
     [[ $(names config/daywell) == "sobriety-date " ]] || fail "the store killed at fsync: left $(names config/daywell)"
@@ -240,7 +243,7 @@ row_killed_at_fsync() {
 # strace), the temporary file has a short name; one a killed run left is
 # taken away by a later run once it is a minute old, if it is the user's.
 row_named_temporaries() {
-    strace -qq -o calls -e trace=openat "$DAYWELL" "${answer[@]}" --output card.txt ||
+    traced -qq -o calls -e trace=openat "$DAYWELL" "${answer[@]}" --output card.txt ||
         fail "the answer under strace: status $?"
     local unnamed
     unnamed=$(grep -n 'O_TMPFILE' calls | cut -d: -f1 | head -1)
@@ -249,13 +252,13 @@ row_named_temporaries() {
         return
     fi
     local refused=(-e "inject=openat:error=EOPNOTSUPP:when=$unnamed")
-    strace -qq -o calls "${refused[@]}" -e trace=openat \
+    traced -qq -o calls "${refused[@]}" -e trace=openat \
         "$DAYWELL" "${answer[@]}" --format=line --output card.txt || fail "named: status $?"
     grep -q '2,645 days' card.txt || fail "named: '$(cat card.txt)'"
     grep -q 'O_TMPFILE.*EOPNOTSUPP' calls && grep -qE '"\.daywell-[A-Za-z0-9]{6}", O_WRONLY\|O_CREAT\|O_EXCL' calls ||
         fail "named: not the short name: $(grep daywell- calls)"
     [[ $(names .) == "calls card.txt " ]] || fail "named: left $(names .)"
-    strace -f -qq -o /dev/null "${refused[@]}" -e inject=fsync:signal=SIGKILL \
+    traced -f -qq -o /dev/null "${refused[@]}" -e inject=fsync:signal=SIGKILL \
         "$DAYWELL" "${answer[@]}" --output card.txt 2>/dev/null || true
     local left
     left=$(find . -maxdepth 1 -name '.daywell-*' -printf '%f\n')
