@@ -164,7 +164,8 @@ int statusOf(const Result<void>& result) {
     return result ? 0 : daywell::app::reportFailure(result.failure());
 }
 
-int writeAnswer(const Options& options, std::string_view bytes, mode_t newFileMode = 0666) {
+int writeAnswer(const Options& options, std::string_view bytes, mode_t newFileMode = 0666,
+                daywell::app::Content content = daywell::app::Content::text) {
     if (!toStandardOutput(options)) {
         // The answer never takes the place of the counters it was made of.
         if (daywell::app::isStoreFile(*options.output)) {
@@ -173,9 +174,9 @@ int writeAnswer(const Options& options, std::string_view bytes, mode_t newFileMo
                         "replace; give another FILE");
             return kUsageError;
         }
-        return statusOf(daywell::app::writeFile(*options.output, bytes, newFileMode));
+        return statusOf(daywell::app::writeFile(*options.output, bytes, newFileMode, content));
     }
-    return statusOf(daywell::app::writeStandardOutput(bytes));
+    return statusOf(daywell::app::writeStandardOutput(bytes, content));
 }
 
 // --format=png: the results screen as a PNG picture. A function of its own,
@@ -183,11 +184,11 @@ int writeAnswer(const Options& options, std::string_view bytes, mode_t newFileMo
 // that draws it: every other --print starts with a shallow stack.
 [[gnu::noinline]] int writePicture(const Options& options,
                                    const daywell::calendar::ElapsedSpan& span) {
+    // Refused before the picture is made where that is plain; by any other
+    // name for a terminal, once the name is followed (app/output.hpp).
     if (toStandardOutput(options) && ::isatty(STDOUT_FILENO) == 1) {
-        reportError(
-            "a PNG picture is not written to a terminal: redirect standard output, or "
-            "give --output FILE");
-        return kUsageError;
+        reportError(daywell::app::kPictureToTerminal);
+        return daywell::app::kPictureStatus;
     }
     const auto png =
         daywell::services::encodePng(daywell::answer::resultsImage(span), options.scale);
@@ -195,7 +196,7 @@ int writeAnswer(const Options& options, std::string_view bytes, mode_t newFileMo
         reportError("cannot make the picture: " + png.error());
         return kFileError;
     }
-    return writeAnswer(options, *png);
+    return writeAnswer(options, *png, 0666, daywell::app::Content::picture);
 }
 
 // How a mode of the counters ended: its output written, or its error reported.
@@ -398,7 +399,8 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     // A closed standard descriptor would be taken by the next file opened (the
-    // signal pipe, a module) and read or written as if it were the user's.
+    // signal pipe, a module) and read or written as if it were the user's; a
+    // closed output stays one that cannot be written.
     if (const auto opened = daywell::app::openClosedStandardDescriptors(); !opened) {
         reportError("cannot open /dev/null on a closed standard descriptor: " + opened.error());
         return 1;

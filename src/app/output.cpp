@@ -1,11 +1,16 @@
 #include "app/output.hpp"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "app/whole_file.hpp"
@@ -62,11 +67,23 @@ std::size_t printableSequence(std::string_view text, std::size_t at) {
 
 services::Result<void> openClosedStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags == -1 && errno != EBADF) {
             continue;
         }
-        // The lowest free number is this one, the lower ones being open.
-        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        // A descriptor closed on exec was not inherited: a library loaded
+        // before the program (a preload) opened it, the number being free.
+        // It moves out of the way, still open, for /dev/null to take its place.
+        if (flags != -1) {
+            if ((flags & FD_CLOEXEC) == 0 || ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1) < 0) {
+                continue;
+            }
+            ::close(fd);
+        }
+        // The lowest free number is this one, the lower ones being open. Read
+        // only on each: a closed input ends at once, and each write to a
+        // closed output fails as it would have ("Bad file descriptor").
+        const int opened = ::open("/dev/null", O_RDONLY);
         if (opened != fd) {
             return services::Failure{opened < 0 ? std::strerror(errno)
                                                 : "/dev/null took another descriptor"};
@@ -92,7 +109,10 @@ int reportFailure(const services::Failure& failure) {
     return failure.status;
 }
 
-services::Result<void> writeStandardOutput(std::string_view text) {
+services::Result<void> writeStandardOutput(std::string_view text, Content content) {
+    if (content == Content::picture && ::isatty(STDOUT_FILENO) == 1) {
+        return Failure{std::string(kPictureToTerminal), kPictureStatus};
+    }
     const auto delivered = services::writeAll(STDOUT_FILENO, text);
     if (!delivered) {
         return Failure{"write error: " + delivered.error()};
@@ -120,17 +140,235 @@ services::Result<void> writeTo(int fd, std::string_view text) {
 
 namespace {
 
-// Writes into what is not a regular file (a device such as /dev/full, a FIFO)
-// in place: there are no old contents to keep, and the thing itself stays.
-// Messages name `path`, the name the user gave.
-services::Result<void> writeInPlace(const std::string& target, const std::string& path,
-                                    std::string_view text, mode_t newFileMode) {
-    services::UniqueFd file{
-        ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, newFileMode)};
+constexpr int kLargestLinkChain = 40;
+
+// The refusal of a picture for a terminal that was named.
+Failure pictureRefused(const std::string& path) {
+    return Failure{"a PNG picture is not written to a terminal (" + quoted(path) +
+                       " is one): give --output another FILE",
+                   kPictureStatus};
+}
+
+// `path` with each run of slashes one slash and each "." component gone, as
+// the system reads it: "//dev/./stdout" is "/dev/stdout".
+std::string tidied(std::string_view path) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < path.size()) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::string_view part = path.substr(at, end - at);
+        if (!part.empty() && part != ".") {
+            out += '/';
+            out += part;
+        }
+        at = end + 1;
+    }
+    if (path.empty() || path[0] != '/') {
+        return out.empty() ? std::string() : out.substr(1);
+    }
+    return out.empty() ? "/" : out;
+}
+
+// The number `text` writes in decimal, as the system reads a descriptor's
+// name (no sign, no leading zero), or -1.
+int descriptorNumber(std::string_view text) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos ||
+        (text.size() > 1 && text[0] == '0')) {
+        return -1;
+    }
+    return std::stoi(std::string(text));
+}
+
+// The program's own open descriptor that `path` names (/dev/stdout,
+// /dev/fd/N, /proc/self/fd/N and the like), or -1.
+int ownDescriptorNamed(const std::string& path) {
+    std::string tidy = path;
+    if (tidy.empty() || tidy[0] != '/') {
+        // Relative to the current folder, which may be /dev or /proc.
+        std::string here(PATH_MAX, '\0');
+        if (::getcwd(here.data(), here.size()) == nullptr) {
+            return -1;
+        }
+        here.resize(std::strlen(here.c_str()));
+        tidy = here + '/' + tidy;
+    }
+    tidy = tidied(tidy);
+    const std::string_view name = tidy;
+    int number = -1;
+    if (name == "/dev/stdin") {
+        number = STDIN_FILENO;
+    } else if (name == "/dev/stdout") {
+        number = STDOUT_FILENO;
+    } else if (name == "/dev/stderr") {
+        number = STDERR_FILENO;
+    } else if (name.starts_with("/dev/fd/")) {
+        number = descriptorNumber(name.substr(8));
+    } else if (name.starts_with("/proc/")) {
+        // /proc/PROCESS/fd/N or /proc/PROCESS/task/THREAD/fd/N, PROCESS this one's.
+        std::string_view rest = name.substr(6);
+        const std::size_t slash = rest.find('/');
+        const std::string_view process = rest.substr(0, slash);
+        if (slash == std::string_view::npos || (process != "self" && process != "thread-self" &&
+                                                process != std::to_string(::getpid()))) {
+            return -1;
+        }
+        rest.remove_prefix(slash + 1);
+        if (rest.starts_with("task/") && process != "thread-self") {
+            const std::size_t end = rest.find('/', 5);
+            const int thread =
+                end == std::string_view::npos ? -1 : descriptorNumber(rest.substr(5, end - 5));
+            if (thread != ::getpid() && thread != ::gettid()) {
+                return -1;
+            }
+            rest.remove_prefix(end + 1);
+        }
+        if (rest.starts_with("fd/")) {
+            number = descriptorNumber(rest.substr(3));
+        }
+    }
+    return number >= 0 && ::fcntl(number, F_GETFD) != -1 ? number : -1;
+}
+
+// Whether the link `path` is one of /proc's (a descriptor's, a process's
+// file), which only the kernel can follow: what it names may have no name.
+bool procLink(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    struct statfs system {};
+    return ::statfs(folder.c_str(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+}
+
+// Whether the kernel's rule for links in a sticky folder that everyone may
+// write (/tmp) lets the user follow the link `path`, owned by `linkOwner`:
+// only a link of the user's own, or of the folder's owner, is followed there.
+// It holds whatever the system's setting (fs.protected_symlinks) is.
+bool mayFollow(const std::string& path, uid_t linkOwner) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) {
+        return true;  // then the link itself cannot be read either
+    }
+    const bool everyonesSticky = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+    return !everyonesSticky || linkOwner == ::geteuid() || linkOwner == status.st_uid;
+}
+
+// Where a path leads once its links are followed.
+struct Resolved {
+    std::string path;          // the name at the end, a file or a name still free
+    int ownDescriptor = -1;    // when a name on the way is one of the program's descriptors
+    bool throughProc = false;  // when a link on the way is one of /proc's
+};
+
+// The file a path names once symbolic links are followed, as the kernel
+// follows them for a file it opens: the last component's link is read, and
+// its target's, in turn (a relative target from the link's own folder),
+// until a name that is no link, or that does not exist yet, or the name of one
+// of the program's open descriptors, or a link of /proc's, which is where it
+// ends. A link that the rule for sticky folders forbids fails with
+// "Permission denied"; more than 40 links with "Too many levels of symbolic
+// links".
+services::Result<Resolved> followLinks(const std::string& path) {
+    Resolved resolved{path};
+    for (int hop = 0; hop < kLargestLinkChain; ++hop) {
+        resolved.ownDescriptor = ownDescriptorNamed(resolved.path);
+        if (resolved.ownDescriptor >= 0) {
+            return resolved;
+        }
+        struct stat status {};
+        if (::lstat(resolved.path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return resolved;  // no link: the file itself, or a name still free
+        }
+        if (procLink(resolved.path)) {
+            resolved.throughProc = true;
+            return resolved;
+        }
+        if (!mayFollow(resolved.path, status.st_uid)) {
+            return Failure{std::strerror(EACCES)};
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(resolved.path.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return Failure{std::strerror(errno)};
+        }
+        target.resize(static_cast<std::size_t>(length));
+        if (target.empty()) {
+            return Failure{std::strerror(ENOENT)};
+        }
+        if (target[0] != '/') {
+            const std::size_t slash = resolved.path.rfind('/');
+            if (slash != std::string::npos) {
+                target.insert(0, resolved.path, 0, slash + 1);
+            }
+        }
+        resolved.path = std::move(target);
+    }
+    return Failure{std::strerror(ELOOP)};
+}
+
+// Writes through one of the program's own descriptors, as to standard output:
+// where it stands, with the same refusals and words.
+services::Result<void> writeThrough(int fd, const std::string& path, std::string_view text,
+                                    Content content) {
+    if (fd == STDOUT_FILENO) {
+        return writeStandardOutput(text, content);
+    }
+    if (content == Content::picture && ::isatty(fd) == 1) {
+        return pictureRefused(path);
+    }
+    const auto delivered = services::writeAll(fd, text);
+    if (!delivered) {
+        return Failure{"write error: " + delivered.error()};
+    }
+    if (*delivered != services::Delivery::whole) {
+        return Failure{};
+    }
+    return {};
+}
+
+bool sameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Writes into the file `path` names, `named` being what it was found to be, in
+// place: what is not a regular file (a device such as /dev/full, a FIFO) has
+// no old contents to keep, and the thing itself stays; a regular file that
+// cannot be replaced is emptied, written and flushed to the disk, not
+// atomically. Messages name `path`, the name the user gave; `refused`, when
+// given, is the failure to report should the file not open.
+services::Result<void> writeInPlace(const std::string& path, const struct stat& named,
+                                    std::string_view text, Content content,
+                                    const Failure* refused = nullptr) {
+    services::UniqueFd file{::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)};
     if (!file) {
+        if (refused != nullptr) {
+            return *refused;
+        }
         return Failure{"cannot write " + quoted(path) + ": " + std::strerror(errno)};
     }
-    services::Result<void> written = writeTo(file.get(), text);
+    struct stat opened {};
+    if (::fstat(file.get(), &opened) != 0 || !sameFile(opened, named)) {
+        return Failure{"cannot write " + quoted(path) + ": it was replaced meanwhile"};
+    }
+    if (content == Content::picture && ::isatty(file.get()) == 1) {
+        return pictureRefused(path);
+    }
+    const bool regular = S_ISREG(opened.st_mode);
+    services::Result<void> written;
+    if (regular && ::ftruncate(file.get(), 0) != 0) {
+        written = Failure{std::strerror(errno)};
+    }
+    if (written) {
+        written = writeTo(file.get(), text);
+    }
+    if (written && regular && ::fsync(file.get()) != 0) {
+        written = Failure{std::strerror(errno)};
+    }
     if (auto closed = file.close(); !closed && written) {
         written = std::move(closed);
     }
@@ -140,38 +378,105 @@ services::Result<void> writeInPlace(const std::string& target, const std::string
     return {};
 }
 
-}  // namespace
-
-services::Result<void> writeFile(const std::string& path, std::string_view text,
-                                 mode_t newFileMode) {
-    const auto target = followLinks(path);
-    if (!target) {
-        return Failure{"cannot write " + quoted(path) + ": " + target.error()};
+// Replaces the file `name` in the folder open as `folderFd` whole, through a
+// temporary file that is gone again once it returns; `error` is the number of
+// the error that stopped it. Messages name `path`; a failure is reported once
+// the temporary file is gone, when the room it took is back.
+services::Result<void> replaceWhole(int folderFd, const std::string& name, const std::string& path,
+                                    std::string_view text, mode_t newFileMode, int& error) {
+    auto temporary = createTemporary(folderFd, name, newFileMode, &error);
+    if (!temporary) {
+        return Failure{"cannot write " + quoted(path) + ": " + temporary.error()};
     }
-    const std::size_t slash = target->rfind('/');
+    if (const auto put = commitTemporary(*temporary, text, &error); !put) {
+        return Failure{"write error on " + quoted(path) + ": " + put.error()};
+    }
+    return {};
+}
+
+// Makes a new file at `target`, the name `path` leads to, whole or not at all.
+services::Result<void> writeNew(const std::string& target, const std::string& path,
+                                std::string_view text, mode_t newFileMode) {
+    const std::size_t slash = target.rfind('/');
     const std::string folderPath = slash == std::string::npos ? "."
                                    : slash == 0               ? "/"
-                                                              : target->substr(0, slash);
-    const std::string name = slash == std::string::npos ? *target : target->substr(slash + 1);
-    struct stat status {};
-    const bool present = ::lstat(target->c_str(), &status) == 0;
-    if (name.empty() || (present && !S_ISREG(status.st_mode))) {
-        return writeInPlace(*target, path, text, newFileMode);
+                                                              : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) {
+        // "FOLDER/": the system says what it is.
+        services::UniqueFd file{
+            ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, newFileMode)};
+        return Failure{"cannot write " + quoted(path) + ": " +
+                       std::strerror(file ? EISDIR : errno)};
     }
     const services::UniqueFd folder{::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (!folder) {
         return Failure{"cannot write " + quoted(path) + ": " + std::strerror(errno)};
     }
-    // A failure is reported once the temporary file is gone, when the room it
-    // took is back.
-    auto temporary = createTemporary(folder.get(), name, newFileMode);
-    if (!temporary) {
-        return Failure{"cannot write " + quoted(path) + ": " + temporary.error()};
+    int error = 0;
+    return replaceWhole(folder.get(), name, path, text, newFileMode, error);
+}
+
+// Whether an error says that the folder will not take a new name, or the name
+// cannot be renamed over (a mount point), where the file itself may still be
+// written.
+bool refusesReplacing(int error) {
+    return error == EACCES || error == EPERM || error == EBUSY || error == EROFS;
+}
+
+// Replaces the regular file `path` names, `named` being what it was found to
+// be, whole or not at all; in place when its folder refuses that.
+services::Result<void> replace(const std::string& target, const std::string& path,
+                               const struct stat& named, std::string_view text, mode_t newFileMode,
+                               Content content) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const services::UniqueFd folder{::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    struct stat there {};
+    if (!folder || ::fstatat(folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(there, named)) {
+        // The file has no name that a rename could take (a descriptor's of
+        // another process, a file removed meanwhile): written where it is.
+        return writeInPlace(path, named, text, content);
     }
-    if (const auto put = commitTemporary(*temporary, text); !put) {
-        return Failure{"write error on " + quoted(path) + ": " + put.error()};
+    int error = 0;
+    auto replaced = replaceWhole(folder.get(), name, path, text, newFileMode, error);
+    if (!replaced && refusesReplacing(error)) {
+        return writeInPlace(path, named, text, content, &replaced.failure());
     }
-    return {};
+    return replaced;
+}
+
+}  // namespace
+
+services::Result<void> writeFile(const std::string& path, std::string_view text, mode_t newFileMode,
+                                 Content content) {
+    const auto resolved = followLinks(path);
+    if (!resolved) {
+        return Failure{"cannot write " + quoted(path) + ": " + resolved.error()};
+    }
+    if (resolved->ownDescriptor >= 0) {
+        return writeThrough(resolved->ownDescriptor, path, text, content);
+    }
+    // The kernel follows the links again, by its own rules, and says what is there.
+    services::UniqueFd named{::open(path.c_str(), O_PATH | O_CLOEXEC)};
+    if (!named) {
+        if (errno == ENOENT && !resolved->throughProc) {
+            return writeNew(resolved->path, path, text, newFileMode);
+        }
+        return Failure{"cannot write " + quoted(path) + ": " + std::strerror(errno)};
+    }
+    struct stat status {};
+    if (::fstat(named.get(), &status) != 0) {
+        return Failure{"cannot write " + quoted(path) + ": " + std::strerror(errno)};
+    }
+    if (!S_ISREG(status.st_mode) || resolved->throughProc) {
+        return writeInPlace(path, status, text, content);
+    }
+    return replace(resolved->path, path, status, text, newFileMode, content);
 }
 
 std::string quoted(std::string_view text) {

@@ -230,10 +230,12 @@ Result<std::optional<std::string>> readBytes(const Folder& folder,
 }
 
 // Removes the temporary files of changes that never ended (a Daywell killed
-// while it wrote one: ".sobriety-date.PID.N", app/whole_file.hpp). Under the
-// exclusive lock every such file is one: each change makes and renames or
-// removes its own while it holds the lock.
+// while it wrote one: ".daywell-XXXXXX", app/whole_file.hpp, or, from older
+// versions, ".sobriety-date.PID.N"). Under the exclusive lock every such file
+// is one, whatever its age: each change makes and renames or removes its own
+// while it holds the lock.
 void removeLeftTemporaries(const Folder& folder) {
+    removeLeftovers(folder.fd.get(), 0);
     UniqueFd listed{::openat(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (!listed) {
         return;

@@ -114,7 +114,10 @@ struct StoreChange {
 services::Result<StoreChange> beginChange(bool create);
 
 // Writes `change.store` whole in place of the old one; with no counter left,
-// the file is removed instead. The lock is held until the change goes.
+// the file is removed instead. The lock is held until the change goes. The
+// store is never written into its file in place, as --output may be: a file
+// that cannot be renamed over (a mount point) or a folder that refuses the
+// new file is refused, and the old store stays whole.
 services::Result<void> commitChange(StoreChange& change);
 
 // `daywell --forget`: the unnamed counter goes. The file goes with it when

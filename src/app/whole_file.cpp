@@ -1,14 +1,17 @@
 #include "app/whole_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
+#include <ctime>
+#include <random>
 #include <utility>
+#include <vector>
 
 #include "app/output.hpp"
 #include "services/signals.hpp"
@@ -21,7 +24,33 @@ using services::Result;
 namespace {
 
 constexpr int kTemporaryAttempts = 100;
-constexpr int kLargestLinkChain = 40;
+// How old a temporary file left behind must be before another run removes it:
+// far longer than any write of the program takes.
+constexpr long kLeftoverAge = 60;
+constexpr std::string_view kTemporaryPrefix = ".daywell-";
+constexpr std::string_view kTemporaryLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kTemporaryLetterCount = 6;
+
+// A fresh temporary file's name: the prefix and six letters or digits drawn
+// at random, 15 bytes whatever the name of the file it replaces.
+std::string temporaryName() {
+    static std::mt19937 draw{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letter(0, kTemporaryLetters.size() - 1);
+    std::string name(kTemporaryPrefix);
+    for (std::size_t i = 0; i < kTemporaryLetterCount; ++i) {
+        name += kTemporaryLetters[letter(draw)];
+    }
+    return name;
+}
+
+// Whether `name` is of the shape temporaryName gives.
+bool isTemporaryName(std::string_view name) {
+    return name.size() == kTemporaryPrefix.size() + kTemporaryLetterCount &&
+           name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix &&
+           name.find_first_not_of(kTemporaryLetters, kTemporaryPrefix.size()) ==
+               std::string_view::npos;
+}
 
 // True when a terminating signal is waiting behind the mask.
 bool signalWaiting() {
@@ -67,6 +96,7 @@ Temporary::Temporary(Temporary&& other) noexcept
       file(std::move(other.file)),
       name(std::move(other.name)),
       temporary(std::exchange(other.temporary, {})),
+      unnamed(other.unnamed),
       holdsSignals(std::exchange(other.holdsSignals, false)),
       previousMask(other.previousMask) {}
 
@@ -81,16 +111,24 @@ Temporary::~Temporary() {
     }
 }
 
-Result<Temporary> createTemporary(int folderFd, const std::string& name, mode_t mode) {
+Result<Temporary> createTemporary(int folderFd, const std::string& name, mode_t mode, int* error) {
+    removeLeftovers(folderFd, kLeftoverAge);
     Temporary made;
     made.folderFd = folderFd;
     made.name = name;
     // Held back before the file exists, so that no signal finds it unowned.
     const sigset_t held = services::terminatingSignalSet();
     made.holdsSignals = pthread_sigmask(SIG_BLOCK, &held, &made.previousMask) == 0;
+    // Without a name while it is written, where the file system can make one
+    // so and /proc can link it afterwards.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        made.file.reset(::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        made.unnamed = static_cast<bool>(made.file);
+    }
+    // Elsewhere under a name; a folder that refuses new files refuses this
+    // one as well, and says why.
     for (int attempt = 0; attempt < kTemporaryAttempts && !made.file; ++attempt) {
-        made.temporary =
-            "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        made.temporary = temporaryName();
         made.file.reset(::openat(folderFd, made.temporary.c_str(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (!made.file && errno != EEXIST) {
@@ -100,6 +138,9 @@ Result<Temporary> createTemporary(int folderFd, const std::string& name, mode_t 
     if (!made.file) {
         const int failure = errno;
         made.temporary.clear();  // nothing was made
+        if (error != nullptr) {
+            *error = failure;
+        }
         return Failure{std::strerror(failure)};
     }
     // The file that is replaced keeps its permissions and, where the user may
@@ -114,23 +155,64 @@ Result<Temporary> createTemporary(int folderFd, const std::string& name, mode_t 
     return made;
 }
 
-Result<void> commitTemporary(Temporary& temporary, std::string_view text) {
+namespace {
+
+// Gives the temporary file made with no name a temporary name of its own,
+// whole as it is now: the link cannot take the place of an existing name, so
+// the rename does that.
+Result<void> linkUnnamed(Temporary& temporary, int& error) {
+    const std::string self = "/proc/self/fd/" + std::to_string(temporary.file.get());
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        std::string name = temporaryName();
+        if (::linkat(AT_FDCWD, self.c_str(), temporary.folderFd, name.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            temporary.temporary = std::move(name);
+            temporary.unnamed = false;
+            return {};
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    error = errno;
+    return Failure{std::strerror(error)};
+}
+
+}  // namespace
+
+Result<void> commitTemporary(Temporary& temporary, std::string_view text, int* error) {
+    int failure = 0;
+    const auto failed = [&](Failure why) {
+        if (error != nullptr) {
+            *error = failure;
+        }
+        return why;
+    };
     // The first of the steps that fails says why.
     if (const auto written = writeTo(temporary.file.get(), text); !written) {
-        return written.failure();
+        failure = errno;
+        return failed(written.failure());
     }
     if (::fsync(temporary.file.get()) != 0) {
-        return Failure{std::strerror(errno)};
+        failure = errno;
+        return failed(Failure{std::strerror(failure)});
+    }
+    if (temporary.unnamed) {
+        if (const auto linked = linkUnnamed(temporary, failure); !linked) {
+            return failed(linked.failure());
+        }
     }
     if (const auto closed = temporary.file.close(); !closed) {
-        return closed.failure();
+        failure = errno;
+        return failed(closed.failure());
     }
     if (signalWaiting()) {
-        return Failure{"stopped by a signal"};
+        return failed(Failure{"stopped by a signal"});
     }
     if (::renameat(temporary.folderFd, temporary.temporary.c_str(), temporary.folderFd,
                    temporary.name.c_str()) != 0) {
-        return Failure{std::strerror(errno)};
+        failure = errno;
+        return failed(Failure{std::strerror(failure)});
     }
     temporary.temporary.clear();  // the name is the file's own now
     // The rename itself on the disk.
@@ -138,31 +220,32 @@ Result<void> commitTemporary(Temporary& temporary, std::string_view text) {
     return {};
 }
 
-Result<std::string> followLinks(const std::string& path) {
-    std::string current = path;
-    for (int hop = 0; hop < kLargestLinkChain; ++hop) {
-        struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return current;  // no link: the file itself, or a name still free
-        }
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
-        if (length < 0) {
-            return Failure{std::strerror(errno)};
-        }
-        target.resize(static_cast<std::size_t>(length));
-        if (target.empty()) {
-            return Failure{std::strerror(ENOENT)};
-        }
-        if (target[0] != '/') {
-            const std::size_t slash = current.rfind('/');
-            if (slash != std::string::npos) {
-                target.insert(0, current, 0, slash + 1);
-            }
-        }
-        current = std::move(target);
+void removeLeftovers(int folderFd, long ageSeconds) {
+    services::UniqueFd listed{::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (!listed) {
+        return;
     }
-    return Failure{std::strerror(ELOOP)};
+    DIR* entries = ::fdopendir(listed.get());
+    if (entries == nullptr) {
+        return;
+    }
+    static_cast<void>(listed.release());  // the listing owns it now, and closes it
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (isTemporaryName(entry->d_name)) {
+            left.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(entries);
+    const std::time_t now = std::time(nullptr);
+    for (const std::string& name : left) {
+        struct stat status {};
+        if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            now - status.st_mtime >= ageSeconds) {
+            ::unlinkat(folderFd, name.c_str(), 0);
+        }
+    }
 }
 
 }  // namespace daywell::app

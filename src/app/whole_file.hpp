@@ -1,9 +1,15 @@
 // A file replaced whole or not at all: the new contents go into a temporary
-// file beside it (".NAME.PID.N" in the same folder), which is flushed to the
-// disk and then renamed over the name, so that at every moment the name holds
-// either the old file or the new one. On any failure, and on a terminating
-// signal that arrives meanwhile, the temporary file is removed and the old
-// file is left as it was. The remembered date and --output both write this way:
+// file in the same folder, which is flushed to the disk and then renamed over
+// the name, so that at every moment the name holds either the old file or the
+// new one. Where the file system can, the temporary file has no name while it
+// is written (O_TMPFILE): only once it is whole is it linked as ".daywell-XXXXXX"
+// and at once renamed, so that a program killed meanwhile leaves nothing
+// behind; elsewhere it is made under such a name, short enough to fit beside
+// any name. On any failure, and on a terminating signal that arrives
+// meanwhile, the temporary file is removed and the old file is left as it
+// was. A name of that shape left by a program killed at the wrong moment is
+// removed by a later one, once it is a minute old. The remembered date and
+// --output both write this way:
 //
 //   auto temporary = createTemporary(folderFd, "sobriety-date", 0600);
 //   if (!temporary) { ...the folder cannot be written... }
@@ -33,6 +39,7 @@ struct Temporary {
     services::UniqueFd file;
     std::string name;       // the file's name in the folder
     std::string temporary;  // the temporary file's name in the folder, while it has one
+    bool unnamed = false;   // made with no name (O_TMPFILE), until it is linked
     bool holdsSignals = false;
     sigset_t previousMask{};
 
@@ -46,23 +53,29 @@ struct Temporary {
 // new file is given `mode` less the umask; a regular file already at the
 // name keeps its permissions (and its owner, where that can be given). Fails
 // with the system's words ("Permission denied") when the folder cannot be
-// written.
-services::Result<Temporary> createTemporary(int folderFd, const std::string& name, mode_t mode);
+// written, and gives the error's number in `error` when one is asked for.
+// First it removes the folder's temporary files of this shape that are the
+// user's and more than a minute old (removeLeftovers).
+services::Result<Temporary> createTemporary(int folderFd, const std::string& name, mode_t mode,
+                                            int* error = nullptr);
 
 // Writes all of `text` into the temporary file, flushes it to the disk and
 // renames it over the name. Fails with the system's words ("No space left on
-// device", or "stopped by a signal"), and then nothing was changed.
-services::Result<void> commitTemporary(Temporary& temporary, std::string_view text);
+// device", "Device or resource busy" for a name that is a mount point, or
+// "stopped by a signal"), giving the error's number in `error` when one is
+// asked for (0 for the signal), and then nothing was changed.
+services::Result<void> commitTemporary(Temporary& temporary, std::string_view text,
+                                       int* error = nullptr);
+
+// Removes from the folder open as `folderFd` each regular file named as the
+// temporary files are (".daywell-" and six letters or digits) that belongs to
+// the user and was last changed at least `ageSeconds` ago: what a program
+// killed between the temporary file's link and its rename left behind.
+void removeLeftovers(int folderFd, long ageSeconds);
 
 // The whole of an open file, read from where it stands to its end (a file
 // shortened meanwhile gives what is left); `expected`, its size when known,
 // spares the text's growing. Fails with the system's words.
 services::Result<std::string> readAll(int fd, std::size_t expected = 0);
-
-// The file a path names once symbolic links are followed, as coreutils follow
-// them for a file they write: the last component's link is read, and its
-// target's, in turn (a relative target from the link's own folder), until a
-// name that is no link, or that does not exist yet. Fails after 40 links.
-services::Result<std::string> followLinks(const std::string& path);
 
 }  // namespace daywell::app

@@ -38,19 +38,28 @@ run --line
 [[ $(cat "$work/out") == "$title" ]] || fail "input at its end: wrote '$(cat "$work/out")'"
 [[ ! -s $work/err ]] || fail "input at its end: standard error: $(cat "$work/err")"
 
-# A closed standard descriptor is /dev/null: a closed input is the end of
-# input (the program never reads its own pipes in its place), a closed output
-# takes what is written. The timeout only stops a hang from stopping the suite.
-for closed in "<&-" "2>&- <&-" "<&- >&- 2>&-" "</dev/null >&-"; do
+# A closed standard descriptor is /dev/null, read only: a closed input is the
+# end of input (the program never reads its own pipes in its place), a write
+# to a closed output fails, with status 1 (its message lost when standard
+# error is closed too). The timeout only stops a hang from stopping the suite.
+# redirections | status | standard error
+closed_cases=(
+    "<&-|0|"
+    "2>&- <&-|0|"
+    "<&- >&- 2>&-|1|"
+    "</dev/null >&-|1|daywell: cannot write to standard output: Bad file descriptor"
+)
+for case in "${closed_cases[@]}"; do
+    IFS='|' read -r closed want_status want_err <<<"$case"
     set +e
     eval "timeout 60 \"\${daywell[@]}\" --line >\"\$work/out\" 2>\"\$work/err\" $closed"
     status=$?
     set -e
-    ((status == 0)) || fail "--line $closed: status $status, expected 0"
+    ((status == want_status)) || fail "--line $closed: status $status, expected $want_status"
     if [[ $closed != *">&-"* ]]; then
         [[ $(cat "$work/out") == "$title" ]] || fail "--line $closed: wrote '$(cat "$work/out")'"
     fi
-    [[ ! -s $work/err ]] || fail "--line $closed: standard error: $(cat "$work/err")"
+    [[ $(cat "$work/err") == "$want_err" ]] || fail "--line $closed: standard error: $(cat "$work/err")"
 done
 
 # A terminating signal while it waits for a key: the orderly end, 128 + N;

@@ -30,7 +30,7 @@ expect_error() {  # STATUS PATTERN WHAT: that status, nothing on stdout, one lin
 mode_of() { stat -c '%a' "$1"; }
 no_temporary_files() {  # FOLDER WHAT
     local left
-    left=$(find "$1" -name '.sobriety-date.*' | wc -l)
+    left=$(find "$1" \( -name '.sobriety-date.*' -o -name '.daywell-*' \) | wc -l)
     [[ $left -eq 0 ]] || fail "$2: $left temporary files left in $1"
 }
 
@@ -239,7 +239,7 @@ echo "status $status: $(cat "$full/../full.err")"
 grep -q "No space left on device" "$full/../full.err" || { echo "no ENOSPC message"; exit 1; }
 grep -q "$full/daywell/sobriety-date" "$full/../full.err" || { echo "the file is not named"; exit 1; }
 [[ $(cat "$full/daywell/sobriety-date") == $'daywell sobriety date\n1991-03-20' ]] || { echo "the old date is not whole"; exit 1; }
-left=$(find "$full/daywell" -name '.sobriety-date.*' | wc -l)
+left=$(find "$full/daywell" \( -name '.sobriety-date.*' -o -name '.daywell-*' \) | wc -l)
 [[ $left -eq 0 ]] || { echo "$left temporary files left"; exit 1; }
 "$@" "$daywell" --print --today 1998-06-15 --format=days
 INNER

@@ -151,7 +151,7 @@ echo "store_safety: of 40 kills, $old left the old store and $new the new one" >
 # A kill may leave its temporary file; the next change, under the lock, takes
 # every one away.
 daywell --remember 2020-01-01 --today "$today" --name "after the kills" || fail "a change after the kills"
-left=$(find "$(dirname "$store")" -name '.sobriety-date.*' | wc -l)
+left=$(find "$(dirname "$store")" \( -name '.sobriety-date.*' -o -name '.daywell-*' \) | wc -l)
 [[ $left -eq 0 ]] || fail "$left temporary files of killed changes left after the next change"
 daywell --history --name "habit 07" --today "$today" --format=json >"$work/history.json" ||
     fail "the history after the kills"
