@@ -51,7 +51,8 @@ class WindowFrontEndTest : public ::testing::Test {
         return nullptr;
     }
 
-    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+    // Queued, or taken at once by the window's event filter (0).
+    static void push(SDL_Event event) { ASSERT_GE(SDL_PushEvent(&event), 0); }
 
     static void pressKey(SDL_Keycode sym, const char* typed = nullptr, Uint16 mod = KMOD_NONE) {
         SDL_Event down = {};
