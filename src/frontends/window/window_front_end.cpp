@@ -11,12 +11,13 @@
 // see; the screen is complete whenever the program waits.
 //
 // Keys never wait in SDL's queue, which holds some 65,000 events and drops
-// what comes after: one pump of X's events queues all that the server has
-// sent, three events or more a keystroke. SDL's event filter takes each key's
-// events as SDL reads them, made keystrokes at once into the window's own
-// queue, and X's own events too; mouse events are dropped. Only the window's
-// events and a quit reach SDL's queue. While keystrokes wait, SDL is asked for
-// more only every few milliseconds.
+// those after them: one pump of X's events queues all that the server has
+// sent, three events or more a keystroke. SDL's event filter sees each event
+// as SDL reads it: a key's events become a keystroke in the window's own queue
+// at once, X's own events are followed there, and the mouse's are dropped;
+// only the window's events and a quit go into SDL's queue. While keystrokes
+// wait, SDL is asked for more every few milliseconds, or as soon as one of the
+// window's events is queued.
 //
 // The window keeps the last image presented, taking from each present only
 // the text rows drawn since the one before (ScreenImage::changedRows). A frame
