@@ -35,7 +35,8 @@ while IFS="|" read -r -u 7 row keys ending status message; do
     echo "--- $row"
     start_display 1280x1024
     start_daywell
-    expect_screen "$row-title" "" 2
+    # A row that fails is counted (fail) and the next row still runs.
+    expect_screen "$row-title" "" 2 || true
     case $keys in
         flood-date) flood "${date_keys[@]}" ;;
         flood) flood ;;
@@ -43,7 +44,7 @@ while IFS="|" read -r -u 7 row keys ending status message; do
     esac
     case $ending in
         results)
-            expect_screen "$row-results" "y03-20-1991" 2
+            expect_screen "$row-results" "y03-20-1991" 2 || true
             xdotool key Escape
             ;;
         server) kill "$xvfb_pid" ;;
