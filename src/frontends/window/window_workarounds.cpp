@@ -132,6 +132,11 @@ using WireToEvent = Bool (*)(::Display*, XEvent*, xEvent*);
 WireToEvent previousKeyRelease = nullptr;
 // By key code: whether its release is kept.
 std::array<bool, 256> releaseKept{};
+// Xlib's, for the keys' symbols.
+using DisplayKeycodes = int (*)(::Display*, int*, int*);
+using KeycodeToKeysym = KeySym (*)(::Display*, KeyCode, int, int);
+DisplayKeycodes displayKeycodes = nullptr;
+KeycodeToKeysym keycodeToKeysym = nullptr;
 
 Bool keepKeyRelease(::Display* display, XEvent* event, xEvent* wire) {
     if (previousKeyRelease == nullptr || previousKeyRelease(display, event, wire) == False) {
@@ -140,31 +145,40 @@ Bool keepKeyRelease(::Display* display, XEvent* event, xEvent* wire) {
     return releaseKept[event->xkey.keycode & 0xff] ? True : False;
 }
 
-void dropKeyReleases(void* x11, ::Display* display) {
-    using SetWireToEvent = WireToEvent (*)(::Display*, int, WireToEvent);
-    using DisplayKeycodes = int (*)(::Display*, int*, int*);
-    using KeycodeToKeysym = KeySym (*)(::Display*, KeyCode, int, int);
-    const auto setWireToEvent = reinterpret_cast<SetWireToEvent>(dlsym(x11, "XESetWireToEvent"));
-    const auto displayKeycodes = reinterpret_cast<DisplayKeycodes>(dlsym(x11, "XDisplayKeycodes"));
-    const auto keycodeToKeysym =
-        reinterpret_cast<KeycodeToKeysym>(dlsym(x11, "XkbKeycodeToKeysym"));
+// The keys whose release is kept, as the keyboard's map has them now: any
+// with a modifier or a full-screen key on any of its groups and levels.
+void findKeptReleases(::Display* display) {
     int first = 0;
     int last = 0;
-    if (setWireToEvent == nullptr || displayKeycodes == nullptr || keycodeToKeysym == nullptr ||
+    if (displayKeycodes == nullptr || keycodeToKeysym == nullptr ||
         displayKeycodes(display, &first, &last) == 0) {
+        releaseKept.fill(true);
         return;
     }
     releaseKept.fill(false);
     for (int code = std::max(first, 0); code <= std::min(last, 255); ++code) {
-        // Every level of the key's first group: Alt may sit on Meta's key.
-        for (int level = 0; level < 4; ++level) {
-            const KeySym symbol = keycodeToKeysym(display, static_cast<KeyCode>(code), 0, level);
-            if (IsModifierKey(symbol) || symbol == XK_F11 || symbol == XK_Return ||
-                symbol == XK_KP_Enter || symbol == XK_ISO_Enter || symbol == XK_Scroll_Lock) {
-                releaseKept[code] = true;
+        for (int group = 0; group < 4; ++group) {
+            for (int level = 0; level < 4; ++level) {
+                const KeySym symbol =
+                    keycodeToKeysym(display, static_cast<KeyCode>(code), group, level);
+                if (IsModifierKey(symbol) || symbol == XK_F11 || symbol == XK_Return ||
+                    symbol == XK_KP_Enter || symbol == XK_ISO_Enter || symbol == XK_Scroll_Lock) {
+                    releaseKept[code] = true;
+                }
             }
         }
     }
+}
+
+void dropKeyReleases(void* x11, ::Display* display) {
+    using SetWireToEvent = WireToEvent (*)(::Display*, int, WireToEvent);
+    const auto setWireToEvent = reinterpret_cast<SetWireToEvent>(dlsym(x11, "XESetWireToEvent"));
+    displayKeycodes = reinterpret_cast<DisplayKeycodes>(dlsym(x11, "XDisplayKeycodes"));
+    keycodeToKeysym = reinterpret_cast<KeycodeToKeysym>(dlsym(x11, "XkbKeycodeToKeysym"));
+    if (setWireToEvent == nullptr || displayKeycodes == nullptr || keycodeToKeysym == nullptr) {
+        return;
+    }
+    findKeptReleases(display);
     previousKeyRelease = setWireToEvent(display, KeyRelease, keepKeyRelease);
 }
 
@@ -256,6 +270,10 @@ bool followSystemEvent(const SDL_Event& event) {
     const XEvent& x11Event = message->msg.x11.event;
     if (x11Event.type == DestroyNotify && x11Event.xdestroywindow.window == x11Window) {
         lostWindow = true;
+    }
+    // A new keyboard map may put the modifiers on other keys.
+    if (x11Event.type == MappingNotify && previousKeyRelease != nullptr) {
+        findKeptReleases(x11Display);
     }
     // Fault: SDL tells of a new size only when it differs from the one it
     // took the window to have; after a switch to full screen it takes the
