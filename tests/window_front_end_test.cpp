@@ -179,6 +179,18 @@ TEST_F(WindowFrontEndTest, KeysComeOncePerKeystrokeInOrder) {
     EXPECT_EQ(readKeys(11), (std::vector<int>{'Y', '0', '3', '-', '2', '0', 8, 13, 27, 0, ' '}));
 }
 
+// Keys typed ahead beyond what SDL's queue holds (65,535 events; a keystroke
+// is three) are all taken, in order.
+TEST_F(WindowFrontEndTest, KeysTypedAheadBeyondSdlsQueueAllArrive) {
+    constexpr int kKeys = 30000;
+    for (int i = 0; i < kKeys; ++i) {
+        type(i % 3 == 0 ? "7" : "-");
+    }
+    for (int i = 0; i < kKeys; ++i) {
+        ASSERT_EQ(frontEnd->keyboard().readKey(), i % 3 == 0 ? '7' : '-') << "key " << i;
+    }
+}
+
 TEST_F(WindowFrontEndTest, KeysPressedDuringTheBeepAreKept) {
     type("1");
     std::thread typist([] {
