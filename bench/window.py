@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The window's figures, under a private Xvfb, printed as a markdown table.
 
-  bench/window.py BUILD_DIR [--runs N] [--keys N] [--latency-keys N] [--json FILE]
+  bench/window.py BUILD_DIR [--runs N] [--keys N,N...] [--latency-keys N] [--json FILE]
 
 - Start to first complete frame: `daywell --window` against the bare SDL2
   program BUILD_DIR/daywell_window_first_frame (bench/window_first_frame.c:
@@ -19,10 +19,13 @@
 - Peak resident memory of a whole run (GNU time's %M): daywell given "y", a
   sobriety date and Esc through XTest, the floor with --echo given the same
   keys, and the anchor's one frame, in turn.
-- Keys typed ahead: N keys (10,000 by default) sent to the window at once
-  through XTest, each an answer that brings the title screen back, then a
-  sobriety date and Esc: from the first key sent to daywell's exit, against the
-  time the keys take to send.
+- Keys typed ahead: N keys (1,000 and 100,000 by default) sent to the window
+  at once through XTest, each an answer that brings the title screen back,
+  then a sobriety date and Esc: from the first key sent to daywell's exit,
+  against the time the keys take to send; and the cost a key (the goal: at
+  most 20 µs), that time less a run's without the N keys (its start at the
+  first key, the date and Esc, the exit), over N. The median of a few runs
+  for each N, in turn with the run without them.
 
 Needs Xvfb (xvfb), xdotool, GNU time and the X libraries SDL2 uses (libX11,
 libXtst). Runs daywell without the privilege to set the machine's clock.
@@ -213,7 +216,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build_dir")
     parser.add_argument("--runs", type=int, default=40)
-    parser.add_argument("--keys", type=int, default=10000)
+    parser.add_argument("--keys", default="1000,100000",
+                        help="the numbers of keys typed ahead, comma-separated")
     parser.add_argument("--latency-keys", type=int, default=200)
     parser.add_argument("--json", help="also write the figures here, as JSON")
     args = parser.parse_args()
@@ -275,7 +279,12 @@ def main():
                 argv, title = peak_kinds[kind]
                 peaks[kind].append(whole_run_peak(argv, title, env, report))
 
-        keys_elapsed, keys_sent = keys_typed_ahead(daywell, env, args.keys)
+        key_counts = [int(count) for count in args.keys.split(",")]
+        typed = {count: [] for count in [0] + key_counts}
+        typed_runs = 3 if args.runs < 40 else 5
+        for _ in range(typed_runs):
+            for count in typed:
+                typed[count].append(keys_typed_ahead(daywell, env, count))
     finally:
         xvfb.terminate()
         xvfb.wait()
@@ -296,7 +305,19 @@ def main():
         "peak": {"daywell": peak["daywell"], "anchor": peak["bare"], "floor": peak["floor"],
                  "anchor_ratio": pair_ratio(peaks["daywell"], peaks["bare"]),
                  "floor_ratio": pair_ratio(peaks["daywell"], peaks["floor"])},
+        "typed_ahead": [],
     }
+    without = statistics.median(run[0] for run in typed[0])
+    for count in key_counts:
+        runs = typed[count]
+        keys = count + len(WHOLE_RUN_KEYS)
+        elapsed = statistics.median(run[0] for run in runs)
+        sent = statistics.median(run[1] for run in runs)
+        figures["typed_ahead"].append({
+            "keys": count, "seconds": elapsed, "sent_seconds": sent, "without_seconds": without,
+            "per_key_us": (elapsed - without) / count * 1e6,
+            "whole_per_key_us": elapsed / keys * 1e6, "sent_per_key_us": sent / keys * 1e6,
+            "sent_ratio": statistics.median(run[0] / run[1] for run in runs)})
     if args.json:
         with open(args.json, "w") as f:
             json.dump(figures, f)
@@ -316,10 +337,15 @@ def main():
           f"| the bare SDL2 program's one frame: {mib(peak['bare'])} "
           f"| {figures['peak']['anchor_ratio']:.2f} | the SDL2 echo program, the same keys: "
           f"{mib(peak['floor'])} | {figures['peak']['floor_ratio']:.2f} |")
-    per_key = keys_elapsed / (args.keys + len(WHOLE_RUN_KEYS)) * 1e6
-    print(f"| {args.keys:,} keys typed ahead into the window, first key to exit "
-          f"| {keys_elapsed:.2f} s ({per_key:.0f} µs a key) "
-          f"| sending them alone: {keys_sent:.2f} s | {keys_elapsed / keys_sent:.2f} | | |")
+    for typed_ahead in figures["typed_ahead"]:
+        print(f"| {typed_ahead['keys']:,} keys typed ahead into the window, first key to exit "
+              f"(median of {typed_runs}) | {typed_ahead['seconds']:.3f} s "
+              f"({typed_ahead['whole_per_key_us']:.1f} µs a key; less the "
+              f"{typed_ahead['without_seconds'] * 1000:.1f} ms of a run without them, "
+              f"{typed_ahead['per_key_us']:.1f} µs a key) "
+              f"| sending them alone: {typed_ahead['sent_seconds']:.3f} s "
+              f"({typed_ahead['sent_per_key_us']:.1f} µs a key) "
+              f"| {typed_ahead['sent_ratio']:.2f} | | |")
     return 0
 
 

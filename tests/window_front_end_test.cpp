@@ -51,7 +51,8 @@ class WindowFrontEndTest : public ::testing::Test {
         return nullptr;
     }
 
-    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+    // Queued, or taken at once by the window's event filter (0).
+    static void push(SDL_Event event) { ASSERT_GE(SDL_PushEvent(&event), 0); }
 
     static void pressKey(SDL_Keycode sym, const char* typed = nullptr, Uint16 mod = KMOD_NONE) {
         SDL_Event down = {};
@@ -176,6 +177,18 @@ TEST_F(WindowFrontEndTest, KeysComeOncePerKeystrokeInOrder) {
     pressKey(SDLK_LCTRL);
     type(" ");
     EXPECT_EQ(readKeys(11), (std::vector<int>{'Y', '0', '3', '-', '2', '0', 8, 13, 27, 0, ' '}));
+}
+
+// Keys typed ahead beyond what SDL's queue holds (65,535 events; a keystroke
+// is three) are all taken, in order.
+TEST_F(WindowFrontEndTest, KeysTypedAheadBeyondSdlsQueueAllArrive) {
+    constexpr int kKeys = 30000;
+    for (int i = 0; i < kKeys; ++i) {
+        type(i % 3 == 0 ? "7" : "-");
+    }
+    for (int i = 0; i < kKeys; ++i) {
+        ASSERT_EQ(frontEnd->keyboard().readKey(), i % 3 == 0 ? '7' : '-') << "key " << i;
+    }
 }
 
 TEST_F(WindowFrontEndTest, KeysPressedDuringTheBeepAreKept) {

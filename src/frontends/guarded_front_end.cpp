@@ -18,7 +18,8 @@ class GuardedFrontEnd final : public SelfContainedFrontEnd {
     GuardedFrontEnd(const GuardedFrontEnd&) = delete;
     GuardedFrontEnd& operator=(const GuardedFrontEnd&) = delete;
 
-    const char* failure() const override { return failed_ ? failure_ : nullptr; }
+    // Its own failure, or else the wrapped front end's.
+    const char* failure() const override { return failed_ ? failure_ : inner_->failure(); }
 
     bool takeMode() override {
         if (failed_) {

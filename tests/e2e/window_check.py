@@ -18,6 +18,10 @@
       Destroys the window from this other client.
   window_check.py kill-client WINDOW
       Ends the X connection of the client that made the window, as xkill does.
+  window_check.py flood COUNT KEY [KEY...]
+      Types KEY COUNT times into the focused window through XTest, then each
+      KEY after the first once (X key names: "1", "minus", "Escape"), as fast
+      as the X server takes them; ends once the server has them all.
 """
 import ctypes
 import struct
@@ -171,6 +175,36 @@ def x_request(window, request):
     return 0
 
 
+def flood(count, keys):
+    """Sends keys[0] `count` times and then keys[1:] through XTest."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                       ctypes.c_ulong]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise SystemExit("cannot open the X display")
+    codes = []
+    for name in keys:
+        code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
+        if code == 0:
+            raise SystemExit(f"no key for {name}")
+        codes.append(code)
+    for code in [codes[0]] * count + codes[1:]:
+        xtst.XTestFakeKeyEvent(display, code, 1, 0)
+        xtst.XTestFakeKeyEvent(display, code, 0, 0)
+    x11.XSync(display, 0)
+    x11.XCloseDisplay(display)
+    return 0
+
+
 def main(args):
     if len(args) >= 3 and args[0] == "screen":
         return check_screen(args[1], args[2], int(args[3]) if len(args) > 3 else None)
@@ -183,6 +217,8 @@ def main(args):
         return close_window(int(args[1], 0))
     if len(args) == 2 and args[0] in ("destroy", "kill-client"):
         return x_request(int(args[1], 0), args[0])
+    if len(args) >= 3 and args[0] == "flood":
+        return flood(int(args[1]), args[2:])
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -10,6 +10,15 @@
 // first, so that keys typed ahead never wait behind frames that nobody would
 // see; the screen is complete whenever the program waits.
 //
+// Keys never wait in SDL's queue, which holds some 65,000 events and drops
+// those after them: one pump of X's events queues all that the server has
+// sent, three events or more a keystroke. SDL's event filter sees each event
+// as SDL reads it: a key's events become a keystroke in the window's own queue
+// at once, X's own events are followed there, and the mouse's are dropped;
+// only the window's events and a quit go into SDL's queue. While keystrokes
+// wait, SDL is asked for more every few milliseconds, or as soon as one of the
+// window's events is queued.
+//
 // The window keeps the last image presented, taking from each present only
 // the text rows drawn since the one before (ScreenImage::changedRows). A frame
 // converts only the rows changed since the last frame, straight into the
@@ -50,8 +59,12 @@ constexpr Sint16 kToneLevel = 6000;
 // Eight ticks of the PC's 18.2 Hz clock after the tone began.
 constexpr auto kBeepPause = std::chrono::milliseconds(devices::kBeepPauseMs);
 // The longest a wait lasts where no descriptor tells of the display's events:
-// they are taken at least this often, well within a frame.
+// they are taken at least this often, well within a frame. Keys typed ahead
+// are given for as long without asking SDL for more.
 constexpr int kEventSliceMs = 8;
+constexpr auto kEventSlice = std::chrono::milliseconds(kEventSliceMs);
+// What a lost X connection ends the run with.
+constexpr const char* kConnectionLost = "the connection to the display was lost";
 
 // One period of a square wave at 48 kHz is 60 samples: 30 high, 30 low.
 std::vector<Sint16> toneSamples() {
@@ -122,11 +135,22 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
         : sdl_(std::move(sdl)),
           window_(std::move(window)),
           x11Fd_(window::x11ConnectionFd()),
-          terminationFd_(terminationFd) {}
+          terminationFd_(terminationFd) {
+        SDL_SetEventFilter(filterEvent, this);
+    }
 
     ~WindowFrontEnd() override {
         giveBack();
+        SDL_SetEventFilter(nullptr, nullptr);
         // SDL quits as sdl_ goes, after everything else.
+    }
+
+    WindowFrontEnd(const WindowFrontEnd&) = delete;
+    WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+
+    // A lost X connection ends the run as a failure, said by the program.
+    const char* failure() const override {
+        return window::connectionLost() ? kConnectionLost : nullptr;
     }
 
     bool takeMode() override {
@@ -173,10 +197,16 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
                 return devices::kEndOfInput;
             }
             // Every event already waiting first: keys typed ahead are queued
-            // and taken without a frame drawn for each.
-            takeWaitingEvents();
-            if (ending()) {
-                continue;
+            // and taken without a frame drawn for each. While keys wait, SDL
+            // is asked again only once a slice has passed, or when the
+            // window's own events wait (a close comes before the keys after
+            // it).
+            if (keys_.empty() || windowEventQueued_ ||
+                SteadyClock::now() - lastTaken_ >= kEventSlice) {
+                takeWaitingEvents();
+                if (ending()) {
+                    continue;
+                }
             }
             if (!keys_.empty()) {
                 const int code = keys_.front();
@@ -222,14 +252,15 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
     }
 
     // Whether the run must end: the window closed, destroyed or cut off from
-    // its display, or a terminating signal arrived. Said once on standard
-    // error when the window was lost from outside.
+    // its display, or a terminating signal arrived. A window destroyed from
+    // outside is said once on standard error; a lost connection is the
+    // run's failure().
     bool ending() {
-        if (!ended_ && (window::windowLost() || window::connectionLost())) {
-            std::fputs(window::connectionLost()
-                           ? "daywell: the connection to the display was lost\n"
-                           : "daywell: the window was destroyed\n",
-                       stderr);
+        if (!ended_ && window::connectionLost()) {
+            ended_ = true;
+        }
+        if (!ended_ && window::windowLost()) {
+            std::fputs("daywell: the window was destroyed\n", stderr);
             ended_ = true;
         }
         if (!ended_ && terminated()) {
@@ -238,10 +269,86 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
         return ended_;
     }
 
+    // Every event that has come: keystrokes into keys_ (through filterEvent),
+    // the window's events handled.
     void takeWaitingEvents() {
         SDL_Event event;
         while (!ending() && SDL_PollEvent(&event) != 0) {
             handleEvent(event);
+        }
+        windowEventQueued_ = false;
+        lastTaken_ = SteadyClock::now();
+        if (ending()) {
+            return;
+        }
+        // A key press with no text after it in what SDL has read.
+        if (pendingPress_) {
+            pendingPress_ = false;
+            takeKeystroke(window::translateKeyEvent(press_, nullptr));
+        }
+        for (; fullScreenSwitches_ > 0 && window_ != nullptr; --fullScreenSwitches_) {
+            switchFullScreen();
+        }
+        fullScreenSwitches_ = 0;
+    }
+
+    // SDL's event filter, called for each event as it is queued (inside SDL's
+    // pump for the display's): 1 to queue it, 0 to drop it. An event pushed
+    // from another thread is queued as it is, and filtered as it is taken.
+    static int SDLCALL filterEvent(void* self, SDL_Event* event) {
+        auto* const frontEnd = static_cast<WindowFrontEnd*>(self);
+        if (SDL_ThreadID() != frontEnd->thread_) {
+            return 1;
+        }
+        return frontEnd->filter(*event) ? 1 : 0;
+    }
+
+    // Takes the keys' and X's events and drops the mouse's; the window's
+    // events and a quit are queued, for handleEvent. Calls nothing of SDL's:
+    // SDL is inside its pump.
+    bool filter(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT:
+            case SDL_WINDOWEVENT:
+                windowEventQueued_ = true;
+                return true;
+            case SDL_SYSWMEVENT:
+                if (window::followSystemEvent(event)) {
+                    drawWholeAgain();
+                }
+                return false;
+            case SDL_KEYDOWN:
+            case SDL_TEXTINPUT:
+                // A key press waits for the event after it: its text, or not.
+                if (pendingPress_) {
+                    pendingPress_ = false;
+                    const window::KeyOutcome outcome = window::translateKeyEvent(press_, &event);
+                    takeKeystroke(outcome);
+                    if (outcome.takesNext) {
+                        return false;
+                    }
+                }
+                if (event.type == SDL_KEYDOWN) {
+                    press_ = event;
+                    pendingPress_ = true;
+                } else {
+                    takeKeystroke(window::translateKeyEvent(event, nullptr));
+                }
+                return false;
+            default:
+                // Releases, the mouse, the clipboard, the sound devices:
+                // nothing the window uses. (Some come from SDL's own threads:
+                // nothing is touched for them.)
+                return false;
+        }
+    }
+
+    void takeKeystroke(const window::KeyOutcome& outcome) {
+        if (outcome.switchFullScreen) {
+            ++fullScreenSwitches_;
+        }
+        if (outcome.code != window::kNoKeystroke) {
+            keys_.push_back(outcome.code);
         }
     }
 
@@ -379,12 +486,6 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
             ended_ = true;
             return;
         }
-        if (event.type == SDL_SYSWMEVENT) {
-            if (window::followSystemEvent(event)) {
-                drawWholeAgain();
-            }
-            return;
-        }
         if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
@@ -403,23 +504,8 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
             }
             return;
         }
-        if (event.type != SDL_KEYDOWN && event.type != SDL_TEXTINPUT) {
-            return;
-        }
-        SDL_Event next;
-        const bool hasNext =
-            SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
-        const window::KeyOutcome outcome =
-            window::translateKeyEvent(event, hasNext ? &next : nullptr);
-        if (outcome.takesNext) {
-            SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-        }
-        if (outcome.switchFullScreen && window_ != nullptr) {
-            switchFullScreen();
-        }
-        if (outcome.code != window::kNoKeystroke) {
-            keys_.push_back(outcome.code);
-        }
+        // Pushed from another thread: taken as the filter takes it.
+        static_cast<void>(filter(event));
     }
 
     // Starts the tone on a device of its own; none when there is no sound to be
@@ -477,7 +563,15 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
     int shownWidth_ = 0;  // the part of that surface the window shows
     int shownHeight_ = 0;
     devices::Palette drawnPalette_{};
+    // Keystrokes taken and not yet given, and the key press whose text may
+    // follow.
     std::deque<int> keys_;
+    SDL_Event press_{};
+    bool pendingPress_ = false;
+    int fullScreenSwitches_ = 0;      // asked for by keys taken in SDL's pump
+    bool windowEventQueued_ = false;  // in SDL's queue since it was last emptied
+    SteadyClock::time_point lastTaken_{};
+    SDL_threadID thread_ = SDL_ThreadID();  // the one thread the window runs on
     bool ended_ = false;
     bool audioTried_ = false;
     bool audioReady_ = false;

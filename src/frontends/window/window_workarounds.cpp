@@ -3,9 +3,12 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 
@@ -116,6 +119,69 @@ void installXErrorHandlers() {
     }
 }
 
+// Fault: on every key release SDL looks through the whole of Xlib's queue, and
+// reads all that the server has sent on into it, for a press of the same key
+// that would make the release part of a held key's repeat. With keys typed
+// ahead the queue holds thousands, and each key costs more than the last.
+// Daywell asks nothing of a release but that of a modifier, which SDL keeps
+// for the keys after it, and that of the full-screen keys (F11, Enter with
+// Alt), which switch once while held: every other release is dropped as Xlib
+// reads it, before it is queued. SDL then takes the next press of that key
+// for a repeat, which the window does not ask about.
+using WireToEvent = Bool (*)(::Display*, XEvent*, xEvent*);
+WireToEvent previousKeyRelease = nullptr;
+// By key code: whether its release is kept.
+std::array<bool, 256> releaseKept{};
+// Xlib's, for the keys' symbols.
+using DisplayKeycodes = int (*)(::Display*, int*, int*);
+using KeycodeToKeysym = KeySym (*)(::Display*, KeyCode, int, int);
+DisplayKeycodes displayKeycodes = nullptr;
+KeycodeToKeysym keycodeToKeysym = nullptr;
+
+Bool keepKeyRelease(::Display* display, XEvent* event, xEvent* wire) {
+    if (previousKeyRelease == nullptr || previousKeyRelease(display, event, wire) == False) {
+        return False;
+    }
+    return releaseKept[event->xkey.keycode & 0xff] ? True : False;
+}
+
+// The keys whose release is kept, as the keyboard's map has them now: any
+// with a modifier or a full-screen key on any of its groups and levels.
+void findKeptReleases(::Display* display) {
+    int first = 0;
+    int last = 0;
+    if (displayKeycodes == nullptr || keycodeToKeysym == nullptr ||
+        displayKeycodes(display, &first, &last) == 0) {
+        releaseKept.fill(true);
+        return;
+    }
+    releaseKept.fill(false);
+    for (int code = std::max(first, 0); code <= std::min(last, 255); ++code) {
+        for (int group = 0; group < 4; ++group) {
+            for (int level = 0; level < 4; ++level) {
+                const KeySym symbol =
+                    keycodeToKeysym(display, static_cast<KeyCode>(code), group, level);
+                if (IsModifierKey(symbol) || symbol == XK_F11 || symbol == XK_Return ||
+                    symbol == XK_KP_Enter || symbol == XK_ISO_Enter || symbol == XK_Scroll_Lock) {
+                    releaseKept[code] = true;
+                }
+            }
+        }
+    }
+}
+
+void dropKeyReleases(void* x11, ::Display* display) {
+    using SetWireToEvent = WireToEvent (*)(::Display*, int, WireToEvent);
+    const auto setWireToEvent = reinterpret_cast<SetWireToEvent>(dlsym(x11, "XESetWireToEvent"));
+    displayKeycodes = reinterpret_cast<DisplayKeycodes>(dlsym(x11, "XDisplayKeycodes"));
+    keycodeToKeysym = reinterpret_cast<KeycodeToKeysym>(dlsym(x11, "XkbKeycodeToKeysym"));
+    if (setWireToEvent == nullptr || displayKeycodes == nullptr || keycodeToKeysym == nullptr) {
+        return;
+    }
+    findKeptReleases(display);
+    previousKeyRelease = setWireToEvent(display, KeyRelease, keepKeyRelease);
+}
+
 // Fault: ALSA writes its own lines on standard error when it finds no sound
 // card (SDL tries it for sound), though the window says in its own line that
 // the beep is silent. Its messages go to a handler that says nothing; the
@@ -179,6 +245,9 @@ void windowMade(SDL_Window* window) {
         if (void* const x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL); x11 != nullptr) {
             getWindowAttributes =
                 reinterpret_cast<GetWindowAttributes>(dlsym(x11, "XGetWindowAttributes"));
+            if (previousKeyRelease == nullptr) {
+                dropKeyReleases(x11, x11Display);
+            }
         }
     }
     // The new window starts with nothing lost.
@@ -201,6 +270,10 @@ bool followSystemEvent(const SDL_Event& event) {
     const XEvent& x11Event = message->msg.x11.event;
     if (x11Event.type == DestroyNotify && x11Event.xdestroywindow.window == x11Window) {
         lostWindow = true;
+    }
+    // A new keyboard map may put the modifiers on other keys.
+    if (x11Event.type == MappingNotify && previousKeyRelease != nullptr) {
+        findKeptReleases(x11Display);
     }
     // Fault: SDL tells of a new size only when it differs from the one it
     // took the window to have; after a switch to full screen it takes the

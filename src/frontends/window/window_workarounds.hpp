@@ -19,8 +19,9 @@ void prepareVideo();
 // Once SDL's video has started, on `driver` ("x11", "wayland", ...).
 void videoStarted(std::string_view driver);
 
-// Once the window is made: its X connection is watched for a loss, and its X
-// events for its destruction (followSystemEvent).
+// Once the window is made: its X connection is watched for a loss, its X
+// events for its destruction (followSystemEvent), and the releases of keys
+// that Daywell asks nothing about are dropped as Xlib reads them.
 void windowMade(SDL_Window* window);
 
 // The descriptor of the X connection of the window windowMade was told of,
