@@ -86,18 +86,27 @@ Result<int> runInteractive(const InteractiveOptions& options) {
     const program::ProgramEnd end =
         program::runProgram(devices, program::ProgramStart{options.sobrietyDate});
 
+    // A clock that could not be put back is said whatever else ended the run,
+    // after the front end's own failure if there was one.
+    std::string clockNotBack;
+    if (options.setSystemClock && !systemClock.restored()) {
+        clockNotBack = "could not put the machine's clock back to " +
+                       calendar::formatDate(systemClock.restoreTarget()) + ": " +
+                       systemClock.restored().error();
+    }
     if (const char* failure = frontEnd->failure(); failure != nullptr) {
         // The run has ended as after any failure, the display given back.
-        return Failure{failure, kNoScreen};
+        if (clockNotBack.empty()) {
+            return Failure{failure, kNoScreen};
+        }
+        return Failure{std::string("daywell: ") + failure + "\ndaywell: " + clockNotBack + '\n',
+                       kClockNotWritable, true};
     }
     if (end.reason == program::EndReason::displayFailed) {
         return Failure{std::string(program::kDisplayFailedReport) + '\n', kNoScreen, true};
     }
-    if (options.setSystemClock && !systemClock.restored()) {
-        return Failure{"could not put the machine's clock back to " +
-                           calendar::formatDate(systemClock.restoreTarget()) + ": " +
-                           systemClock.restored().error(),
-                       kClockNotWritable};
+    if (!clockNotBack.empty()) {
+        return Failure{clockNotBack, kClockNotWritable};
     }
     if (const int signal = services::terminationSignal(); signal != 0) {
         return kSignalStatusBase + signal;
