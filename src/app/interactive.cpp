@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "answer/texts.hpp"
 #include "calendar/date_text.hpp"
 #include "frontends/front_end.hpp"
 #include "frontends/line/line_front_end.hpp"
@@ -87,8 +88,9 @@ Result<int> runInteractive(const InteractiveOptions& options) {
         program::runProgram(devices, program::ProgramStart{options.sobrietyDate});
 
     if (const char* failure = frontEnd->failure(); failure != nullptr) {
-        // The run has ended as after any failure, the display given back.
-        return Failure{failure, kNoScreen};
+        // The run has ended as after any failure, the display given back. The
+        // module's words, with nothing in them a terminal obeys.
+        return Failure{answer::shownText(failure), kNoScreen};
     }
     if (end.reason == program::EndReason::displayFailed) {
         return Failure{std::string(program::kDisplayFailedReport) + '\n', kNoScreen, true};

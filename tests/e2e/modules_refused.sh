@@ -9,8 +9,9 @@
 # (one that exports the same entry point, with no mark or another build's, a
 # foreign mark shown escaped). Each case puts it as daywell-png.so beside a
 # copy of the program, which --format=png loads. A terminal module built from
-# an earlier commit of this source is refused as another build's. The
-# timeout only stops a hang from stopping the suite.
+# an earlier commit of this source is refused as another build's, and what a
+# module says is shown escaped. The timeout only stops a hang from stopping
+# the suite.
 set -euo pipefail
 
 : "${DAYWELL:?the path of the daywell binary}"
@@ -209,4 +210,17 @@ if git -C "${DAYWELL_SOURCE_DIR:-$here/../..}" cat-file -e "$earlier^{commit}" 2
 else
     echo "modules_refused: no commit $earlier in a git checkout here; skipping its terminal module" >&2
 fi
+
+# What a module says is shown with nothing in it that a terminal obeys: the
+# terminal module's reason for a TERM that it does not know, which names it.
+ln -sf "$(dirname "$DAYWELL")/daywell-terminal.so" "$work/alone/daywell-terminal.so"
+set +e
+TERM=$'x\e]0;owned\a\e[31m' timeout 60 script -qec \
+    "$(printf '%q ' "${unprivileged[@]}" "$work/alone/daywell" --terminal)" /dev/null </dev/null >"$work/out" 2>&1
+status=$?
+set -e
+said=$(tr -d '\r' <"$work/out")
+want="daywell: no terminal: the terminal type 'x\\x1B]0;owned\\x07\\x1B[31m' is unknown"
+((status == 1)) || fail "a TERM with escapes: status $status ($said)"
+grep -qxF "$want" <<<"$said" || fail "a TERM with escapes: said '$said', expected '$want'"
 finish
