@@ -35,7 +35,8 @@
 # the project they include, relative to src/: found afresh at each configure,
 # which a change to any of them brings about.
 set(DAYWELL_SEAM_HEADERS frontends/front_end.hpp services/png/png_module.hpp)
-file(GLOB devices_headers RELATIVE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/src/devices/*.hpp")
+file(GLOB devices_headers CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}/src"
+     "${PROJECT_SOURCE_DIR}/src/devices/*.hpp")
 list(APPEND DAYWELL_SEAM_HEADERS ${devices_headers})
 set(seam_unread ${DAYWELL_SEAM_HEADERS})
 set(DAYWELL_SEAM_HEADERS "")
