@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "answer/texts.hpp"
 #include "calendar/date_text.hpp"
 #include "frontends/front_end.hpp"
 #include "frontends/line/line_front_end.hpp"
@@ -95,12 +96,14 @@ Result<int> runInteractive(const InteractiveOptions& options) {
                        systemClock.restored().error();
     }
     if (const char* failure = frontEnd->failure(); failure != nullptr) {
-        // The run has ended as after any failure, the display given back.
+        // The run has ended as after any failure, the display given back. The
+        // module's words, with nothing in them a terminal obeys.
+        const std::string said = answer::shownText(failure);
         if (clockNotBack.empty()) {
-            return Failure{failure, kNoScreen};
+            return Failure{said, kNoScreen};
         }
-        return Failure{std::string("daywell: ") + failure + "\ndaywell: " + clockNotBack + '\n',
-                       kClockNotWritable, true};
+        return Failure{"daywell: " + said + "\ndaywell: " + clockNotBack + '\n', kClockNotWritable,
+                       true};
     }
     if (end.reason == program::EndReason::displayFailed) {
         return Failure{std::string(program::kDisplayFailedReport) + '\n', kNoScreen, true};

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "answer/texts.hpp"
 #include "services/modules.hpp"
 #include "services/signals.hpp"
 
@@ -20,8 +22,9 @@ services::Result<std::unique_ptr<FrontEnd>> openModuleFrontEnd(const char* fileN
     std::string why(reasonRoom, '\0');
     std::unique_ptr<FrontEnd> frontEnd(open(&context, why.data(), why.size()));
     if (!frontEnd) {
-        // The module's line, up to its NUL.
-        return services::Failure{std::string(why.data(), strnlen(why.data(), why.size()))};
+        // The module's line, up to its NUL, with nothing in it a terminal obeys.
+        return services::Failure{
+            answer::shownText(std::string_view(why.data(), strnlen(why.data(), why.size())))};
     }
     return frontEnd;
 }

@@ -7,14 +7,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "answer/texts.hpp"
 #include "services/module_directory.hpp"
 #include "services/unique_fd.hpp"
 
@@ -75,8 +80,120 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &status) == 0;
 }
 
-// The ELF class of this program's own objects (ElfW's size).
+// Whether a file or folder of owner `owner` is one the program may trust: its
+// user's own, or root's (the system's folders, an install).
+bool trustedOwner(uid_t owner) {
+    return owner == 0 || owner == geteuid();
+}
+
+// Why the entry `path` (of status `entry`) in the folder `folderPath` (of
+// status `folder`) lets another user put other code in a module's place, or
+// nothing: the folder must be root's or the user's and writable by no one
+// else, but for a sticky folder of root's (/tmp), where only an entry's owner
+// can remove or rename it: then the entry must be root's or the user's.
+std::string untrustedEntry(const std::string& folderPath, const struct stat& folder,
+                           const std::string& path, const struct stat& entry) {
+    const bool othersWrite = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (!trustedOwner(folder.st_uid)) {
+        return "it is reached through " + folderPath + ", a folder of user " +
+               std::to_string(folder.st_uid) + ", who could put another in its place";
+    }
+    if (othersWrite && !((folder.st_mode & S_ISVTX) != 0 && folder.st_uid == 0)) {
+        return "it is reached through " + folderPath +
+               ", a folder others can write in, who could put another in its place";
+    }
+    if (othersWrite && !trustedOwner(entry.st_uid)) {
+        return "it is reached through " + folderPath + ", a folder others can write in, and " +
+               path + " in it belongs to user " + std::to_string(entry.st_uid);
+    }
+    return {};
+}
+
+// Why a module at the real path `real` (no link in it) is not to be trusted,
+// or nothing: another user could put other code in its place, through a
+// folder on its way (untrustedEntry), or the module itself, which must be
+// root's or the user's and written by no one else.
+Result<void> checkTrust(const std::string& real) {
+    struct stat folder {};
+    if (lstat("/", &folder) != 0) {
+        return Failure{std::string("/: ") + std::strerror(errno)};
+    }
+    std::string folderPath = "/";
+    for (std::size_t end = real.find('/', 1);; end = real.find('/', end + 1)) {
+        const std::string path = real.substr(0, end);
+        struct stat entry {};
+        if (lstat(path.c_str(), &entry) != 0) {
+            return Failure{path + ": " + std::strerror(errno)};
+        }
+        if (std::string why = untrustedEntry(folderPath, folder, path, entry); !why.empty()) {
+            return Failure{std::move(why)};
+        }
+        if (end == std::string::npos) {
+            if (!trustedOwner(entry.st_uid)) {
+                return Failure{"it belongs to user " + std::to_string(entry.st_uid) +
+                               ", and Daywell loads only its user's modules or root's"};
+            }
+            if ((entry.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+                return Failure{"others than its owner can write to it"};
+            }
+            return {};
+        }
+        folder = entry;
+        folderPath = path;
+    }
+}
+
+// This program's own machine and ELF class, which a module's must be.
+#if defined(__x86_64__)
+constexpr std::uint16_t kNativeMachine = EM_X86_64;
+#elif defined(__i386__)
+constexpr std::uint16_t kNativeMachine = EM_386;
+#elif defined(__aarch64__)
+constexpr std::uint16_t kNativeMachine = EM_AARCH64;
+#elif defined(__arm__)
+constexpr std::uint16_t kNativeMachine = EM_ARM;
+#elif defined(__riscv)
+constexpr std::uint16_t kNativeMachine = EM_RISCV;
+#elif defined(__powerpc64__)
+constexpr std::uint16_t kNativeMachine = EM_PPC64;
+#elif defined(__powerpc__)
+constexpr std::uint16_t kNativeMachine = EM_PPC;
+#elif defined(__s390__)
+constexpr std::uint16_t kNativeMachine = EM_S390;
+#elif defined(__mips__)
+constexpr std::uint16_t kNativeMachine = EM_MIPS;
+#elif defined(__loongarch__)
+constexpr std::uint16_t kNativeMachine = 258;  // EM_LOONGARCH
+#else
+#error "the ELF machine of this processor is not known here"
+#endif
 constexpr unsigned char kNativeClass = sizeof(ElfW(Addr)) == 8 ? ELFCLASS64 : ELFCLASS32;
+constexpr unsigned char kNativeData =
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+
+// The names of the ELF machines Debian builds for, and a few more.
+struct MachineName {
+    std::uint16_t machine;
+    const char* name;
+};
+constexpr MachineName kMachineNames[] = {
+    {EM_X86_64, "x86-64"}, {EM_386, "x86"},         {EM_AARCH64, "AArch64"}, {EM_ARM, "ARM"},
+    {EM_RISCV, "RISC-V"},  {EM_PPC64, "PowerPC64"}, {EM_PPC, "PowerPC"},     {EM_S390, "S/390"},
+    {EM_MIPS, "MIPS"},     {EM_SPARCV9, "SPARC64"}, {EM_IA_64, "IA-64"},     {258, "LoongArch"},
+};
+
+// The name of an ELF machine and class, as "AArch64 (64-bit)".
+std::string machineName(std::uint16_t machine, unsigned char elfClass) {
+    std::string name = "machine " + std::to_string(machine);
+    for (const MachineName& known : kMachineNames) {
+        if (known.machine == machine) {
+            name = known.name;
+        }
+    }
+    return name + (elfClass == ELFCLASS64   ? " (64-bit)"
+                   : elfClass == ELFCLASS32 ? " (32-bit)"
+                                            : "");
+}
 
 // True when the `count` entries of `size` bytes at `offset` lie inside a file
 // of `fileSize` bytes (no sum overflows).
@@ -85,10 +202,10 @@ bool fits(std::uint64_t offset, std::uint64_t count, std::uint64_t size, std::ui
 }
 
 // Reads `size` bytes at `offset` of `fd` whole.
-bool readAt(int fd, void* into, std::size_t size, off_t offset) {
+bool readAt(int fd, void* into, std::size_t size, std::uint64_t offset) {
     auto* bytes = static_cast<unsigned char*>(into);
     while (size > 0) {
-        const ssize_t got = pread(fd, bytes, size, offset);
+        const ssize_t got = pread(fd, bytes, size, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -97,17 +214,127 @@ bool readAt(int fd, void* into, std::size_t size, off_t offset) {
         }
         bytes += got;
         size -= static_cast<std::size_t>(got);
-        offset += got;
+        offset += static_cast<std::uint64_t>(got);
     }
     return true;
 }
 
-// Why the file at `path` is not to be given to dlopen, or nothing: it must be
-// a regular file (after links; a FIFO would block the load for ever, and a
-// device could be anything), and a shared object of this machine's kind whose
-// headers and loaded segments lie inside the file (the loader maps them, and
-// a page past the file's end kills the program with SIGBUS when touched).
-Result<void> checkModuleFile(const std::string& path) {
+// The most of a foreign mark that is read and shown.
+constexpr std::size_t kLongestShownMark = 200;
+
+// The text of `size` bytes at `offset` of `fd`, up to its first NUL, at most
+// kLongestShownMark bytes of it.
+std::string readText(int fd, std::uint64_t offset, std::uint64_t size) {
+    std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(size, kLongestShownMark)),
+                     '\0');
+    if (!readAt(fd, text.data(), text.size(), offset)) {
+        return {};
+    }
+    text.resize(strnlen(text.data(), text.size()));
+    return text;
+}
+
+// The owner and type of the note that holds a module's build mark
+// (cmake/Modules.cmake).
+constexpr std::string_view kMarkOwner{"Daywell", sizeof "Daywell"};  // its NUL included
+constexpr ElfW(Word) kMarkType = 1;
+
+// The build mark in the note segment `segment` (which lies inside the file),
+// if it holds one.
+std::optional<std::string> noteMark(int fd, const ElfW(Phdr) & segment) {
+    // Notes are aligned to 4 bytes, or to 8 in a segment that says so.
+    const std::uint64_t align = segment.p_align == 8 ? 8 : 4;
+    const auto padded = [align](std::uint64_t size) { return (size + align - 1) / align * align; };
+    std::uint64_t at = 0;
+    while (segment.p_filesz - at >= sizeof(ElfW(Nhdr))) {
+        ElfW(Nhdr) note{};
+        if (!readAt(fd, &note, sizeof note, segment.p_offset + at)) {
+            return std::nullopt;
+        }
+        at += sizeof note;
+        const std::uint64_t left = segment.p_filesz - at;
+        if (padded(note.n_namesz) > left || padded(note.n_descsz) > left - padded(note.n_namesz)) {
+            return std::nullopt;
+        }
+        if (note.n_type == kMarkType && note.n_namesz == kMarkOwner.size()) {
+            char owner[kMarkOwner.size()];
+            if (readAt(fd, owner, sizeof owner, segment.p_offset + at) &&
+                std::string_view(owner, sizeof owner) == kMarkOwner) {
+                return readText(fd, segment.p_offset + at + padded(note.n_namesz), note.n_descsz);
+            }
+        }
+        at += padded(note.n_namesz) + padded(note.n_descsz);
+    }
+    return std::nullopt;
+}
+
+// The mark that modules of earlier builds exported as the symbol
+// daywell_module_mark, read from the file through its section headers (which
+// lie inside it), if it has one: so that such a module is named another
+// build's, as it is, rather than no module of Daywell's.
+std::optional<std::string> earlierMark(int fd, const ElfW(Ehdr) & header) {
+    if (header.e_shentsize != sizeof(ElfW(Shdr))) {
+        return std::nullopt;
+    }
+    const auto section = [&](std::size_t index) -> std::optional<ElfW(Shdr)> {
+        ElfW(Shdr) read{};
+        if (index >= header.e_shnum ||
+            !readAt(fd, &read, sizeof read, header.e_shoff + index * sizeof read)) {
+            return std::nullopt;
+        }
+        return read;
+    };
+    constexpr std::string_view kName{"daywell_module_mark", sizeof "daywell_module_mark"};
+    for (std::size_t index = 0; index < header.e_shnum; ++index) {
+        const auto symbols = section(index);
+        if (!symbols || symbols->sh_type != SHT_DYNSYM ||
+            symbols->sh_entsize != sizeof(ElfW(Sym))) {
+            continue;
+        }
+        const auto names = section(symbols->sh_link);
+        if (!names) {
+            return std::nullopt;
+        }
+        for (std::uint64_t at = 0; at + sizeof(ElfW(Sym)) <= symbols->sh_size;
+             at += sizeof(ElfW(Sym))) {
+            ElfW(Sym) symbol{};
+            char name[kName.size()];
+            if (!readAt(fd, &symbol, sizeof symbol, symbols->sh_offset + at)) {
+                return std::nullopt;
+            }
+            if (symbol.st_name >= names->sh_size || names->sh_size - symbol.st_name < sizeof name ||
+                !readAt(fd, name, sizeof name, names->sh_offset + symbol.st_name) ||
+                std::string_view(name, sizeof name) != kName) {
+                continue;
+            }
+            const auto data = section(symbol.st_shndx);
+            if (!data || data->sh_type != SHT_PROGBITS || symbol.st_value < data->sh_addr ||
+                symbol.st_value - data->sh_addr > data->sh_size) {
+                return std::nullopt;
+            }
+            const std::uint64_t offset = symbol.st_value - data->sh_addr;
+            return readText(fd, data->sh_offset + offset,
+                            std::min<std::uint64_t>(symbol.st_size, data->sh_size - offset));
+        }
+    }
+    return std::nullopt;
+}
+
+// A module's text, as it is shown: quoted, its control characters escaped.
+std::string shownMark(std::string_view mark) {
+    return "'" + answer::shownText(mark) + "'";
+}
+
+// Why the module at `path` (whose real path is `real`) is not to be given to
+// dlopen, or nothing. Nothing of it runs here: dlopen would run its
+// constructors at once, so all that is known of it is read from the file. It
+// must be a regular file (after links; a FIFO would block the load for ever,
+// and a device could be anything) that no one else could have put in its
+// place; a shared object for this machine whose headers and loaded segments
+// lie inside the file (the loader maps them, and a page past the file's end
+// kills the program with SIGBUS when touched); and it must carry this build's
+// mark.
+Result<void> checkModuleFile(const std::string& path, const std::string& real) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
         return Failure{std::strerror(errno)};
@@ -115,43 +342,79 @@ Result<void> checkModuleFile(const std::string& path) {
     if (!S_ISREG(status.st_mode)) {
         return Failure{"it is not a regular file"};
     }
+    if (auto trusted = checkTrust(real); !trusted) {
+        return trusted;
+    }
     // O_NONBLOCK: should a FIFO take the file's place meanwhile, the open
     // does not wait for a writer; the fstat below then refuses it.
-    const UniqueFd file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    const UniqueFd file{open(real.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
     if (!file) {
         return Failure{std::strerror(errno)};
     }
     const int fd = file.get();
-    Result<void> verdict;
     ElfW(Ehdr) header{};
     // The size of the file opened, whose headers are read below.
-    const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return Failure{"it is not a regular file"};
+    }
     const auto fileSize = static_cast<std::uint64_t>(status.st_size);
-    if (!regular) {
-        verdict = Failure{"it is not a regular file"};
-    } else if (!readAt(fd, &header, sizeof header, 0) ||
-               std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
-        verdict = Failure{"it is not a shared object (no ELF header)"};
-    } else if (header.e_ident[EI_CLASS] != kNativeClass || header.e_type != ET_DYN ||
-               header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0) {
-        verdict = Failure{"it is not a shared object of this machine's kind"};
-    } else if (!fits(header.e_phoff, header.e_phnum, sizeof(ElfW(Phdr)), fileSize) ||
-               (header.e_shnum != 0 &&
-                !fits(header.e_shoff, header.e_shnum, header.e_shentsize, fileSize))) {
-        verdict = Failure{"it is cut short (its ELF headers reach past its end)"};
-    } else {
-        for (std::size_t i = 0; i < header.e_phnum && verdict; ++i) {
-            ElfW(Phdr) segment{};
-            const auto at = static_cast<off_t>(header.e_phoff + i * sizeof segment);
-            if (!readAt(fd, &segment, sizeof segment, at)) {
-                verdict = Failure{"it is cut short (its ELF headers reach past its end)"};
-            } else if ((segment.p_type == PT_LOAD || segment.p_type == PT_DYNAMIC) &&
-                       !fits(segment.p_offset, 1, segment.p_filesz, fileSize)) {
-                verdict = Failure{"it is cut short (a segment reaches past its end)"};
-            }
+    if (!readAt(fd, &header, sizeof header, 0) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+        return Failure{"it is not a shared object (no ELF header)"};
+    }
+    // The machine is read in the file's own byte order, to name it.
+    const std::uint16_t machine = header.e_ident[EI_DATA] == kNativeData
+                                      ? header.e_machine
+                                      : __builtin_bswap16(header.e_machine);
+    if (machine != kNativeMachine || header.e_ident[EI_CLASS] != kNativeClass ||
+        header.e_ident[EI_DATA] != kNativeData) {
+        return Failure{"it is built for " + machineName(machine, header.e_ident[EI_CLASS]) +
+                       ", and this program for " + machineName(kNativeMachine, kNativeClass)};
+    }
+    if (header.e_type != ET_DYN || header.e_phentsize != sizeof(ElfW(Phdr)) ||
+        header.e_phnum == 0) {
+        return Failure{"it is not a shared object of this machine's kind"};
+    }
+    if (!fits(header.e_phoff, header.e_phnum, sizeof(ElfW(Phdr)), fileSize) ||
+        (header.e_shnum != 0 &&
+         !fits(header.e_shoff, header.e_shnum, header.e_shentsize, fileSize))) {
+        return Failure{"it is cut short (its ELF headers reach past its end)"};
+    }
+    std::optional<std::string> mark;
+    for (std::size_t i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) segment{};
+        if (!readAt(fd, &segment, sizeof segment, header.e_phoff + i * sizeof segment)) {
+            return Failure{"it is cut short (its ELF headers reach past its end)"};
+        }
+        if ((segment.p_type == PT_LOAD || segment.p_type == PT_DYNAMIC ||
+             segment.p_type == PT_NOTE) &&
+            !fits(segment.p_offset, 1, segment.p_filesz, fileSize)) {
+            return Failure{"it is cut short (a segment reaches past its end)"};
+        }
+        if (segment.p_type == PT_NOTE && !mark) {
+            mark = noteMark(fd, segment);
         }
     }
-    return verdict;
+    if (!mark) {
+        mark = earlierMark(fd, header);
+    }
+    if (!mark) {
+        return Failure{"it is not a module of this build of Daywell (it carries no version mark)"};
+    }
+    if (*mark != kModuleMark) {
+        return Failure{"it was built for another Daywell (its mark is " + shownMark(*mark) +
+                       ", this program's " + shownMark(kModuleMark) + ")"};
+    }
+    return {};
+}
+
+// The real path of `path`, every link in it followed.
+Result<std::string> realPath(const std::string& path) {
+    char real[PATH_MAX];
+    if (realpath(path.c_str(), real) == nullptr) {
+        return Failure{std::strerror(errno)};
+    }
+    return std::string(real);
 }
 
 }  // namespace
@@ -174,29 +437,18 @@ Result<void*> moduleEntryPoint(const char* fileName, const char* entryPoint) {
         }
         return Failure{reason};
     }
-    if (const auto checked = checkModuleFile(found); !checked) {
+    const auto real = realPath(found);
+    if (!real) {
+        return Failure{"cannot load " + found + ": " + real.error()};
+    }
+    if (const auto checked = checkModuleFile(found, *real); !checked) {
         return Failure{"cannot load " + found + ": " + checked.error()};
     }
-    void* const module = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The file checked, by its real path, which no one else can change.
+    void* const module = dlopen(real->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* why = dlerror();
         return Failure{"cannot load " + found + (why != nullptr ? std::string(": ") + why : "")};
-    }
-    // A module of another build may export the same entry point with other
-    // types: only one that carries this build's mark is called.
-    const auto* const mark = static_cast<const char*>(dlsym(module, "daywell_module_mark"));
-    if (mark == nullptr) {
-        return Failure{
-            "cannot load " + found +
-            ": it is not a module of this build of Daywell (it carries no version mark)"};
-    }
-    // No more of it is read than this build's mark and one byte beyond.
-    const std::string_view wanted = kModuleMark;
-    const std::string_view carried(mark, strnlen(mark, wanted.size() + 1));
-    if (carried != wanted) {
-        return Failure{"cannot load " + found +
-                       ": it was built for another Daywell (its mark is '" + std::string(carried) +
-                       "', this program's '" + kModuleMark + "')"};
     }
     void* const entry = dlsym(module, entryPoint);
     if (entry == nullptr) {

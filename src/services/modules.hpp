@@ -8,9 +8,11 @@
 namespace daywell::services {
 
 // Loads module `fileName` (e.g. "daywell-window.so") and gives the address of
-// its `entryPoint`. The module stays loaded for the rest of the process. The
-// error says why not: not installed, not loadable (a library it needs is
-// missing), or not one of Daywell's.
+// its `entryPoint`. The module stays loaded for the rest of the process. It is
+// checked from its file before the loader runs any of its code. The error
+// says why not: not installed, not one that could only be Daywell's own (a
+// folder others can write in on its way, another machine's, another build's),
+// or not loadable (a library it needs is missing).
 Result<void*> moduleEntryPoint(const char* fileName, const char* entryPoint);
 
 }  // namespace daywell::services

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "answer/texts.hpp"
 #include "services/modules.hpp"
 #include "services/png/png_module.hpp"
 
@@ -17,7 +18,8 @@ Result<std::string> encodePng(const devices::ScreenImage& image, int scale) {
     std::array<char, 512> why{};
     const unsigned char* const bytes = encode(&image, scale, &size, why.data(), why.size());
     if (bytes == nullptr) {
-        return Failure{why.data()};
+        // The module's line, with nothing in it a terminal obeys.
+        return Failure{answer::shownText(why.data())};
     }
     return std::string(reinterpret_cast<const char*>(bytes), size);
 }
