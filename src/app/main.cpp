@@ -130,7 +130,8 @@ std::string failureText(const Options& options, std::string_view sobrietyText,
                         const daywell::answer::PrintAnswer& answer) {
     switch (answer.failure) {
         case daywell::answer::PrintFailure::sobriety:
-            return daywell::app::quoted(sobrietyText) + ' ' + answer.error;
+        case daywell::answer::PrintFailure::afterToday:
+            return daywell::answer::sobrietyRefusalText(daywell::app::quoted(sobrietyText), answer);
         case daywell::answer::PrintFailure::today:
             return answer.error + (options.today ? " (--today)"
                                                  : ": set the machine's clock right, or give "
