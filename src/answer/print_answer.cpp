@@ -131,7 +131,7 @@ PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts
 }
 
 std::string sobrietyRefusalText(std::string_view shown, const PrintAnswer& answer) {
-    return screens::refusal(shown, answer.error) + "\nGive a real date from 1900-01-01 to today (" +
+    return screens::refusal(shown, answer.error) + " Give a real date from 1900-01-01 to today (" +
            calendar::isoDate(answer.today) + "), " + kForms + ".";
 }
 

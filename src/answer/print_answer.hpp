@@ -50,9 +50,10 @@ struct PrintAnswer {
 PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts& today);
 
 // The whole refusal of a sobriety date that `answer` refuses
-// (PrintFailure::sobriety or afterToday), the text given shown as `shown`: the
-// screens' sentence ("'02-30-1991' cannot be used: February 1991 has no day
-// 30.") and, on a line of its own, what to give instead.
+// (PrintFailure::sobriety or afterToday), one line, the text given shown as
+// `shown`: the screens' sentence ("'02-30-1991' cannot be used: February 1991
+// has no day 30."), then what to give instead ("Give a real date from
+// 1900-01-01 to today (1998-06-15), as YYYY-MM-DD or MM-DD-YYYY.").
 std::string sobrietyRefusalText(std::string_view shown, const PrintAnswer& answer);
 
 // The forms of a good answer, each ended by a line feed.
