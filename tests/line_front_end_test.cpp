@@ -371,7 +371,8 @@ const std::string kTitle =
 const std::string kPrompt = "y\nPlease input your\nSobriety Date [mm-dd-yyyy]\n";
 
 // Keys one at a time without echo, as the terminal sends them: DEL is
-// Backspace, Enter a carriage return the field ignores, Esc alone ends it.
+// Backspace, Enter a carriage return the field ignores (and writes by its
+// name), Esc alone ends it.
 TEST(LineFrontEnd, TakesKeysOneAtATimeWithoutEchoAndGivesTheTerminalBack) {
     LineRun run;
     ASSERT_TRUE(run.waitFor(kTitle));
@@ -389,7 +390,7 @@ TEST(LineFrontEnd, TakesKeysOneAtATimeWithoutEchoAndGivesTheTerminalBack) {
     EXPECT_EQ(report.settings, "same");
     EXPECT_TRUE(sameSettings(run.settings(), run.settingsBefore()));
     const std::string lines = run.lines();
-    const std::string typed = kTitle + kPrompt + "0\n\n0\n3\n";
+    const std::string typed = kTitle + kPrompt + "0\n\n[Enter]\n0\n3\n";
     EXPECT_EQ(lines.substr(0, typed.size()), typed) << lines;
     EXPECT_EQ(lines.find('\a'), std::string::npos) << "a bell without a beep";
 }

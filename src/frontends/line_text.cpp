@@ -1,5 +1,6 @@
 #include "frontends/line_text.hpp"
 
+#include <array>
 #include <string_view>
 
 #include "devices/keys.hpp"
@@ -96,10 +97,15 @@ bool isUtf8Character(std::string_view bytes) {
     return true;
 }
 
-// The name of a cursor key sent as ESC [ x or ESC O x, or nothing.
+// The name of a cursor key sent as ESC [ x or ESC O x, or of F1 to F4 sent
+// as ESC O x, or nothing.
 std::string_view cursorKeyName(std::string_view bytes) {
     if (bytes.size() != 3 || bytes[0] != '\x1b' || (bytes[1] != '[' && bytes[1] != 'O')) {
         return {};
+    }
+    if (bytes[1] == 'O' && bytes[2] >= 'P' && bytes[2] <= 'S') {
+        constexpr std::array<std::string_view, 4> kNames = {"F1", "F2", "F3", "F4"};
+        return kNames[static_cast<std::size_t>(bytes[2] - 'P')];
     }
     switch (bytes[2]) {
         case 'A':

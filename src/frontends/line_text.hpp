@@ -42,7 +42,7 @@
 //  - the notice, why the program refused a date: one line after the field.
 // Both come first, before the rows of a new screen or of the same one: what
 // was typed is written before what it brought, and a row that still reads as
-// the finished field is not written again.
+// the finished field where the field was is not written again.
 //
 // A key is answered even where the screen does not change (linesAfterKey):
 // one that a field ignores is written as typed (keyText); at the answer to a
@@ -93,7 +93,8 @@ void carryQuestion(const ScreenReading* before, ScreenReading& now);
 // A keystroke as a line writes it back: a printable character as itself
 // (outside ASCII in `utf8` text only, else "?"), and a key without one by its
 // name in brackets: "[Space]", "[Backspace]", "[Tab]", "[Enter]", "[Esc]",
-// "[Ctrl+D]", "[Up]", "[Special key]" for the other function and cursor keys.
+// "[Ctrl+D]", "[Up]", "[F1]", "[Special key]" for the other function and
+// cursor keys.
 // `bytes` are those the key came as, `code` the key code they read as.
 std::string keyText(std::string_view bytes, int code, bool utf8);
 
