@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# How `daywell --line` ends, as a shell sees it: at the end of its input (at
-# once: the title screen, then status 0), by a terminating signal while it
+# How `daywell --line` ends, as a shell sees it: at the end of its input
+# (status 1 and a line that says what was still to be given, unless the input
+# ends on the results screen: 0), by a terminating signal while it
 # waits (128 + N), when its output cannot be written (a message, status 1, never
 # killed by SIGPIPE); --line beside --terminal or --window is a usage error;
 # and where no screen can be shown, the error report ends with a line that
@@ -33,10 +34,35 @@ run() {
 
 title=$'Welcome to the Daywell!\nToday is:\n06-15-1998\nIs this correct [y/n]?\nOne day at a time.  © 2026 the Daywell team.'
 
+# The end of the input: on the results screen as any key there, before it
+# an interrupted run that a script can tell from a finished one.
+confirm="daywell: the input ended before today's date was confirmed"
+correct="daywell: the input ended before today's date was given"
+sobriety="daywell: the input ended before the sobriety date was given"
+endings=(
+    "|1|$confirm"
+    "n|1|$correct"
+    "n06-1|1|$correct"
+    "n06-16-1998|1|$confirm"
+    "y|1|$sobriety"
+    "y03-2|1|$sobriety"
+    "y06-16-1998|1|$confirm"
+    "y03-20-1991|0|"
+    "y03-20-1991x|0|"
+    "y03-20-1991 |1|$confirm"
+)
+for ending in "${endings[@]}"; do
+    IFS='|' read -r typed want said <<<"$ending"
+    set +e
+    printf '%s' "$typed" | "${daywell[@]}" --line >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+    ((status == want)) || fail "input '$typed' at its end: status $status, expected $want"
+    [[ $(cat "$work/err") == "$said" ]] || fail "input '$typed' at its end: standard error '$(cat "$work/err")'"
+done
+
 run --line
-((status == 0)) || fail "input at its end: status $status, expected 0"
 [[ $(cat "$work/out") == "$title" ]] || fail "input at its end: wrote '$(cat "$work/out")'"
-[[ ! -s $work/err ]] || fail "input at its end: standard error: $(cat "$work/err")"
 
 # A closed standard descriptor is /dev/null: a closed input is the end of
 # input (the program never reads its own pipes in its place), a closed output
@@ -46,11 +72,15 @@ for closed in "<&-" "2>&- <&-" "<&- >&- 2>&-" "</dev/null >&-"; do
     eval "timeout 60 \"\${daywell[@]}\" --line >\"\$work/out\" 2>\"\$work/err\" $closed"
     status=$?
     set -e
-    ((status == 0)) || fail "--line $closed: status $status, expected 0"
+    ((status == 1)) || fail "--line $closed: status $status, expected 1"
     if [[ $closed != *">&-"* ]]; then
         [[ $(cat "$work/out") == "$title" ]] || fail "--line $closed: wrote '$(cat "$work/out")'"
     fi
-    [[ ! -s $work/err ]] || fail "--line $closed: standard error: $(cat "$work/err")"
+    if [[ $closed != *"2>&-"* ]]; then
+        [[ $(cat "$work/err") == "$confirm" ]] || fail "--line $closed: standard error: $(cat "$work/err")"
+    else
+        [[ ! -s $work/err ]] || fail "--line $closed: standard error: $(cat "$work/err")"
+    fi
 done
 
 # A terminating signal while it waits for a key: the orderly end, 128 + N;
