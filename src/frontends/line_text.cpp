@@ -241,8 +241,9 @@ std::string keyText(std::string_view bytes, int code, bool utf8) {
         default:
             break;
     }
-    if (code > 0 && code < devices::kSpace) {
-        return std::string("[Ctrl+") + static_cast<char>(code + '@') + "]";
+    if (code >= 0 && code < devices::kSpace && bytes.size() == 1 &&
+        static_cast<unsigned char>(bytes[0]) == code) {
+        return std::string("[Ctrl+") + static_cast<char>(code + '@') + "]";  // NUL is Ctrl+@
     }
     if (isUtf8Character(bytes)) {
         return utf8 ? std::string(bytes) : "?";

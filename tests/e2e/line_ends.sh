@@ -67,14 +67,23 @@ run --line
 # A closed standard descriptor is /dev/null: a closed input is the end of
 # input (the program never reads its own pipes in its place), a closed output
 # takes what is written. The timeout only stops a hang from stopping the suite.
+# Without faketime, whose library would open its own file on the closed input
+# before daywell starts: the title shows the machine's date (the run made
+# again should the day turn during it).
+plain=(env --default-signal=INT,QUIT "${unprivileged[@]}" "$DAYWELL")
 for closed in "<&-" "2>&- <&-" "<&- >&- 2>&-" "</dev/null >&-"; do
     set +e
-    eval "timeout 60 \"\${daywell[@]}\" --line >\"\$work/out\" 2>\"\$work/err\" $closed"
-    status=$?
+    for _ in 1 2; do
+        day=$(date +%m-%d-%Y)
+        eval "timeout 60 \"\${plain[@]}\" --line >\"\$work/out\" 2>\"\$work/err\" $closed"
+        status=$?
+        [[ $(date +%m-%d-%Y) == "$day" ]] && break
+    done
     set -e
     ((status == 1)) || fail "--line $closed: status $status, expected 1"
     if [[ $closed != *">&-"* ]]; then
-        [[ $(cat "$work/out") == "$title" ]] || fail "--line $closed: wrote '$(cat "$work/out")'"
+        [[ $(cat "$work/out") == "${title//06-15-1998/$day}" ]] ||
+            fail "--line $closed: wrote '$(cat "$work/out")'"
     fi
     if [[ $closed != *"2>&-"* ]]; then
         [[ $(cat "$work/err") == "$confirm" ]] || fail "--line $closed: standard error: $(cat "$work/err")"
