@@ -202,10 +202,6 @@ std::string changedLines(const ScreenReading* before, const ScreenReading& now) 
     return lines;
 }
 
-}  // namespace daywell::frontends
-
-namespace daywell::frontends {
-
 void carryQuestion(const ScreenReading* before, ScreenReading& now) {
     const std::size_t row = fieldRow(now);
     if (row == now.rows.size()) {

@@ -36,9 +36,8 @@
 // Beside the rows, what the program said (the record's finishedField and
 // notice, emptied once presented):
 //  - the finished field: the whole text of a field whose last character was
-//    typed since the last present. Where the field's row still reads as it, it
-//    is that row's line; else (the program went on at once, often to a new
-//    screen, so no present showed that character) one line of its own;
+//    typed since the last present, one line (the program goes on at once,
+//    often to a new screen, so no present may show that character);
 //  - the notice, why the program refused a date: one line after the field.
 // Both come first, before the rows of a new screen or of the same one: what
 // was typed is written before what it brought, and a row that still reads as
@@ -70,9 +69,9 @@ struct ScreenReading {
     std::array<RowReading, devices::kTextRows> rows;  // row 1 first
     std::string finishedField;                        // the record's, made plain text
     std::string notice;                               // the record's, made plain text
-    // What the open field's row read when the field opened, before anything
-    // was typed: the question it answers ("Is this correct [y/n]?"), or
-    // nothing for a field on a row of its own (carryQuestion).
+    // The question the open field answers, where it is one cell wide: the
+    // nearest row above it with text when it opened ("Is this correct
+    // [y/n]?"); nothing for another field (carryQuestion).
     std::string question;
 };
 
