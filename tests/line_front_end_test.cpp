@@ -160,6 +160,39 @@ TEST(LineText, ACircledLetterReadsAsItsSign) {
     }
 }
 
+// A key written back as a line holds no control byte, and no byte outside
+// ASCII where the text is plain: a printable character as itself, a key
+// without one by its name, and bytes that are no whole character as "?".
+TEST(LineText, AKeyIsWrittenBackAsTypedOrByItsName) {
+    struct KeyCase {
+        std::string bytes;
+        int code;
+        bool utf8;
+        const char* written;
+    };
+    const std::vector<KeyCase> cases = {
+        {"x", 'x', true, "x"},
+        {" ", daywell::devices::kSpace, true, "[Space]"},
+        {"\x7f", daywell::devices::kBackspace, true, "[Backspace]"},
+        {"\r", daywell::devices::kEnter, true, "[Enter]"},
+        {"\x1b", daywell::devices::kEscape, true, "[Esc]"},
+        {std::string(1, '\0'), 0, true, "[Ctrl+@]"},
+        {"\x04", 4, true, "[Ctrl+D]"},
+        {"\x1b[A", 0, true, "[Up]"},
+        {"\x1bOP", 0, true, "[F1]"},
+        {"\x1b[15~", 0, true, "[Special key]"},
+        {"\x1bx", 0, true, "[Special key]"},
+        {"\xc3\xa9", 0, true, "\xc3\xa9"},
+        {"\xc3\xa9", 0, false, "?"},
+        {"\xc3", 0, true, "?"},
+        {"\xe9", 0, false, "?"},
+    };
+    for (const KeyCase& c : cases) {
+        EXPECT_EQ(daywell::frontends::keyText(c.bytes, c.code, c.utf8), c.written)
+            << c.written << (c.utf8 ? " in UTF-8" : " in ASCII");
+    }
+}
+
 // --- The program's lines, on in-memory devices ------------------------------
 
 // The in-memory display, reading each present as the line front end does.
