@@ -160,6 +160,39 @@ TEST(LineText, ACircledLetterReadsAsItsSign) {
     }
 }
 
+// A key written back as a line holds no control byte, and no byte outside
+// ASCII where the text is plain: a printable character as itself, a key
+// without one by its name, and bytes that are no whole character as "?".
+TEST(LineText, AKeyIsWrittenBackAsTypedOrByItsName) {
+    struct KeyCase {
+        std::string bytes;
+        int code;
+        bool utf8;
+        const char* written;
+    };
+    const std::vector<KeyCase> cases = {
+        {"x", 'x', true, "x"},
+        {" ", daywell::devices::kSpace, true, "[Space]"},
+        {"\x7f", daywell::devices::kBackspace, true, "[Backspace]"},
+        {"\r", daywell::devices::kEnter, true, "[Enter]"},
+        {"\x1b", daywell::devices::kEscape, true, "[Esc]"},
+        {std::string(1, '\0'), 0, true, "[Ctrl+@]"},
+        {"\x04", 4, true, "[Ctrl+D]"},
+        {"\x1b[A", 0, true, "[Up]"},
+        {"\x1bOP", 0, true, "[F1]"},
+        {"\x1b[15~", 0, true, "[Special key]"},
+        {"\x1bx", 0, true, "[Special key]"},
+        {"\xc3\xa9", 0, true, "\xc3\xa9"},
+        {"\xc3\xa9", 0, false, "?"},
+        {"\xc3", 0, true, "?"},
+        {"\xe9", 0, false, "?"},
+    };
+    for (const KeyCase& c : cases) {
+        EXPECT_EQ(daywell::frontends::keyText(c.bytes, c.code, c.utf8), c.written)
+            << c.written << (c.utf8 ? " in UTF-8" : " in ASCII");
+    }
+}
+
 // --- The program's lines, on in-memory devices ------------------------------
 
 // The in-memory display, reading each present as the line front end does.
@@ -371,7 +404,8 @@ const std::string kTitle =
 const std::string kPrompt = "y\nPlease input your\nSobriety Date [mm-dd-yyyy]\n";
 
 // Keys one at a time without echo, as the terminal sends them: DEL is
-// Backspace, Enter a carriage return the field ignores, Esc alone ends it.
+// Backspace, Enter a carriage return the field ignores (and writes by its
+// name), Esc alone ends it.
 TEST(LineFrontEnd, TakesKeysOneAtATimeWithoutEchoAndGivesTheTerminalBack) {
     LineRun run;
     ASSERT_TRUE(run.waitFor(kTitle));
@@ -389,7 +423,7 @@ TEST(LineFrontEnd, TakesKeysOneAtATimeWithoutEchoAndGivesTheTerminalBack) {
     EXPECT_EQ(report.settings, "same");
     EXPECT_TRUE(sameSettings(run.settings(), run.settingsBefore()));
     const std::string lines = run.lines();
-    const std::string typed = kTitle + kPrompt + "0\n\n0\n3\n";
+    const std::string typed = kTitle + kPrompt + "0\n\n[Enter]\n0\n3\n";
     EXPECT_EQ(lines.substr(0, typed.size()), typed) << lines;
     EXPECT_EQ(lines.find('\a'), std::string::npos) << "a bell without a beep";
 }

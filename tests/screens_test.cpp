@@ -639,7 +639,8 @@ TEST_F(ScreenTest, EveryRowDrawnIsMarkedAndTheDisplayKeepsTheWholeImage) {
 
 // Each refusal of the pair's tests in its own words, and the two that name
 // today's date: a text without a digit in a piece names no date, whichever test
-// refused it, and a fault of today's date words today's date.
+// refused it, a date that does not exist says so whichever year test refused
+// it, and a fault of today's date words today's date.
 TEST(NoticesTest, EachFaultOfThePairInItsOwnWords) {
     using daywell::calendar::DateFault;
     const DateParts today{1998, 6, 15};
@@ -664,6 +665,16 @@ TEST(NoticesTest, EachFaultOfThePairInItsOwnWords) {
          "02-YY-1991 cannot be used: it is not a date."},
         {DateFault::sobrietyAfterToday, "NN-20-9999", today,
          "NN-20-9999 cannot be used: it is not a date."},
+        // A month or day that does not exist is named before the year that
+        // refused the pair.
+        {DateFault::sobrietyAfterToday, "99-99-9999", today,
+         "99-99-9999 cannot be used: there is no month 99."},
+        {DateFault::sobrietyBefore1900, "00-00-0000", today,
+         "00-00-0000 cannot be used: there is no month 0."},
+        {DateFault::sobrietyAfterToday, "02-30-2001", today,
+         "02-30-2001 cannot be used: February 2001 has no day 30."},
+        {DateFault::sobrietyBefore1900, "04-31-1899", today,
+         "04-31-1899 cannot be used: April 1899 has no day 31."},
         {DateFault::todaysDay, "03-20-1991", DateParts{1998, 2, 29},
          "Today's date 02-29-1998 cannot be used: February 1998 has no day 29."},
         {DateFault::todaysMonth, "03-20-1991", DateParts{1998, 13, 1},

@@ -2,6 +2,7 @@
 
 #include "answer/texts.hpp"
 #include "calendar/date_text.hpp"
+#include "screens/notices.hpp"
 #include "screens/number_text.hpp"
 #include "screens/results_screen.hpp"
 
@@ -89,6 +90,7 @@ std::string label(const NamedAnswer& named) {
 
 PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts& today) {
     PrintAnswer answer;
+    answer.today = today;
     if (!calendar::isClockDate(today)) {
         answer.failure = PrintFailure::today;
         answer.error = "today's date " + calendar::isoDate(today) + " is outside the years " +
@@ -96,30 +98,41 @@ PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts
                        std::to_string(calendar::kLastClockYear) + " that Daywell counts to";
         return answer;
     }
-    const auto sobriety = calendar::readDateText(sobrietyText);
-    // A text of either form is as long as the sobriety field: the pair then
-    // passes the interactive program's own checks as the typed date would.
-    if (!sobriety || !calendar::validateDates(today, *sobriety, sobrietyText)) {
+    const auto sobriety = calendar::dateTextParts(sobrietyText);
+    if (!sobriety) {
+        // Neither form: of another length, or ten characters no date holds.
         answer.failure = PrintFailure::sobriety;
-        answer.error = std::string(
-                           "is not a sobriety date Daywell can use: give a real date from "
-                           "1900-01-01 to today (") +
-                       calendar::isoDate(today) + "), " + kForms;
+        answer.error = sobrietyText.size() != calendar::kDateTextLength
+                           ? screens::sobrietyFault(calendar::DateFault::sobrietyLength, today,
+                                                    calendar::splitDate(sobrietyText), sobrietyText)
+                           : std::string(screens::kNotADate);
+        return answer;
+    }
+    // A text of either form is as long as the sobriety field: the pair then
+    // passes the interactive program's own checks as the typed date would, and
+    // is refused for the same reason.
+    const calendar::DateFault fault = calendar::findDateFault(today, *sobriety, sobrietyText);
+    if (fault != calendar::DateFault::none) {
+        answer.failure = PrintFailure::sobriety;
+        answer.error = screens::sobrietyFault(fault, today, *sobriety, sobrietyText);
         return answer;
     }
     const auto span = calendar::computeElapsed(today, *sobriety);
     if (!span) {
         answer.failure = PrintFailure::afterToday;
-        answer.error = "the sobriety date " + calendar::isoDate(*sobriety) + " is after today (" +
-                       calendar::isoDate(today) + "): give a date from 1900-01-01 to today, " +
-                       kForms;
+        answer.error = screens::sobrietyFault(calendar::DateFault::sobrietyAfterToday, today,
+                                              *sobriety, sobrietyText);
         return answer;
     }
     answer.sobriety = *sobriety;
-    answer.today = today;
     answer.span = *span;
     answer.milestones = nextMilestones(*sobriety, today);
     return answer;
+}
+
+std::string sobrietyRefusalText(std::string_view shown, const PrintAnswer& answer) {
+    return screens::refusal(shown, answer.error) + " Give a real date from 1900-01-01 to today (" +
+           calendar::isoDate(answer.today) + "), " + kForms + ".";
 }
 
 std::string textForm(const PrintAnswer& answer) {

@@ -28,11 +28,12 @@ enum class PrintFailure {
 // milestones are then filled in, and otherwise `error` is.
 struct PrintAnswer {
     PrintFailure failure = PrintFailure::none;
-    // Why not: one line. For PrintFailure::sobriety it follows the text given,
-    // which it does not repeat (the caller shows it, quoted).
+    // Why not: one line. For PrintFailure::sobriety and afterToday, the reason
+    // alone, in the screens' words (screens::sobrietyFault: "February 1991 has
+    // no day 30", "it is after today"), which sobrietyRefusalText makes whole.
     std::string error;
     calendar::DateParts sobriety;
-    calendar::DateParts today;
+    calendar::DateParts today;  // the today given, whether the answer is good or not
     calendar::ElapsedSpan span;
     std::vector<Milestone> milestones;
     // What is saved each sober day, when the counter keeps an amount: set by
@@ -47,6 +48,13 @@ struct PrintAnswer {
 // that is not a date of either form from 1900 on (calendar::readDateText), or
 // a sobriety date after today.
 PrintAnswer printAnswer(std::string_view sobrietyText, const calendar::DateParts& today);
+
+// The whole refusal of a sobriety date that `answer` refuses
+// (PrintFailure::sobriety or afterToday), one line, the text given shown as
+// `shown`: the screens' sentence ("'02-30-1991' cannot be used: February 1991
+// has no day 30."), then what to give instead ("Give a real date from
+// 1900-01-01 to today (1998-06-15), as YYYY-MM-DD or MM-DD-YYYY.").
+std::string sobrietyRefusalText(std::string_view shown, const PrintAnswer& answer);
 
 // The forms of a good answer, each ended by a line feed.
 //   text: the results screen's texts one a line, from the congratulation to the

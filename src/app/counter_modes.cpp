@@ -213,7 +213,11 @@ AllAnswers answerAll(const calendar::DateParts& today) {
     for (const Counter& counter : store->counters) {
         answer::PrintAnswer one = answer::printAnswer(calendar::isoDate(counter.start), today);
         if (one.failure != answer::PrintFailure::none) {
-            return {refused(counterWords(counter.name) + ": " + one.error), {}};
+            const std::string why =
+                one.failure == answer::PrintFailure::today
+                    ? one.error
+                    : answer::sobrietyRefusalText(calendar::isoDate(counter.start), one);
+            return {refused(counterWords(counter.name) + ": " + why), {}};
         }
         one.perDay = counter.perDay;
         all.answers.push_back(answer::NamedAnswer{counter.name, std::move(one)});

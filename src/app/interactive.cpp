@@ -25,34 +25,57 @@ using services::SystemClock;
 namespace {
 
 constexpr int kNoScreen = 1;
+constexpr int kInputEnded = 1;
 constexpr int kClockNotWritable = 2;
 constexpr int kSignalStatusBase = 128;
+
+// A front end opened, and whether its keys come from an input that can end
+// (the lines' and the terminal's), rather than from a window a user closes.
+struct OpenedFrontEnd {
+    std::unique_ptr<frontends::FrontEnd> frontEnd;
+    bool inputCanEnd = true;
+};
 
 // The front end the options ask for: the lines for --line (they open on any
 // input and output); else the window where wanted and possible (it opens only
 // where a graphical display is reachable), the terminal otherwise (unless only
 // the window was asked for). When none opens, the error is why, a line for
 // each front end tried, each line ended.
-Result<std::unique_ptr<frontends::FrontEnd>> openFrontEnd(FrontEndChoice choice) {
+Result<OpenedFrontEnd> openFrontEnd(FrontEndChoice choice) {
     if (choice == FrontEndChoice::line) {
-        return frontends::openLineFrontEnd();
+        return OpenedFrontEnd{frontends::openLineFrontEnd()};
     }
     std::string reasons;
     if (choice != FrontEndChoice::terminal) {
         auto window = frontends::openWindowFrontEnd();
         if (window) {
-            return window;
+            return OpenedFrontEnd{std::move(*window), false};
         }
         reasons += "daywell: no window: " + window.error() + '\n';
     }
     if (choice != FrontEndChoice::window) {
         auto terminal = frontends::openTerminalFrontEnd();
         if (terminal) {
-            return terminal;
+            return OpenedFrontEnd{std::move(*terminal)};
         }
         reasons += "daywell: no terminal: " + terminal.error() + '\n';
     }
     return Failure{reasons};
+}
+
+// Why a run whose input ended before its results did not finish.
+std::string inputEndedText(program::Waiting waiting) {
+    switch (waiting) {
+        case program::Waiting::answer:
+            return "the input ended before today's date was confirmed";
+        case program::Waiting::todaysDate:
+            return "the input ended before today's date was given";
+        case program::Waiting::sobrietyDate:
+            return "the input ended before the sobriety date was given";
+        case program::Waiting::resultsKey:
+            break;
+    }
+    return {};
 }
 
 }  // namespace
@@ -73,7 +96,7 @@ Result<int> runInteractive(const InteractiveOptions& options) {
                            "daywell: --line shows Daywell as plain lines on any input and output\n",
                        kNoScreen, true};
     }
-    const std::unique_ptr<frontends::FrontEnd> frontEnd = std::move(*opened);
+    const std::unique_ptr<frontends::FrontEnd> frontEnd = std::move(opened->frontEnd);
 
     services::MachineToday machineToday(services::machineRealtime());
     OffsetClock offsetClock(machineToday);
@@ -113,6 +136,10 @@ Result<int> runInteractive(const InteractiveOptions& options) {
     }
     if (const int signal = services::terminationSignal(); signal != 0) {
         return kSignalStatusBase + signal;
+    }
+    if (end.reason == program::EndReason::keyboardEnded &&
+        end.waiting != program::Waiting::resultsKey && opened->inputCanEnd) {
+        return Failure{inputEndedText(end.waiting), kInputEnded};
     }
     return 0;
 }

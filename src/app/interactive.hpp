@@ -27,7 +27,9 @@ struct InteractiveOptions {
 
 // Runs the program and gives the process's exit status: 0 for the program's
 // own end, 128 + the signal's number for a terminating signal. Fails, for main
-// to report, with status 1 when no front end can show the screen (the
+// to report, with status 1 when the input of the lines or the terminal ends
+// before the results screen ("the input ended before the sobriety date was
+// given"), with status 1 when no front end can show the screen (the
 // program's own "Error 5 at pgm-ctr: N" and the reasons, a whole report), 2
 // when the machine's clock cannot be written.
 services::Result<int> runInteractive(const InteractiveOptions& options);

@@ -107,10 +107,11 @@ constexpr std::string_view kUsage =
     "(~/.config/daywell/sobriety-date), with the named counters and the\n"
     "histories; nothing is stored unless asked.\n"
     "\n"
-    "Exit status: 0 when done, 1 when no screen can be shown or an output or the\n"
-    "remembered date's file cannot be written or read, 2 for bad usage, a date\n"
-    "that cannot be used, a change the counters refuse or a machine's clock that\n"
-    "cannot be written (--set-system-clock), 128 + N when ended by signal N.\n";
+    "Exit status: 0 when done, 1 when no screen can be shown, the input ends\n"
+    "before the results screen, or an output or the remembered date's file cannot\n"
+    "be written or read, 2 for bad usage, a date that cannot be used, a change the\n"
+    "counters refuse or a machine's clock that cannot be written\n"
+    "(--set-system-clock), 128 + N when ended by signal N.\n";
 
 constexpr std::string_view kVersionText =
     "Copyright (C) 2026 the Daywell team.\n"
@@ -130,7 +131,8 @@ std::string failureText(const Options& options, std::string_view sobrietyText,
                         const daywell::answer::PrintAnswer& answer) {
     switch (answer.failure) {
         case daywell::answer::PrintFailure::sobriety:
-            return daywell::app::quoted(sobrietyText) + ' ' + answer.error;
+        case daywell::answer::PrintFailure::afterToday:
+            return daywell::answer::sobrietyRefusalText(daywell::app::quoted(sobrietyText), answer);
         case daywell::answer::PrintFailure::today:
             return answer.error + (options.today ? " (--today)"
                                                  : ": set the machine's clock right, or give "

@@ -103,13 +103,21 @@ bool isIsoText(std::string_view text) {
     return true;
 }
 
+namespace {
+
+// The year, month and day of an ISO text, real or not.
+DateParts isoParts(std::string_view text) {
+    return DateParts{leadingNumber(text.substr(0, 4)), leadingNumber(text.substr(kIsoMonthAt, 2)),
+                     leadingNumber(text.substr(kIsoDayAt, 2))};
+}
+
+}  // namespace
+
 std::optional<DateParts> readIsoDate(std::string_view text) {
     if (!isIsoText(text)) {
         return std::nullopt;
     }
-    return countedDate(DateParts{leadingNumber(text.substr(0, 4)),
-                                 leadingNumber(text.substr(kIsoMonthAt, 2)),
-                                 leadingNumber(text.substr(kIsoDayAt, 2))});
+    return countedDate(isoParts(text));
 }
 
 int isoDateKey(std::string_view text) {
@@ -131,6 +139,16 @@ int isoDateKey(std::string_view text) {
     const bool real = digits && year >= kFirstYear && month >= 1 && month <= 12 && day >= 1 &&
                       day <= monthLength(month, year);
     return real ? year * 10'000 + month * 100 + day : 0;
+}
+
+std::optional<DateParts> dateTextParts(std::string_view text) {
+    if (isIsoText(text)) {
+        return isoParts(text);
+    }
+    if (!isDateText(text)) {
+        return std::nullopt;
+    }
+    return splitDate(text);
 }
 
 std::optional<DateParts> readDateText(std::string_view text) {

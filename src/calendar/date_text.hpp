@@ -67,6 +67,11 @@ std::optional<DateParts> readIsoDate(std::string_view text);
 // of many dates checked one after the other. 0 when readIsoDate reads none.
 int isoDateKey(std::string_view text);
 
+// The three numbers a text given for a date holds, in either form, whether or
+// not they make a real date: an ISO text's year, month and day; any other date
+// text split as MM-DD-YYYY (splitDate). Nothing when it is neither form.
+std::optional<DateParts> dateTextParts(std::string_view text);
+
 // The date a text given for a date names, in either form: an ISO text as
 // readIsoDate reads it; any other date text split as MM-DD-YYYY (splitDate).
 // Nothing when it is neither, or not a real date from 1900 on.

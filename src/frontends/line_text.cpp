@@ -1,5 +1,6 @@
 #include "frontends/line_text.hpp"
 
+#include <array>
 #include <string_view>
 
 #include "devices/keys.hpp"
@@ -64,12 +65,74 @@ void addLine(std::string& lines, std::string_view line) {
     lines += '\n';
 }
 
+// The row of `reading` on which a field is open, or the count of rows.
+std::size_t fieldRow(const ScreenReading& reading) {
+    std::size_t row = 0;
+    while (row < reading.rows.size() && !reading.rows[row].field) {
+        ++row;
+    }
+    return row;
+}
+
+// Whether `bytes` are one whole UTF-8 character outside ASCII.
+bool isUtf8Character(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes.empty() ? 0 : bytes[0]);
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+    }
+    if (length == 0 || bytes.size() != length) {
+        return false;
+    }
+    for (std::size_t at = 1; at < length; ++at) {
+        const auto next = static_cast<unsigned char>(bytes[at]);
+        if (next < 0x80 || next > 0xBF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The name of a cursor key sent as ESC [ x or ESC O x, or of F1 to F4 sent
+// as ESC O x, or nothing.
+std::string_view cursorKeyName(std::string_view bytes) {
+    if (bytes.size() != 3 || bytes[0] != '\x1b' || (bytes[1] != '[' && bytes[1] != 'O')) {
+        return {};
+    }
+    if (bytes[1] == 'O' && bytes[2] >= 'P' && bytes[2] <= 'S') {
+        constexpr std::array<std::string_view, 4> kNames = {"F1", "F2", "F3", "F4"};
+        return kNames[static_cast<std::size_t>(bytes[2] - 'P')];
+    }
+    switch (bytes[2]) {
+        case 'A':
+            return "Up";
+        case 'B':
+            return "Down";
+        case 'C':
+            return "Right";
+        case 'D':
+            return "Left";
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 RowReading readRow(const devices::ScreenRecord& record, int row, bool utf8) {
     RowReading reading;
     const devices::InputPoint& input = record.input;
     reading.field = input.waiting() && input.field && input.row == row;
+    // The box's upright sides stand in the cells beside a field's ends.
+    const auto side = [&record, row](int column) {
+        return column >= 1 && column <= devices::kTextColumns &&
+               (record.cell(row, column).drawn & devices::kLineDown) != 0;
+    };
+    reading.answer = reading.field && side(input.column - 1) && side(input.column + 1);
     for (int column = 1; column <= devices::kTextColumns; ++column) {
         const devices::CellRecord& cell = record.cell(row, column);
         if (reading.field && column == input.column) {
@@ -99,22 +162,24 @@ std::string changedLines(const ScreenReading* before, const ScreenReading& now) 
     const auto& was = (before != nullptr ? *before : none).rows;
     const auto& rows = now.rows;
     bool cleared = false;
-    bool finishedInPlace = false;  // the field's row still reads as the finished field
+    // The row that still reads as the finished field, which that line says.
+    std::size_t finishedRow = rows.size();
     for (std::size_t row = 0; row < rows.size(); ++row) {
         cleared = cleared || (!was[row].text.empty() && rows[row].text.empty() && !rows[row].field);
-        finishedInPlace =
-            finishedInPlace || (!now.finishedField.empty() && was[row].field && !rows[row].field &&
-                                rows[row].text == now.finishedField);
+        if (!now.finishedField.empty() && was[row].field && !rows[row].field &&
+            rows[row].text == now.finishedField) {
+            finishedRow = row;
+        }
     }
-    // What the program said: before a new screen, after the rows of this one.
-    std::string said;
-    if (!now.finishedField.empty() && (cleared || !finishedInPlace)) {
-        addLine(said, now.finishedField);
+    // What was typed and what the program said of it come first, before
+    // whatever it brought: the rows of a new screen or of this one.
+    std::string lines;
+    if (!now.finishedField.empty()) {
+        addLine(lines, now.finishedField);
     }
     if (!now.notice.empty()) {
-        addLine(said, now.notice);
+        addLine(lines, now.notice);
     }
-    std::string lines = cleared ? said : std::string();
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const RowReading& old = was[row];
         const RowReading& current = rows[row];
@@ -122,7 +187,7 @@ std::string changedLines(const ScreenReading* before, const ScreenReading& now) 
             if (!current.text.empty()) {
                 addLine(lines, current.text);
             }
-        } else if (current.text == old.text) {
+        } else if (current.text == old.text || row == finishedRow) {
             continue;
         } else if (current.field && old.field) {
             // What was typed since, or what Backspace left (an empty line
@@ -134,7 +199,75 @@ std::string changedLines(const ScreenReading* before, const ScreenReading& now) 
             addLine(lines, current.text);
         }
     }
-    return cleared ? lines : lines + said;
+    return lines;
+}
+
+void carryQuestion(const ScreenReading* before, ScreenReading& now) {
+    const std::size_t row = fieldRow(now);
+    if (row == now.rows.size()) {
+        return;
+    }
+    if (before != nullptr && before->rows[row].field) {
+        now.question = before->question;
+        return;
+    }
+    for (std::size_t above = row; above-- > 0 && now.rows[row].answer;) {
+        if (!now.rows[above].text.empty()) {
+            now.question = now.rows[above].text;
+            return;
+        }
+    }
+}
+
+std::string keyText(std::string_view bytes, int code, bool utf8) {
+    if (code > devices::kSpace && code < devices::kDelete) {
+        return std::string(1, static_cast<char>(code));
+    }
+    switch (code) {
+        case devices::kSpace:
+            return "[Space]";
+        case devices::kBackspace:
+            return "[Backspace]";
+        case devices::kTab:
+            return "[Tab]";
+        case devices::kEnter:
+            return "[Enter]";
+        case devices::kEscape:
+            return "[Esc]";
+        default:
+            break;
+    }
+    if (code >= 0 && code < devices::kSpace && bytes.size() == 1 &&
+        static_cast<unsigned char>(bytes[0]) == code) {
+        return std::string("[Ctrl+") + static_cast<char>(code + '@') + "]";  // NUL is Ctrl+@
+    }
+    if (isUtf8Character(bytes)) {
+        return utf8 ? std::string(bytes) : "?";
+    }
+    if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) >= 0x80) {
+        return "?";
+    }
+    const std::string_view cursor = cursorKeyName(bytes);
+    return cursor.empty() ? "[Special key]" : "[" + std::string(cursor) + "]";
+}
+
+std::string linesAfterKey(const ScreenReading* before, const ScreenReading& now,
+                          std::string_view key) {
+    std::string lines = changedLines(before, now);
+    const std::size_t row = fieldRow(now);
+    const bool unchanged = before != nullptr && row < now.rows.size() && before->rows[row].field &&
+                           before->rows[row].text == now.rows[row].text && now.notice.empty();
+    if (!unchanged || key.empty()) {
+        return lines;
+    }
+    // changedLines wrote the finished field alone, or nothing.
+    if (now.finishedField.empty()) {
+        addLine(lines, key);
+    }
+    if (!now.question.empty()) {
+        addLine(lines, now.question);
+    }
+    return lines;
 }
 
 }  // namespace daywell::frontends

@@ -36,23 +36,32 @@
 // Beside the rows, what the program said (the record's finishedField and
 // notice, emptied once presented):
 //  - the finished field: the whole text of a field whose last character was
-//    typed since the last present. Where the field's row still reads as it, it
-//    is that row's line; else (the program went on at once, often to a new
-//    screen, so no present showed that character) one line of its own;
+//    typed since the last present, one line (the program goes on at once,
+//    often to a new screen, so no present may show that character);
 //  - the notice, why the program refused a date: one line after the field.
-// Both come before the rows of a new screen, after those of the same one.
+// Both come first, before the rows of a new screen or of the same one: what
+// was typed is written before what it brought, and a row that still reads as
+// the finished field where the field was is not written again.
+//
+// A key is answered even where the screen does not change (linesAfterKey):
+// one that a field ignores is written as typed (keyText); at the answer to a
+// question (a field one cell wide, as its box shows) the question follows
+// again: after a key the field ignores, and after an answer the program
+// refused without a word and asks for again.
 #pragma once
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "devices/devices.hpp"
 
 namespace daywell::frontends {
 
 struct RowReading {
-    std::string text;    // the row's characters, blanks at both ends left out
-    bool field = false;  // a field is open on the row
+    std::string text;     // the row's characters, blanks at both ends left out
+    bool field = false;   // a field is open on the row
+    bool answer = false;  // that field is one cell wide: the answer to a question
 };
 
 // A screen as read at one present.
@@ -60,6 +69,10 @@ struct ScreenReading {
     std::array<RowReading, devices::kTextRows> rows;  // row 1 first
     std::string finishedField;                        // the record's, made plain text
     std::string notice;                               // the record's, made plain text
+    // The question the open field answers, where it is one cell wide: the
+    // nearest row above it with text when it opened ("Is this correct
+    // [y/n]?"); nothing for another field (carryQuestion).
+    std::string question;
 };
 
 // Row `row` (1 to 30) of `record`.
@@ -70,5 +83,25 @@ ScreenReading readScreen(const devices::ScreenRecord& record, bool utf8);
 // The lines a present of a screen that reads `now` writes after a present of
 // one that read `before` (nullptr for the first present).
 std::string changedLines(const ScreenReading* before, const ScreenReading& now);
+
+// Fills now.question: where the open field is an answer that has just opened
+// (no field open on its row `before`), the nearest row above it with text;
+// where it was open before, before's; else nothing.
+void carryQuestion(const ScreenReading* before, ScreenReading& now);
+
+// A keystroke as a line writes it back: a printable character as itself
+// (outside ASCII in `utf8` text only, else "?"), and a key without one by its
+// name in brackets: "[Space]", "[Backspace]", "[Tab]", "[Enter]", "[Esc]",
+// "[Ctrl+D]", "[Up]", "[F1]", "[Special key]" for the other function and
+// cursor keys.
+// `bytes` are those the key came as, `code` the key code they read as.
+std::string keyText(std::string_view bytes, int code, bool utf8);
+
+// What a present writes after `key` (keyText's; empty for none) was typed:
+// changedLines, and where the field open at both presents, on the same row
+// with the same text, shows that the key changed nothing (no notice said), the
+// key's line unless it finished the field, and then the question again.
+std::string linesAfterKey(const ScreenReading* before, const ScreenReading& now,
+                          std::string_view key);
 
 }  // namespace daywell::frontends

@@ -40,8 +40,9 @@ void restoreClock(devices::Clock& clock) {
 }
 
 // Ends the program: the correction undone, the display given back.
-ReEntry finish(ProgramDriver& run, EndReason reason) {
+ReEntry finish(ProgramDriver& run, EndReason reason, Waiting waiting = Waiting::resultsKey) {
     run.end.reason = reason;
+    run.end.waiting = waiting;
     restoreClock(run.devices.clock);
     run.screen.restoreDisplay();
     return ReEntry::finished;
@@ -171,11 +172,11 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
 
     const auto answer = entry::editField(screen, devices.keyboard, screens::kAnswerField);
     if (!answer) {
-        return finish(run, EndReason::keyboardEnded);
+        return finish(run, EndReason::keyboardEnded, Waiting::answer);
     }
     switch (checkAnswer(run, *answer)) {
         case Answer::keyboardEnded:
-            return finish(run, EndReason::keyboardEnded);
+            return finish(run, EndReason::keyboardEnded, Waiting::todaysDate);
         case Answer::askAgain:
             return ReEntry::askAgain;
         case Answer::confirmed:
@@ -185,7 +186,7 @@ ReEntry runSteps(ProgramDriver& run, ReEntry from) {
     screens::drawSobrietyPrompt(screen);
     const auto sobrietyText = entry::editField(screen, devices.keyboard, screens::kSobrietyField);
     if (!sobrietyText) {
-        return finish(run, EndReason::keyboardEnded);
+        return finish(run, EndReason::keyboardEnded, Waiting::sobrietyDate);
     }
 
     const calendar::DateParts sobriety = calendar::splitDate(*sobrietyText);

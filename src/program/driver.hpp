@@ -52,8 +52,19 @@ enum class EndReason {
     displayFailed,  // the display could not provide its mode
 };
 
+// What the program waited for when the keyboard ended.
+enum class Waiting {
+    answer,        // the answer to the title screen's question
+    todaysDate,    // the correction of today's date
+    sobrietyDate,  // the sobriety date
+    resultsKey,    // the one key of the results screen
+};
+
 struct ProgramEnd {
     EndReason reason = EndReason::userLeft;
+    // For EndReason::keyboardEnded: where; an end on the results screen is as
+    // any key there.
+    Waiting waiting = Waiting::resultsKey;
 };
 
 // Where the first pass begins.

@@ -16,11 +16,6 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
     "July",    "August",   "September", "October", "November", "December",
 };
 
-// What was refused, and why.
-std::string refusal(std::string_view date, std::string_view why) {
-    return std::string(date) + " cannot be used: " + std::string(why) + ".";
-}
-
 // Why a date that is not real is not: its month, or its day in that month.
 std::string whyNotReal(const calendar::DateParts& date) {
     if (date.month < 1 || date.month > 12) {
@@ -49,14 +44,36 @@ bool holdsEveryPiece(std::string_view typed) {
     return hasDigit(0, 2) && hasDigit(3, 2) && hasDigit(6, 4);
 }
 
+// Whether a fault is one of the sobriety date's own.
+bool isSobrietyFault(calendar::DateFault fault) {
+    switch (fault) {
+        case calendar::DateFault::sobrietyLength:
+        case calendar::DateFault::sobrietyAfterToday:
+        case calendar::DateFault::sobrietyBefore1900:
+        case calendar::DateFault::sobrietyMonth:
+        case calendar::DateFault::sobrietyDay:
+            return true;
+        case calendar::DateFault::none:
+        case calendar::DateFault::todayBefore1900:
+        case calendar::DateFault::todaysMonth:
+        case calendar::DateFault::todaysDay:
+            break;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string refusal(std::string_view date, std::string_view why) {
+    return std::string(date) + " cannot be used: " + std::string(why) + ".";
+}
 
 std::string todayRefusal(const calendar::DateParts& today) {
     return refusal("Today's date " + calendar::formatDate(today), whyNotClockDate(today));
 }
 
 std::string notADateRefusal(std::string_view typed) {
-    return refusal(typed, "it is not a date");
+    return refusal(typed, kNotADate);
 }
 
 std::string clockDateRefusal(std::string_view typed, const calendar::DateParts& named) {
@@ -67,30 +84,33 @@ std::string clockRefusal(std::string_view typed) {
     return refusal(typed, "the clock would not take it");
 }
 
-std::string sobrietyRefusal(calendar::DateFault fault, const calendar::DateParts& today,
-                            const calendar::DateParts& sobriety, std::string_view typed) {
+std::string sobrietyFault(calendar::DateFault fault, const calendar::DateParts& today,
+                          const calendar::DateParts& sobriety, std::string_view typed) {
     assert(fault != calendar::DateFault::none);
     if (!holdsEveryPiece(typed)) {
-        return notADateRefusal(typed);
+        return std::string(kNotADate);
     }
-    switch (fault) {
-        case calendar::DateFault::sobrietyLength:
-            return refusal(typed, "it is not " + std::to_string(calendar::kDateTextLength) +
-                                      " characters long");
-        case calendar::DateFault::sobrietyAfterToday:
-            return refusal(typed, "it is after today");
-        case calendar::DateFault::sobrietyBefore1900:
-            return refusal(typed, "it is before " + std::to_string(calendar::kFirstYear));
-        case calendar::DateFault::sobrietyMonth:
-        case calendar::DateFault::sobrietyDay:
-            return refusal(typed, whyNotReal(sobriety));
-        case calendar::DateFault::none:
-        case calendar::DateFault::todayBefore1900:
-        case calendar::DateFault::todaysMonth:
-        case calendar::DateFault::todaysDay:
-            break;
+    if (fault == calendar::DateFault::sobrietyLength) {
+        return "it is not " + std::to_string(calendar::kDateTextLength) + " characters long";
     }
-    return todayRefusal(today);
+    if (isSobrietyFault(fault) && !calendar::isRealDate(sobriety)) {
+        return whyNotReal(sobriety);
+    }
+    if (fault == calendar::DateFault::sobrietyAfterToday) {
+        return "it is after today";
+    }
+    if (fault == calendar::DateFault::sobrietyBefore1900) {
+        return "it is before " + std::to_string(calendar::kFirstYear);
+    }
+    return whyNotClockDate(today);  // a fault of today's date
+}
+
+std::string sobrietyRefusal(calendar::DateFault fault, const calendar::DateParts& today,
+                            const calendar::DateParts& sobriety, std::string_view typed) {
+    if (holdsEveryPiece(typed) && !isSobrietyFault(fault)) {
+        return todayRefusal(today);
+    }
+    return refusal(typed, sobrietyFault(fault, today, sobriety, typed));
 }
 
 }  // namespace daywell::screens

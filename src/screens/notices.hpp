@@ -28,12 +28,26 @@ std::string clockDateRefusal(std::string_view typed, const calendar::DateParts& 
 // would not take.
 std::string clockRefusal(std::string_view typed);
 
-// The sobriety date `typed` (read as `sobriety`) refused with `today` by
+// Why a text names no date at all.
+inline constexpr std::string_view kNotADate = "it is not a date";
+
+// The one sentence of every refusal: "<date> cannot be used: <why>.".
+std::string refusal(std::string_view date, std::string_view why);
+
+// Why the sobriety date `typed` (read as `sobriety`) is refused with `today` by
 // `fault`, the first of the pair's tests that failed (calendar::findDateFault;
 // a sobriety date later in today's year, which computeElapsed finds negative,
-// is refused as sobrietyAfterToday). A text without a digit in each of its
-// month, day and year names no date at all, whichever test refused it.
+// is refused as sobrietyAfterToday): "February 1991 has no day 30", "it is
+// after today". The reason names the most basic fault, whichever test refused
+// the pair: a text without a digit in each of its month, day and year names no
+// date at all; one of another length is not a date text; then a month or day
+// that does not exist comes before a year out of range or after today's.
 // Precondition: fault is not none.
+std::string sobrietyFault(calendar::DateFault fault, const calendar::DateParts& today,
+                          const calendar::DateParts& sobriety, std::string_view typed);
+
+// The notice of that refusal: refusal(typed, sobrietyFault(...)), or today's
+// refusal when the fault is today's date's.
 std::string sobrietyRefusal(calendar::DateFault fault, const calendar::DateParts& today,
                             const calendar::DateParts& sobriety, std::string_view typed);
 

@@ -4,8 +4,9 @@
 # correction and in the middle of the sobriety date. Daywell ends at once in
 # its orderly way, and nothing of it is left running: its input ends at the
 # moment the shell is told of the hang-up, so either the end of input (exit
-# status 0) or the SIGHUP the shell passes on (129) comes first. With the
-# hang-up ignored (as under nohup) only the end of its input can end it: 0.
+# status 1, the sobriety date not given) or the SIGHUP the shell passes on
+# (129) comes first. With the hang-up ignored (as under nohup) only the end of
+# its input can end it: 1.
 source "$(dirname "$0")/terminal_harness.bash"
 
 # start_closing_run [nohup]: like start_daywell, with a shell in the pane that
@@ -70,9 +71,9 @@ for mode in hangup nohup; do
     fi
     status=$(cat "$work/status")
     if [[ $mode == nohup ]]; then
-        expect_status 0
-    elif [[ $status != 0 && $status != 129 ]]; then
-        fail "hangup: exit status $status, expected 0 or 129"
+        expect_status 1
+    elif [[ $status != 1 && $status != 129 ]]; then
+        fail "hangup: exit status $status, expected 1 or 129"
     fi
     [[ -s $work/hangup ]] || fail "$mode: the shell in the terminal saw no hang-up"
     [[ ! -e /proc/$pid ]] || fail "$mode: daywell is still running"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# How `daywell --line` ends, as a shell sees it: at the end of its input (at
-# once: the title screen, then status 0), by a terminating signal while it
+# How `daywell --line` ends, as a shell sees it: at the end of its input
+# (status 1 and a line that says what was still to be given, unless the input
+# ends on the results screen: 0), by a terminating signal while it
 # waits (128 + N), when its output cannot be written (a message, status 1, never
 # killed by SIGPIPE); --line beside --terminal or --window is a usage error;
 # and where no screen can be shown, the error report ends with a line that
@@ -33,31 +34,65 @@ run() {
 
 title=$'Welcome to the Daywell!\nToday is:\n06-15-1998\nIs this correct [y/n]?\nOne day at a time.  © 2026 the Daywell team.'
 
+# The end of the input: on the results screen as any key there, before it
+# an interrupted run that a script can tell from a finished one.
+confirm="daywell: the input ended before today's date was confirmed"
+correct="daywell: the input ended before today's date was given"
+sobriety="daywell: the input ended before the sobriety date was given"
+endings=(
+    "|1|$confirm"
+    "n|1|$correct"
+    "n06-1|1|$correct"
+    "n06-16-1998|1|$confirm"
+    "y|1|$sobriety"
+    "y03-2|1|$sobriety"
+    "y06-16-1998|1|$confirm"
+    "y03-20-1991|0|"
+    "y03-20-1991x|0|"
+    "y03-20-1991 |1|$confirm"
+)
+for ending in "${endings[@]}"; do
+    IFS='|' read -r typed want said <<<"$ending"
+    set +e
+    printf '%s' "$typed" | "${daywell[@]}" --line >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+    ((status == want)) || fail "input '$typed' at its end: status $status, expected $want"
+    [[ $(cat "$work/err") == "$said" ]] || fail "input '$typed' at its end: standard error '$(cat "$work/err")'"
+done
+
 run --line
-((status == 0)) || fail "input at its end: status $status, expected 0"
 [[ $(cat "$work/out") == "$title" ]] || fail "input at its end: wrote '$(cat "$work/out")'"
-[[ ! -s $work/err ]] || fail "input at its end: standard error: $(cat "$work/err")"
 
 # A closed standard descriptor is /dev/null, read only: a closed input is the
 # end of input (the program never reads its own pipes in its place), a write
 # to a closed output fails, with status 1 (its message lost when standard
 # error is closed too). The timeout only stops a hang from stopping the suite.
+# Without faketime, whose library would open its own file on the closed input
+# before daywell starts: the title shows the machine's date (the run made
+# again should the day turn during it).
 # redirections | status | standard error
 closed_cases=(
-    "<&-|0|"
-    "2>&- <&-|0|"
+    "<&-|1|$confirm"
+    "2>&- <&-|1|"
     "<&- >&- 2>&-|1|"
     "</dev/null >&-|1|daywell: cannot write to standard output: Bad file descriptor"
 )
+plain=(env --default-signal=INT,QUIT "${unprivileged[@]}" "$DAYWELL")
 for case in "${closed_cases[@]}"; do
     IFS='|' read -r closed want_status want_err <<<"$case"
     set +e
-    eval "timeout 60 \"\${daywell[@]}\" --line >\"\$work/out\" 2>\"\$work/err\" $closed"
-    status=$?
+    for _ in 1 2; do
+        day=$(date +%m-%d-%Y)
+        eval "timeout 60 \"\${plain[@]}\" --line >\"\$work/out\" 2>\"\$work/err\" $closed"
+        status=$?
+        [[ $(date +%m-%d-%Y) == "$day" ]] && break
+    done
     set -e
     ((status == want_status)) || fail "--line $closed: status $status, expected $want_status"
     if [[ $closed != *">&-"* ]]; then
-        [[ $(cat "$work/out") == "$title" ]] || fail "--line $closed: wrote '$(cat "$work/out")'"
+        [[ $(cat "$work/out") == "${title//06-15-1998/$day}" ]] ||
+            fail "--line $closed: wrote '$(cat "$work/out")'"
     fi
     [[ $(cat "$work/err") == "$want_err" ]] || fail "--line $closed: standard error: $(cat "$work/err")"
 done

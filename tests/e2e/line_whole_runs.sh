@@ -6,6 +6,9 @@
 # beeps. Today is fixed with faketime; daywell runs without the privilege to
 # set the machine's clock.
 set -euo pipefail
+# The checks below read their expected lines from a pipe: run in this shell,
+# so that the failures they count are this script's.
+shopt -s lastpipe
 
 : "${DAYWELL:?the path of the daywell binary}"
 : "${DAYWELL_SNAP:?the path of the daywell-snap binary}"
@@ -55,7 +58,10 @@ field() {
 
 # check NAME TODAY KEYS [LOCALE]: runs the keys through daywell --line (in
 # LOCALE, C.UTF-8 by default) and daywell-snap and compares with the lines on
-# standard input.
+# standard input. The run ends with status $want_status (0 unless set) and says
+# $want_said on standard error (nothing unless set).
+want_status=0
+want_said=""
 check() {
     local name=$1 today=$2 keys=$3 locale=${4:-C.UTF-8} run=$work/$1
     cat >"$work/$name.expected"
@@ -74,13 +80,14 @@ check() {
     snap_ended=$(awk '$1 == "ended" { print $2 }' "$run.snap/exit.txt")
     snap_beeps=$(awk '$1 == "beeps" { print $2 }' "$run.snap/exit.txt")
     for out in file tty; do
-        grep -qx "status 0" "$run.$out/exit.txt" ||
-            fail "$name ($out): $(grep status "$run.$out/exit.txt"), expected 0: $(cat "$run.$out/stderr")"
+        grep -qx "status $want_status" "$run.$out/exit.txt" ||
+            fail "$name ($out): $(grep status "$run.$out/exit.txt"), expected $want_status: $(cat "$run.$out/stderr")"
         grep -qx "screens $snap_screens" "$run.$out/exit.txt" ||
             fail "$name ($out): $(grep screens "$run.$out/exit.txt") waits, daywell-snap $snap_screens"
         grep -qx "ended $snap_ended" "$run.$out/exit.txt" ||
             fail "$name ($out): $(grep ended "$run.$out/exit.txt"), daywell-snap $snap_ended"
-        [[ ! -s $run.$out/stderr ]] || fail "$name ($out): standard error: $(cat "$run.$out/stderr")"
+        [[ $(cat "$run.$out/stderr") == "$want_said" ]] ||
+            fail "$name ($out): standard error: $(cat "$run.$out/stderr")"
         if LC_ALL=C grep -q $'\x1b' "$run.$out/stdout"; then
             fail "$name ($out): an ESC byte was written"
         fi
@@ -113,14 +120,14 @@ credit_c="(c)"
 credit_c="©"
 
 # Today's date corrected, then confirmed: the title again with the new date,
-# the whole field where it stands; a key other than SPACE ends it.
+# the whole field said first, then the rows it changed; a key other than SPACE
+# ends it.
 {
     title 06-15-1998
-    echo "Please input today's date:"
     echo n
-    keys 12-22-202
+    echo "Please input today's date:"
+    field 12-22-2026
     echo "Today is:"
-    echo 12-22-2026
     prompt y
     field 03-20-1991
     results "35 years, 9 months, and 3 days!" 13,062 313,488 18,809,280 1,128,556,800
@@ -175,14 +182,19 @@ credit_c="©"
     results "98 years, 5 months, and 15 days!" 35,960 863,040 51,782,400 3,106,944,000
 } | check again 06-15-1998 "y03-20-1991{space}y01-01-1900{esc}"
 
-# Keys the fields ignore write nothing; Backspace says what is left, an
-# emptied field as an empty line, and nothing when the field is empty already;
-# F1 on the results ends it.
+# Keys the fields ignore are written as typed, one without a character by its
+# name, and at the title's answer the question follows again; Backspace says
+# what is left, an emptied field as an empty line, and is written by its name
+# when the field is empty already; F1 on the results ends it.
 {
     title 06-15-1998
+    printf '%s\n' x "Is this correct [y/n]?" "[Tab]" "Is this correct [y/n]?" \
+        "[Enter]" "Is this correct [y/n]?"
     prompt y
     echo 0
     echo
+    echo "[Backspace]"
+    echo "[F1]"
     keys 03-
     echo 03
     keys -20-199
@@ -190,13 +202,50 @@ credit_c="©"
     results_1991
 } | check edited 06-15-1998 "x{tab}{enter}y0{bs}{bs}{f1}03-{bs}-20-1991{f1}"
 
-# The end of input: a date the clock cannot hold is said whole with why as the
-# beep sounds, and the question comes back; the input ends in the middle of the
-# sobriety date.
+# Answers the title screen refuses, an accepted character or an ignored one:
+# each written as typed, then the question again.
 {
     title 06-15-1998
-    echo "Please input today's date:"
+    printf '%s\n' 1 "Is this correct [y/n]?" x "Is this correct [y/n]?" q "Is this correct [y/n]?"
+    prompt y
+    field 03-20-1991
+    results_1991
+} | check refused_answers 06-15-1998 "1xqy03-20-1991{esc}"
+
+# Dates that do not exist are refused for their month or day, before any test
+# of their year: after today, or before 1900.
+{
+    title 06-15-1998
+    prompt y
+    field 99-99-9999
+    echo "99-99-9999 cannot be used: there is no month 99."
+    title 06-15-1998
+    prompt y
+    field 00-00-0000
+    echo "00-00-0000 cannot be used: there is no month 0."
+    title 06-15-1998
+    prompt y
+    field 02-30-2001
+    echo "02-30-2001 cannot be used: February 2001 has no day 30."
+    title 06-15-1998
+    prompt y
+    field 04-31-1899
+    echo "04-31-1899 cannot be used: April 1899 has no day 31."
+    title 06-15-1998
+    prompt y
+    field 03-20-1991
+    results_1991
+} | check basic_fault 06-15-1998 "y99-99-9999y00-00-0000y02-30-2001y04-31-1899y03-20-1991{esc}"
+
+# The end of input: a date the clock cannot hold is said whole with why as the
+# beep sounds, and the question comes back; the input ends in the middle of the
+# sobriety date, which the run says, with status 1.
+want_status=1
+want_said="daywell: the input ended before the sobriety date was given"
+{
+    title 06-15-1998
     echo n
+    echo "Please input today's date:"
     field 02-29-1999
     echo "02-29-1999 cannot be used: February 1999 has no day 29."
     echo "Today is:"
@@ -204,12 +253,14 @@ credit_c="©"
     prompt y
     keys 03-2
 } | check end_of_input 06-15-1998 "n02-29-1999y03-2"
+want_status=0
+want_said=""
 
 # A year the clock cannot hold, typed as today's date.
 {
     title 06-15-1998
-    echo "Please input today's date:"
     echo n
+    echo "Please input today's date:"
     field 01-01-1979
     echo "01-01-1979 cannot be used: it is not from 1980 to 2099."
     echo "Today is:"

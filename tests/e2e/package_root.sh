@@ -65,9 +65,12 @@ page=$(in_root man -w daywell 2>&1) || fail "man -w daywell: $page"
 
 # The terminal, through the installed module: on script's pseudo-terminal
 # (80 x 24, too small, so the module's own message shows), its input at an end
-# at once.
+# at once, before the question is answered (status 1).
+status=0
 shown=$(in_root "${unprivileged[@]}" script -qec "TERM=xterm daywell --terminal </dev/null" /dev/null \
-    </dev/null 2>&1) || fail "daywell --terminal: $shown"
+    </dev/null 2>&1) || status=$?
+[[ $status == 1 ]] && grep -qaF "daywell: the input ended before today's date was confirmed" <<<"$shown" ||
+    fail "daywell --terminal: status $status: $(cat -v <<<"$shown")"
 grep -qaF "Daywell needs a terminal of 80 x 30." <<<"$shown" ||
     fail "daywell --terminal did not show the terminal:"$'\n'"$(cat -v <<<"$shown")"
 

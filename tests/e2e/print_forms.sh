@@ -416,7 +416,7 @@ run --print 03-20-1991 --today 2150-01-01
 [[ $status -eq 2 && $(cat "$work/err") == "daywell: today's date 2150-01-01 is outside the years 1980 to 2099 that Daywell counts to (--today)" ]] ||
     fail "--today 2150-01-01: status $status, '$(cat "$work/err")'"
 run --print $'03-20-1991\e[2J' --today 1998-06-15
-[[ $status -eq 2 ]] && ! grep -q $'\e' "$work/err" && grep -q "^daywell: '03-20-1991'\$'\\\\033''\\[2J' is not" "$work/err" ||
+[[ $status -eq 2 ]] && ! grep -q $'\e' "$work/err" && grep -q "^daywell: '03-20-1991'\$'\\\\033''\\[2J' cannot be used" "$work/err" ||
     fail "a date with an escape: status $status, '$(cat -v "$work/err")'"
 
 finish

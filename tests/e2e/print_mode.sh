@@ -117,6 +117,30 @@ for sobriety in 1991-3-20 1991-02-30 1899-12-31 '1991-03-20 ' 1998-06-16 +991-03
     grep -q 'YYYY-MM-DD or MM-DD-YYYY' "$work/err" || fail "'$sobriety': the message names no forms"
 done
 
+# Why, in the words the line dialogue says it in, the most basic fault first:
+# a month or day that does not exist before a year out of range. TODAY|DATE|WHY
+reasons=(
+    "1998-06-15|02-30-1991|February 1991 has no day 30"
+    "1998-06-15|1991-02-30|February 1991 has no day 30"
+    "1998-06-15|99-99-9999|there is no month 99"
+    "1998-06-15|00-00-0000|there is no month 0"
+    "1998-06-15|2001-02-29|February 2001 has no day 29"
+    "1998-06-15|1899-13-01|there is no month 13"
+    "1998-06-15|1998-06-16|it is after today"
+    "1998-06-15|01-01-1999|it is after today"
+    "1998-06-15|1899-12-31|it is before 1900"
+    "1998-06-15|03-20-199|it is not 10 characters long"
+    "1998-06-15|NN-20-1991|it is not a date"
+    "1996-02-28|02-29-1996|it is after today"
+)
+for reason in "${reasons[@]}"; do
+    IFS='|' read -r today sobriety why <<<"$reason"
+    run "$today" --print "$sobriety"
+    want="daywell: '$sobriety' cannot be used: $why. Give a real date from 1900-01-01 to today ($today), as YYYY-MM-DD or MM-DD-YYYY."
+    [[ $status -eq 2 && $(cat "$work/err") == "$want" ]] ||
+        fail "--print '$sobriety' on $today: status $status, said '$(cat "$work/err")', want '$want'"
+done
+
 # A machine's clock outside the years 1980 to 2099 gives no answer: not for a
 # date it would allow (01-01-2100 under a 2150 clock), and no total cut short.
 for today in 2150-06-15 2100-01-01 1979-12-31 1970-01-01; do

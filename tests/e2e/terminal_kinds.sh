@@ -116,14 +116,14 @@ for row in "${no_colour_rows[@]}"; do
 done
 
 # A locale without Unicode: the frame in the terminal's line-drawing set, the
-# copyright sign as a plain c.
+# copyright sign as (c) across the three cells of its circle, as --line writes it.
 start_daywell --env LC_ALL=C
 wait_for "Welcome to the Daywell!"
 row1=$(screen | sed -n 1p)
 if [[ $row1 != " l$(printf 'q%.0s' {1..76})k" && $row1 != $' \u250C'*$'\u2510' ]]; then
     fail "LC_ALL=C: the frame's top is '$row1'"
 fi
-expect_row 28 19 "One day at a time.  c 2026 the Daywell team."
+expect_row 28 19 "One day at a time. (c)2026 the Daywell team."
 expect_row 8 36 "$fixed_today"
 quit
 expect_terminal_restored

@@ -33,14 +33,18 @@ expect_terminal_restored
 [[ $(bells) == 0 ]] || fail "--show rang $(bells) bells"
 
 # The same with --line: the results first, the title screen after SPACE, and
-# the end at the next key there.
+# the input's end there, before the next results (status 1, said); or the end
+# at another key on the results.
 line() {  # KEYS ARGS...: the lines --line writes for those keys
     local input=$1
     shift
     printf '%s' "$input" | env LD_PRELOAD="$libfaketime" FAKETIME="@$fixed_time" FAKETIME_DONT_FAKE_MONOTONIC=1 \
         "${unprivileged[@]}" "$DAYWELL" --line "$@" 2>"$work/line.err"
 }
-line " " --show 1991-03-20 >"$work/space.txt" || fail "--line --show with SPACE: $(cat "$work/line.err")"
+status=0
+line " " --show 1991-03-20 >"$work/space.txt" || status=$?
+[[ $status == 1 && $(cat "$work/line.err") == "daywell: the input ended before today's date was confirmed" ]] ||
+    fail "--line --show with SPACE: status $status, $(cat "$work/line.err")"
 head -n 3 "$work/space.txt" | grep -q "CONGRATULATIONS!" || fail "--line --show does not open at the results"
 grep -q "7 years, 2 months, and 27 days" "$work/space.txt" || fail "--line --show: not the date's results"
 awk '/CONGRATULATIONS!/ { results = NR } /Is this correct \[y\/n\]\?/ && results { found = 1 } END { exit !found }' \

@@ -65,12 +65,14 @@ class LineFrontEnd final : public SelfContainedFrontEnd {
 
   private:
     void readInput();
+    int takeKey(const DecodedKey& key);
     int endOfInput();
 
     const bool utf8_;
     bool inMode_ = false;
     std::optional<ScreenReading> shown_;  // how the last present read
     std::string pending_;                 // bytes read and not yet taken as keystrokes
+    std::string typed_;                   // the last key given, as keyText writes it
     bool inputClosed_ = false;
     bool ended_ = false;
 };
@@ -167,7 +169,9 @@ void LineFrontEnd::present(const devices::ScreenImage& image) {
         return;
     }
     ScreenReading reading = readScreen(image.record, utf8_);
-    const std::string lines = changedLines(shown_ ? &*shown_ : nullptr, reading);
+    carryQuestion(shown_ ? &*shown_ : nullptr, reading);
+    const std::string lines = linesAfterKey(shown_ ? &*shown_ : nullptr, reading, typed_);
+    typed_.clear();
     shown_ = std::move(reading);
     if (const auto written = writeOut(lines); !written) {
         throw std::runtime_error(written.error());
@@ -197,6 +201,13 @@ void LineFrontEnd::readInput() {
     }
 }
 
+// Gives the key that the first bytes pending make, noting how it was typed.
+int LineFrontEnd::takeKey(const DecodedKey& key) {
+    typed_ = keyText(std::string_view(pending_).substr(0, key.length), key.code, utf8_);
+    pending_.erase(0, key.length);
+    return key.code;
+}
+
 int LineFrontEnd::endOfInput() {
     ended_ = true;
     return devices::kEndOfInput;
@@ -210,8 +221,7 @@ int LineFrontEnd::readKey() {
         if (!pending_.empty()) {
             const DecodedKey key = decodeKey(pending_, utf8_, inputClosed_);
             if (key.length > 0) {
-                pending_.erase(0, key.length);
-                return key.code;
+                return takeKey(key);
             }
         }
         if (inputClosed_ && pending_.empty()) {
@@ -229,9 +239,7 @@ int LineFrontEnd::readKey() {
             return endOfInput();
         }
         if (ready == 0) {  // the rest did not come: take the bytes as they are
-            const DecodedKey key = decodeKey(pending_, utf8_, true);
-            pending_.erase(0, key.length);
-            return key.code;
+            return takeKey(decodeKey(pending_, utf8_, true));
         }
         if (waits[1].revents != 0) {
             readInput();

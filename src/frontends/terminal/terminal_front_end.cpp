@@ -89,6 +89,31 @@ chtype narrowCharacter(char32_t character) {
     return character == U'\u00A9' ? 'c' : character == U'\u00AE' ? 'r' : '?';
 }
 
+// Whether a cell shows one of the circled signs, (c) and (r) without Unicode.
+bool isSign(const TerminalCell& cell) {
+    return cell.character == U'\u00A9' || cell.character == U'\u00AE';
+}
+
+// The cell at `column` of `row` (both from 0) where the locale has no Unicode:
+// a sign is written across the three cells of its circle, "(c)" or "(r)", its
+// brackets in the blank cells beside it, in the sign's colour.
+TerminalCell narrowCell(const CellView& view, int row, int column) {
+    const auto at = [&view, row](int col) -> const TerminalCell* {
+        return col >= 0 && col < devices::kTextColumns ? &view[row * devices::kTextColumns + col]
+                                                       : nullptr;
+    };
+    const TerminalCell& cell = *at(column);
+    if (cell.character == U' ') {
+        if (const TerminalCell* right = at(column + 1); right != nullptr && isSign(*right)) {
+            return {U'(', right->colour};
+        }
+        if (const TerminalCell* left = at(column - 1); left != nullptr && isSign(*left)) {
+            return {U')', left->colour};
+        }
+    }
+    return cell;
+}
+
 // The code the program reads for what wget_wch gave (OK with a character,
 // KEY_CODE_YES with a key's code).
 int keyCode(int got, wint_t character) {
@@ -300,7 +325,8 @@ void Terminal::drawRows(std::uint32_t rows) {
         // the ink does.
         int ink = 1;
         for (int column = 0; (rows >> row & 1) != 0 && column < devices::kTextColumns; ++column) {
-            const TerminalCell& cell = wanted_[row * devices::kTextColumns + column];
+            const TerminalCell cell = utf8_ ? wanted_[row * devices::kTextColumns + column]
+                                            : narrowCell(wanted_, row, column);
             ink = cell.character == U' ' ? ink : static_cast<int>(cell.colour) + 1;
             putCell(row, column, cell.character, ink);
         }
