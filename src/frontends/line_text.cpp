@@ -98,10 +98,9 @@ std::string changedLines(const ScreenReading* before, const ScreenReading& now) 
     const ScreenReading none{};
     const auto& was = (before != nullptr ? *before : none).rows;
     const auto& rows = now.rows;
-    bool cleared = false;
+    const bool cleared = before != nullptr && screenCleared(*before, now);
     bool finishedInPlace = false;  // the field's row still reads as the finished field
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        cleared = cleared || (!was[row].text.empty() && rows[row].text.empty() && !rows[row].field);
         finishedInPlace =
             finishedInPlace || (!now.finishedField.empty() && was[row].field && !rows[row].field &&
                                 rows[row].text == now.finishedField);
@@ -135,6 +134,15 @@ std::string changedLines(const ScreenReading* before, const ScreenReading& now) 
         }
     }
     return cleared ? lines : lines + said;
+}
+
+bool screenCleared(const ScreenReading& before, const ScreenReading& now) {
+    for (std::size_t row = 0; row < now.rows.size(); ++row) {
+        if (!before.rows[row].text.empty() && now.rows[row].text.empty() && !now.rows[row].field) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace daywell::frontends

@@ -71,4 +71,8 @@ ScreenReading readScreen(const devices::ScreenRecord& record, bool utf8);
 // one that read `before` (nullptr for the first present).
 std::string changedLines(const ScreenReading* before, const ScreenReading& now);
 
+// Whether a screen that reads `now` was cleared for a new one since it read
+// `before`: a row whose text has gone, with no field open there.
+bool screenCleared(const ScreenReading& before, const ScreenReading& now);
+
 }  // namespace daywell::frontends

@@ -106,26 +106,58 @@
   // ---- What a screen reader is given: the lines --line would write, which
   // the module reads from its screen (frontends/line_text.hpp), added to the
   // log one line at a time, and what is asked now as the typing field's name.
+  // The log keeps what a reader may still go back to: the lines of the
+  // screen shown, as they came when it was cleared for it, and the last
+  // SPOKEN_AFTER lines since (keys typed, what they brought); a screen
+  // cleared for a new one clears the log. Lines taken out are not spoken.
   const TYPING_NAME = typing.getAttribute("aria-label");
+  const SPOKEN_AFTER = 16;
+  let screenLines = 0;  // the log's first lines, those of the screen shown
   const utf8 = new TextDecoder("utf-8");
 
   function textAt(at, length) {
     return utf8.decode(new Uint8Array(module.memory.buffer, at, length));
   }
 
-  function speak(lines, linesLength, question, questionLength) {
+  function speak(lines, linesLength, newScreen, question, questionLength, dateAsked) {
+    const added = document.createDocumentFragment();
     if (linesLength > 0) {
-      const added = document.createDocumentFragment();
       textAt(lines, linesLength).split("\n").slice(0, -1).forEach(function (line) {
         const entry = document.createElement("div");
         entry.textContent = line;
         added.appendChild(entry);
       });
+    }
+    if (newScreen) {
+      screenLines = added.childNodes.length;
+      spoken.replaceChildren(added);
+    } else if (linesLength > 0) {
       spoken.appendChild(added);
+      while (spoken.childElementCount > screenLines + SPOKEN_AFTER) {
+        spoken.children[screenLines].remove();
+      }
     }
     const name = questionLength > 0 ? textAt(question, questionLength) : TYPING_NAME;
     if (typing.getAttribute("aria-label") !== name) {
       typing.setAttribute("aria-label", name);
+    }
+    askFor(dateAsked ? DATE_KEYBOARD : "text");
+  }
+
+  // The on-screen keyboard a phone shows for the typing field: letters for
+  // the one-character answer and the results screen's key; for a date, the
+  // telephone pad. Every digits keyboard has the digits, but a date needs its
+  // separator too ('-', or '/', which the fields also take): the number pads
+  // ("numeric", "decimal") may have neither, and an iPhone's has no key that
+  // leads to other signs, so a date could not be finished there; the
+  // telephone pad, made for numbers written with signs between their digits,
+  // has them beside the digits or one key away. Changing it while the field
+  // has the focus changes the keyboard shown.
+  const DATE_KEYBOARD = "tel";
+
+  function askFor(keyboard) {
+    if (typing.inputMode !== keyboard) {
+      typing.inputMode = keyboard;
     }
   }
 
@@ -510,6 +542,8 @@
     showControls();
     queued.length = 0;
     spoken.replaceChildren();  // a run reads from its title screen, as --line does
+    screenLines = 0;
+    typing.setAttribute("aria-label", TYPING_NAME);
     wake = null;
     endedNote.hidden = true;
     canvas.hidden = false;
@@ -523,6 +557,10 @@
     status.waiting = false;
     status.ended = true;
     typing.blur();
+    // Found again by a reader (Tab, or a phone's swipe), the field says so.
+    typing.setAttribute("aria-label", endedNote.querySelector("p").textContent +
+                        " To start again, press " + again.textContent + ".");
+    askFor("text");
     canvas.hidden = true;
     controls.classList.add("free");
     endedNote.hidden = false;
