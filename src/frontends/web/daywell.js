@@ -629,8 +629,7 @@
   }
 
   // The module's bytes, inflated by the browser (DecompressionStream), read
-  // straight from the stream: each read is answered at once, so the module
-  // starts before the page is first drawn.
+  // straight from the stream: each read is answered at once.
   function inflate(packed) {
     const inflater = new DecompressionStream("deflate-raw");
     const writer = inflater.writable.getWriter();
@@ -656,10 +655,30 @@
     return reader.read().then(next);
   }
 
+  // Gives the browser its turn (a tap, a key, a paint) and goes on after it.
+  function nextTask() {
+    if (window.scheduler && typeof window.scheduler.yield === "function") {
+      return window.scheduler.yield();
+    }
+    return new Promise(function (goOn) {
+      setTimeout(goOn, 0);
+    });
+  }
+
+  // The start, in steps of their own after the task that reads the page, so
+  // that no tap or key waits long for one: the module inflated, compiled
+  // (each function only at its first call, so this is quick) and
+  // instantiated; then its run up to the first picture, most of the work.
   try {
-    inflate(decode(window.daywellWasm)).then(function (bytes) {
+    nextTask().then(function () {
+      return inflate(decode(window.daywellWasm));
+    }).then(function (bytes) {
       const wasm = new WebAssembly.Module(bytes);
-      begin(new WebAssembly.Instance(wasm, importsOf(wasm)));
+      return WebAssembly.instantiate(wasm, importsOf(wasm));
+    }).then(function (instance) {
+      return nextTask().then(function () {
+        begin(instance);
+      });
     }).catch(failed);
   } catch (error) {
     failed(error);
