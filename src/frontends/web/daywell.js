@@ -669,6 +669,10 @@
   // that no tap or key waits long for one: the module inflated, compiled
   // (each function only at its first call, so this is quick) and
   // instantiated; then its run up to the first picture, most of the work.
+  // Compiled as it is inflated (WebAssembly.compileStreaming), it is ready no
+  // sooner: the browser reads the stream and finishes the compile on this
+  // thread, in the task that reads the page, and the first picture comes
+  // later for the hand-overs.
   try {
     nextTask().then(function () {
       return inflate(decode(window.daywellWasm));
