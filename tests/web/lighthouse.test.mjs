@@ -15,12 +15,12 @@ import { chromiumPath, nodeModules, sandboxFlags, serveSite } from "./support.mj
 const load = (file) => import(pathToFileURL(path.join(nodeModules, file)).href);
 const CATEGORIES = ["performance", "accessibility", "best-practices", "seo"];
 const FORMS = [
-  { name: "a phone", config: undefined, performance: 95 },
-  { name: "a desktop", config: "lighthouse/core/config/desktop-config.js", performance: 100 },
+  { name: "a phone", config: undefined, performance: 95, least: "95 or more" },
+  { name: "a desktop", config: "lighthouse/core/config/desktop-config.js", performance: 100, least: "100" },
 ];
 
 for (const form of FORMS) {
-  test(`Lighthouse as ${form.name}: performance ${form.performance} or more; 100 for accessibility, ` +
+  test(`Lighthouse as ${form.name}: performance ${form.least}; 100 for accessibility, ` +
        "best practices and search engines", async (t) => {
     const { default: lighthouse } = await load("lighthouse/core/index.js");
     const config = form.config ? (await load(form.config)).default : undefined;
