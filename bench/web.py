@@ -13,7 +13,10 @@ file is left as it is):
     floor page, in turn, to the animation frame after the canvas changed;
   - the site's size, each file gzipped as a server would send it, the page's
     own code against the linked module alone, and the module's size before
-    and after asyncify.
+    and after asyncify;
+  - Lighthouse as a phone, served from 127.0.0.1: the performance score and
+    the longest task after the first paint (max-potential-fid), as Lighthouse
+    simulates a slow phone (bench/web_lighthouse.mjs).
 
 It builds the web preset (build-web) first, the floor module with clang's
 wasm32 target and wasm-ld (clang-14, lld-14, as the web preset does) into
@@ -47,6 +50,7 @@ BEGIN = "<!-- web: written by bench/web.py -->"
 END = "<!-- end of web -->"
 
 LOAD_GOAL = 1.15         # Daywell's page at most 1.15 times the floor page
+FID_GOAL = 100           # ms: Lighthouse's phone never waits longer for a task
 SIZE_GOAL = 64 * 1024    # the whole site, gzipped
 CODE_GOAL = 20 * 1000    # the page's own code (icons apart), gzipped
 # The page's own code: what the browser runs or lays out, not its pictures.
@@ -130,7 +134,7 @@ def pair_ratio(first, second):
     return statistics.median(a / b for a, b in zip(first, second))
 
 
-def section(times, rounds, loads):
+def section(times, rounds, loads, audits):
     daywell, bare, floor = times["daywell"], times["bare"], times["floor"]
     key_daywell, key_floor = times["key"]["daywell"], times["key"]["floor"]
     ratio = pair_ratio(daywell, bare)
@@ -174,6 +178,12 @@ def section(times, rounds, loads):
         f"| the bare page: {bare_gzip / 1000:.1f} KB | {code_gzip / bare_gzip:.1f} "
         f"| the linked module alone ({linked.name}): {linked_gzip / 1000:.1f} KB | {code_gzip / linked_gzip:.2f} "
         f"| ≤ {CODE_GOAL / 1000:.0f} KB |",
+        f"| Lighthouse as a phone, served: the longest task after the first paint (max-potential-fid, "
+        f"simulated; the median of {len(audits['maxPotentialFid'])} audits, the largest) "
+        f"| {statistics.median(audits['maxPotentialFid']):.0f} ms, {max(audits['maxPotentialFid']):.0f} ms "
+        f"| | | | | ≤ {FID_GOAL} ms |",
+        f"| Lighthouse as a phone: performance (the lowest of the audits); largest contentful paint (median) "
+        f"| {min(audits['performance'])}; {statistics.median(audits['lcp']):.0f} ms | | | | | ≥ 95 |",
         f"| the whole site, each file gzipped (-9) | {total_gzip / 1024:.1f} KiB "
         f"({total_raw / 1024:.1f} KiB as it is) | {SIZE_GOAL // 1024} KiB | {total_gzip / SIZE_GOAL:.2f} | | | ≤ 1 × the anchor |",
         "",
@@ -198,6 +208,8 @@ def section(times, rounds, loads):
         "key": {"daywell": statistics.median(key_daywell), "floor": statistics.median(key_floor),
                 "floor_ratio": key_ratio},
         "code": {"daywell": code_gzip, "anchor": bare_gzip, "floor": linked_gzip},
+        "lighthouse": {"max_potential_fid": max(audits["maxPotentialFid"]),
+                       "performance": min(audits["performance"])},
     }
     return "\n".join(lines) + "\n", ratio, total_gzip, figures
 
@@ -222,11 +234,15 @@ def main():
     load_before = os.getloadavg()[0]
     output = run("node", str(SOURCE / "bench" / "web_load.mjs"), str(SITE), str(DRIVER), str(rounds),
                  str(floor_page), str(keys), capture_output=True, text=True).stdout
+    audits = run("node", str(SOURCE / "bench" / "web_lighthouse.mjs"), str(SITE), str(DRIVER),
+                 "1" if "--quick" in sys.argv[1:] else "5", capture_output=True, text=True).stdout
     text, ratio, total_gzip, figures = section(json.loads(output), rounds,
-                                               (load_before, os.getloadavg()[0]))
+                                               (load_before, os.getloadavg()[0]), json.loads(audits))
     write(text)
     FIGURES.write_text(json.dumps(figures))
     print(text)
+    print(f"Lighthouse as a phone: longest task {figures['lighthouse']['max_potential_fid']:.0f} ms "
+          f"(goal {FID_GOAL}), performance {figures['lighthouse']['performance']}")
     print(f"page load {figures['load']['floor_ratio']:.2f} x the floor (goal {LOAD_GOAL}), "
           f"{ratio:.2f} x the bare page; site {total_gzip} B gzipped (goal {SIZE_GOAL})")
     return 0

@@ -161,11 +161,10 @@ std::string changedLines(const ScreenReading* before, const ScreenReading& now) 
     const ScreenReading none{};
     const auto& was = (before != nullptr ? *before : none).rows;
     const auto& rows = now.rows;
-    bool cleared = false;
+    const bool cleared = before != nullptr && screenCleared(*before, now);
     // The row that still reads as the finished field, which that line says.
     std::size_t finishedRow = rows.size();
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        cleared = cleared || (!was[row].text.empty() && rows[row].text.empty() && !rows[row].field);
         if (!now.finishedField.empty() && was[row].field && !rows[row].field &&
             rows[row].text == now.finishedField) {
             finishedRow = row;
@@ -268,6 +267,15 @@ std::string linesAfterKey(const ScreenReading* before, const ScreenReading& now,
         addLine(lines, now.question);
     }
     return lines;
+}
+
+bool screenCleared(const ScreenReading& before, const ScreenReading& now) {
+    for (std::size_t row = 0; row < now.rows.size(); ++row) {
+        if (!before.rows[row].text.empty() && now.rows[row].text.empty() && !now.rows[row].field) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace daywell::frontends

@@ -104,4 +104,8 @@ std::string keyText(std::string_view bytes, int code, bool utf8);
 std::string linesAfterKey(const ScreenReading* before, const ScreenReading& now,
                           std::string_view key);
 
+// Whether a screen that reads `now` was cleared for a new one since it read
+// `before`: a row whose text has gone, with no field open there.
+bool screenCleared(const ScreenReading& before, const ScreenReading& now);
+
 }  // namespace daywell::frontends

@@ -1,6 +1,7 @@
-// The page as a screen reader gets it: the log holds exactly the lines that
+// The page as a screen reader gets it: the log is given exactly the lines that
 // `daywell --line` writes for the same keys (the real program, run beside the
-// page); the typing field is named by what the screen asks; chromium's own
+// page), and keeps only the screen shown and the last lines since, however
+// long the page is used; the typing field is named by what the screen asks; chromium's own
 // accessibility tree has the main landmark, the heading, the log and the
 // field, and not the canvas; and axe-core finds nothing wrong on the title
 // screen, in a field, on the results screen or at the ended note.
@@ -9,7 +10,8 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 
 import {
-  launch, lineOutput, nodeModules, openPage, pageStatus, spokenText, typeKeys, waitForKeyWait, WHOLE_RUNS,
+  keyName, launch, lineOutput, nodeModules, openPage, pageStatus, splitKeys, spokenSoFar, spokenText, typeKeys,
+  waitForKeyWait, WHOLE_RUNS,
 } from "./support.mjs";
 
 let browser;
@@ -26,13 +28,46 @@ for (const run of WHOLE_RUNS) {
     assert.match(line.ending, /^status 0$/m, "daywell --line ends as the run does");
     const { context, page, problems } = await openPage(browser, { today: run.today });
     await typeKeys(page, run.keys, { ends: true });
-    assert.equal(await spokenText(page), line.written, "the page's log, then --line's lines");
+    assert.equal(await spokenSoFar(page), line.written, "what the page's log was given, then --line's lines");
+    assert.ok(line.written.endsWith(await spokenText(page)), "the log keeps the last of them");
     // Another run reads from its title screen again, as a new --line does.
     const waits = (await pageStatus(page)).keyWaits;
     await page.click("#again");
     await waitForKeyWait(page, waits + 1);
     const title = lineOutput(run.today, "").written;
     assert.equal(await spokenText(page), title, "the log of the next run: its title screen alone");
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+}
+
+// Long use: the keys typed at once, as fast as the page takes them. The log
+// then holds what --line wrote since the screen shown was cleared for it: its
+// first lines, written whole, and the last AFTER lines since; no more.
+const LONG_USES = [
+  // Each results screen is a new screen: the log holds the last one alone,
+  // from its sobriety date on, as after a single run.
+  { name: "61 whole runs, each after SPACE", keys: "y03-20-1991 ".repeat(60) + "y03-20-1991", after: 0,
+    screen: (written) => written.slice(written.lastIndexOf("03-20-1991\n")) },
+  // Corrections of today's date never clear the title screen: its five first
+  // lines stay, and the last lines typed and said since.
+  { name: "40 corrections of today's date", keys: "n12-22-2026".repeat(40), after: 16,
+    screen: (written) => written.split("\n").slice(0, 5).map((line) => line + "\n").join("") },
+];
+for (const use of LONG_USES) {
+  test(`the log stays small: ${use.name}`, async () => {
+    const line = lineOutput("06-15-1998", use.keys);
+    const { context, page, problems } = await openPage(browser, { today: "06-15-1998" });
+    const keys = splitKeys(use.keys);
+    for (const key of keys) {
+      await page.keyboard.press(keyName(key));
+    }
+    await waitForKeyWait(page, keys.length + 1);
+    assert.equal(await spokenSoFar(page), line.written, "what the log was given, as --line writes it");
+    const lastLines = line.written.split("\n").slice(0, -1).slice(-use.after).map((l) => l + "\n");
+    const expected = use.screen(line.written) + (use.after > 0 ? lastLines.join("") : "");
+    assert.equal(await spokenText(page), expected, "the log: the screen's first lines and the last since");
+    assert.ok((await spokenText(page)).split("\n").length < 50, "no more than a screen and a few keys");
     assert.deepEqual(problems, []);
     await context.close();
   });
@@ -61,6 +96,13 @@ test("the typing field is named by what the screen asks", async () => {
     assert.ok(tree.some((node) => node.role === "textbox" && node.name === question),
               `after "${keys}": chromium names the field "${question}"`);
   }
+  // Once Daywell has ended, a reader that comes to the field hears so, and
+  // how to start again: with the button that has the focus.
+  await typeKeys(page, "y03-20-1991q", { ends: true });
+  const ended = "Daywell has ended. To start again, press Start again.";
+  assert.ok((await accessibilityTree(page)).some((node) => node.role === "textbox" && node.name === ended),
+            `once ended: chromium names the field "${ended}"`);
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Start again");
   await context.close();
 });
 

@@ -2,7 +2,8 @@
 // at every wait for a key must equal the picture daywell-snap writes at the
 // same wait of the same run. Each run is typed twice: on a keyboard (key
 // events) and through an on-screen keyboard (text input into the hidden
-// field that a tap focuses), as on a phone.
+// field that a tap focuses), as on a phone, whose field asks for the keyboard
+// the screen needs.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
@@ -15,12 +16,25 @@ const WAYS = {
   "typed keys": {
     options: {},
     async begin() {},
+    async check() {},
     async give(page, key) {
       await page.keyboard.press(keyName(key));
     },
   },
   "an on-screen keyboard": {
-    options: { hasTouch: true },
+    options: { hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 } },
+    // The keyboard the field asks the phone for, at every wait: the telephone
+    // pad (digits, and the signs between them) where the screen asks for a
+    // date, letters for the y/n answer and the results screen's key.
+    async check(page, where) {
+      const { name, mode, focused } = await page.evaluate(() => {
+        const typing = document.getElementById("typing");
+        return { name: typing.getAttribute("aria-label"), mode: typing.inputMode,
+                 focused: document.activeElement === typing };
+      });
+      assert.ok(focused, `${where}: the typing field has the focus`);
+      assert.equal(mode, /input .*date/i.test(name) ? "tel" : "text", `${where}: the keyboard for "${name}"`);
+    },
     async begin(page, context) {
       const box = await page.locator("#screen").boundingBox();
       await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
@@ -74,6 +88,7 @@ for (const [way, how] of Object.entries(WAYS)) {
       assert.equal(await page.evaluate(() => window.testAudioContexts), 0, "no audio before a key or a tap");
       await how.begin(page, context);
       await expectPicture(page, expected.pictures[0], "wait 1");
+      await how.check(page, "wait 1");
       const waitsAfterBeeps = [];
       for (let i = 0; i < keys.length; i++) {
         const beepsBefore = (await pageStatus(page)).beeps;
@@ -96,6 +111,7 @@ for (const [way, how] of Object.entries(WAYS)) {
           waitsAfterBeeps.push(await page.evaluate(() => window.daywellPage.keyWaitAt));
         }
         await expectPicture(page, expected.pictures[i + 1], `wait ${i + 2} (after "${keys[i]}")`);
+        await how.check(page, `wait ${i + 2}`);
       }
 
       // The end: the page says so and offers another run, which starts afresh

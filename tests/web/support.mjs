@@ -96,6 +96,19 @@ const recordTones = `(() => {
   };
 })();`;
 
+// Every line the page has added to its log, in order, kept aside as it comes
+// (the log itself keeps only the last of them): window.testSpoken.
+const recordSpoken = `(() => {
+  window.testSpoken = [];
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      if (change.target.id === "spoken") {
+        change.addedNodes.forEach((line) => window.testSpoken.push(line.textContent + "\\n"));
+      }
+    }
+  }).observe(document, { childList: true, subtree: true });
+})();`;
+
 export function fileUrl() {
   return pathToFileURL(path.join(site, "index.html")).href;
 }
@@ -112,6 +125,7 @@ export async function openPage(browser, { today, url = fileUrl(), before, ...opt
     await context.addInitScript(pinDate(today));
   }
   await context.addInitScript(recordTones);
+  await context.addInitScript(recordSpoken);
   const page = await context.newPage();
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
@@ -306,6 +320,12 @@ function unprivileged() {
 export async function spokenText(page) {
   return page.evaluate(() => Array.from(document.getElementById("spoken").children)
     .map((line) => line.textContent + "\n").join(""));
+}
+
+// Every line the page's log has been given so far, each ending in a line
+// feed: what a screen reader has heard.
+export async function spokenSoFar(page) {
+  return page.evaluate(() => window.testSpoken.join(""));
 }
 
 // Splits keys in daywell-snap's notation into single characters and names.

@@ -106,26 +106,58 @@
   // ---- What a screen reader is given: the lines --line would write, which
   // the module reads from its screen (frontends/line_text.hpp), added to the
   // log one line at a time, and what is asked now as the typing field's name.
+  // The log keeps what a reader may still go back to: the lines of the
+  // screen shown, as they came when it was cleared for it, and the last
+  // SPOKEN_AFTER lines since (keys typed, what they brought); a screen
+  // cleared for a new one clears the log. Lines taken out are not spoken.
   const TYPING_NAME = typing.getAttribute("aria-label");
+  const SPOKEN_AFTER = 16;
+  let screenLines = 0;  // the log's first lines, those of the screen shown
   const utf8 = new TextDecoder("utf-8");
 
   function textAt(at, length) {
     return utf8.decode(new Uint8Array(module.memory.buffer, at, length));
   }
 
-  function speak(lines, linesLength, question, questionLength) {
+  function speak(lines, linesLength, newScreen, question, questionLength, dateAsked) {
+    const added = document.createDocumentFragment();
     if (linesLength > 0) {
-      const added = document.createDocumentFragment();
       textAt(lines, linesLength).split("\n").slice(0, -1).forEach(function (line) {
         const entry = document.createElement("div");
         entry.textContent = line;
         added.appendChild(entry);
       });
+    }
+    if (newScreen) {
+      screenLines = added.childNodes.length;
+      spoken.replaceChildren(added);
+    } else if (linesLength > 0) {
       spoken.appendChild(added);
+      while (spoken.childElementCount > screenLines + SPOKEN_AFTER) {
+        spoken.children[screenLines].remove();
+      }
     }
     const name = questionLength > 0 ? textAt(question, questionLength) : TYPING_NAME;
     if (typing.getAttribute("aria-label") !== name) {
       typing.setAttribute("aria-label", name);
+    }
+    askFor(dateAsked ? DATE_KEYBOARD : "text");
+  }
+
+  // The on-screen keyboard a phone shows for the typing field: letters for
+  // the one-character answer and the results screen's key; for a date, the
+  // telephone pad. Every digits keyboard has the digits, but a date needs its
+  // separator too ('-', or '/', which the fields also take): the number pads
+  // ("numeric", "decimal") may have neither, and an iPhone's has no key that
+  // leads to other signs, so a date could not be finished there; the
+  // telephone pad, made for numbers written with signs between their digits,
+  // has them beside the digits or one key away. Changing it while the field
+  // has the focus changes the keyboard shown.
+  const DATE_KEYBOARD = "tel";
+
+  function askFor(keyboard) {
+    if (typing.inputMode !== keyboard) {
+      typing.inputMode = keyboard;
     }
   }
 
@@ -555,6 +587,8 @@
     showControls();
     queued.length = 0;
     spoken.replaceChildren();  // a run reads from its title screen, as --line does
+    screenLines = 0;
+    typing.setAttribute("aria-label", TYPING_NAME);
     wake = null;
     endedNote.hidden = true;
     canvas.hidden = false;
@@ -569,6 +603,10 @@
     status.waiting = false;
     status.ended = true;
     typing.blur();
+    // Found again by a reader (Tab, or a phone's swipe), the field says so.
+    typing.setAttribute("aria-label", endedNote.querySelector("p").textContent +
+                        " To start again, press " + again.textContent + ".");
+    askFor("text");
     canvas.hidden = true;
     controls.classList.add("free");
     endedNote.hidden = false;
@@ -637,8 +675,7 @@
   }
 
   // The module's bytes, inflated by the browser (DecompressionStream), read
-  // straight from the stream: each read is answered at once, so the module
-  // starts before the page is first drawn.
+  // straight from the stream: each read is answered at once.
   function inflate(packed) {
     const inflater = new DecompressionStream("deflate-raw");
     const writer = inflater.writable.getWriter();
@@ -664,10 +701,34 @@
     return reader.read().then(next);
   }
 
+  // Gives the browser its turn (a tap, a key, a paint) and goes on after it.
+  function nextTask() {
+    if (window.scheduler && typeof window.scheduler.yield === "function") {
+      return window.scheduler.yield();
+    }
+    return new Promise(function (goOn) {
+      setTimeout(goOn, 0);
+    });
+  }
+
+  // The start, in steps of their own after the task that reads the page, so
+  // that no tap or key waits long for one: the module inflated, compiled
+  // (each function only at its first call, so this is quick) and
+  // instantiated; then its run up to the first picture, most of the work.
+  // Compiled as it is inflated (WebAssembly.compileStreaming), it is ready no
+  // sooner: the browser reads the stream and finishes the compile on this
+  // thread, in the task that reads the page, and the first picture comes
+  // later for the hand-overs.
   try {
-    inflate(decode(window.daywellWasm)).then(function (bytes) {
+    nextTask().then(function () {
+      return inflate(decode(window.daywellWasm));
+    }).then(function (bytes) {
       const wasm = new WebAssembly.Module(bytes);
-      begin(new WebAssembly.Instance(wasm, importsOf(wasm)));
+      return WebAssembly.instantiate(wasm, importsOf(wasm));
+    }).then(function (instance) {
+      return nextTask().then(function () {
+        begin(instance);
+      });
     }).catch(failed);
   } catch (error) {
     failed(error);

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "screens/fields.hpp"
+
 // What the page gives the module (daywell.js, the "env" imports).
 extern "C" {
 // Puts 640 x 480 pixels on the canvas: red, green, blue and alpha bytes, row
@@ -13,10 +15,14 @@ extern "C" {
 __attribute__((import_module("env"), import_name("daywell_present"))) void daywellPresent(
     const std::uint8_t* rgba);
 // Adds the lines a present writes (UTF-8, each ending in a line feed; no byte
-// when nothing changed) to the page's log, and names the typing field by what
-// is asked now (UTF-8; no byte when the program waits nowhere).
+// when nothing changed) to the page's log, in the place of the lines there
+// when `newScreen` is 1 (the run's first picture, or a screen cleared for a
+// new one); names the typing field by what is asked now (UTF-8; no byte when
+// the program waits nowhere); and `dateAsked` is 1 while the program waits in
+// a field that takes a date, 0 elsewhere.
 __attribute__((import_module("env"), import_name("daywell_speak"))) void daywellSpeak(
-    const char* lines, std::size_t linesLength, const char* question, std::size_t questionLength);
+    const char* lines, std::size_t linesLength, int newScreen, const char* question,
+    std::size_t questionLength, int dateAsked);
 // The next keystroke's code; waits for one when none has come.
 __attribute__((import_module("env"), import_name("daywell_read_key"))) int daywellReadKey();
 // Sounds the tone and returns when the pause is over.
@@ -73,6 +79,17 @@ std::string questionAsked(const ScreenReading& reading, const devices::InputPoin
     return question;
 }
 
+// Whether the program waits in one of the fields that take a date (today's
+// and the sobriety date), rather than for a key or the one-character answer.
+bool dateAsked(const devices::InputPoint& input) {
+    const auto inside = [&input](const screens::InputField& field) {
+        return input.row == field.row && input.column >= field.column &&
+               input.column < field.column + field.length;
+    };
+    return input.waiting() && input.field &&
+           (inside(screens::kTodaysDateField) || inside(screens::kSobrietyField));
+}
+
 }  // namespace
 
 int pageDate(const calendar::DateParts& date) {
@@ -97,8 +114,10 @@ void WebDisplay::present(const devices::ScreenImage& image) {
     ScreenReading reading = readScreen(image.record, true);
     const std::string lines = changedLines(shown_ ? &*shown_ : nullptr, reading);
     const std::string question = questionAsked(reading, image.record.input);
+    const bool newScreen = !shown_ || screenCleared(*shown_, reading);
     shown_ = std::move(reading);
-    daywellSpeak(lines.data(), lines.size(), question.data(), question.size());
+    daywellSpeak(lines.data(), lines.size(), newScreen ? 1 : 0, question.data(), question.size(),
+                 dateAsked(image.record.input) ? 1 : 0);
     daywellShowDate(image.record.sobrietyDate ? pageDate(*image.record.sobrietyDate) : 0);
 }
 
