@@ -200,9 +200,17 @@ test("a changed site is fetched on the next visit, said once under its run, and 
         assert.equal(await page.title(), "Daywell", "the next visit is the kept version");
         const navigations = [];
         page.on("framenavigated", (frame) => frame === page.mainFrame() && navigations.push(frame.url()));
-        await page.evaluate(() => {
+        // Each time the log is given the notice is counted as it comes: the
+        // log itself keeps only the screen shown and the lines since.
+        await page.evaluate((note) => {
           window.sameVisit = true;
-        });
+          window.notesSaid = 0;
+          new MutationObserver((changes) => {
+            for (const change of changes) {
+              window.notesSaid += Array.from(change.addedNodes).filter((line) => line.textContent === note).length;
+            }
+          }).observe(document.getElementById("spoken"), { childList: true });
+        }, NEW_VERSION);
         await typeKeys(page, keys.slice(0, 5));
         await page.waitForFunction((note) => Array.from(document.getElementById("spoken").children)
           .some((line) => line.textContent === note), NEW_VERSION, { timeout: 20000 });
@@ -232,11 +240,11 @@ test("a changed site is fetched on the next visit, said once under its run, and 
         assert.equal(shown.count, 0, `the results screen: ${shown.count} pixels off`);
         assert.equal(await page.evaluate(() => window.sameVisit), true, "the same page, never reloaded");
         assert.deepEqual(navigations, [], "no navigation under the run");
-        assert.equal(await newVersionNotes(page), 1, `said once: ${await spokenText(page)}`);
+        assert.equal(await page.evaluate(() => window.notesSaid), 1, "said once under the run");
         await typeKeys(page, "q", { ends: true });
         await page.click("#again");
         await waitForKeyWait(page, splitKeys(keys).length + 2);
-        assert.equal(await newVersionNotes(page), 0, "the next run's log does not say it again");
+        assert.equal(await page.evaluate(() => window.notesSaid), 1, "the next run does not say it again");
         await page.close();
 
         // The visit after it is given the changed page, with the network gone.
