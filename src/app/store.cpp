@@ -1,6 +1,5 @@
 #include "app/store.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -236,25 +235,12 @@ Result<std::optional<std::string>> readBytes(const Folder& folder,
 // while it holds the lock.
 void removeLeftTemporaries(const Folder& folder) {
     removeLeftovers(folder.fd.get(), 0);
-    UniqueFd listed{::openat(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (!listed) {
-        return;
-    }
-    DIR* entries = ::fdopendir(listed.get());
-    if (entries == nullptr) {
-        return;
-    }
-    static_cast<void>(listed.release());  // the listing owns it now, and closes it
     const std::string prefix = std::string(".") + kFileName + ".";
-    std::vector<std::string> left;
-    while (const dirent* entry = ::readdir(entries)) {
-        const std::string_view name = entry->d_name;
-        if (name.substr(0, prefix.size()) == prefix &&
-            name.find_first_not_of("0123456789.", prefix.size()) == std::string_view::npos) {
-            left.emplace_back(name);
-        }
-    }
-    ::closedir(entries);
+    std::vector<std::string> left = folderNames(folder.fd.get());
+    std::erase_if(left, [&prefix](std::string_view name) {
+        return name.substr(0, prefix.size()) != prefix ||
+               name.find_first_not_of("0123456789.", prefix.size()) != std::string_view::npos;
+    });
     for (const std::string& name : left) {
         ::unlinkat(folder.fd.get(), name.c_str(), 0);
     }

@@ -220,23 +220,27 @@ Result<void> commitTemporary(Temporary& temporary, std::string_view text, int* e
     return {};
 }
 
-void removeLeftovers(int folderFd, long ageSeconds) {
+std::vector<std::string> folderNames(int folderFd) {
+    std::vector<std::string> names;
     services::UniqueFd listed{::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (!listed) {
-        return;
+        return names;
     }
     DIR* entries = ::fdopendir(listed.get());
     if (entries == nullptr) {
-        return;
+        return names;
     }
     static_cast<void>(listed.release());  // the listing owns it now, and closes it
-    std::vector<std::string> left;
     while (const dirent* entry = ::readdir(entries)) {
-        if (isTemporaryName(entry->d_name)) {
-            left.emplace_back(entry->d_name);
-        }
+        names.emplace_back(entry->d_name);
     }
     ::closedir(entries);
+    return names;
+}
+
+void removeLeftovers(int folderFd, long ageSeconds) {
+    std::vector<std::string> left = folderNames(folderFd);
+    std::erase_if(left, [](const std::string& name) { return !isTemporaryName(name); });
     const std::time_t now = std::time(nullptr);
     for (const std::string& name : left) {
         struct stat status {};

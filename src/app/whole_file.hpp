@@ -21,6 +21,7 @@
 #include <csignal>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/result.hpp"
 #include "services/unique_fd.hpp"
@@ -72,6 +73,10 @@ services::Result<void> commitTemporary(Temporary& temporary, std::string_view te
 // the user and was last changed at least `ageSeconds` ago: what a program
 // killed between the temporary file's link and its rename left behind.
 void removeLeftovers(int folderFd, long ageSeconds);
+
+// The names in the folder open as `folderFd` ("." and ".." among them), none
+// when it cannot be listed. The folder's descriptor stays open.
+std::vector<std::string> folderNames(int folderFd);
 
 // The whole of an open file, read from where it stands to its end (a file
 // shortened meanwhile gives what is left); `expected`, its size when known,

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "devices/keys.hpp"
+#include "frontends/terminal_keys.hpp"
 #include "surface/pc_font.hpp"
 
 namespace daywell::frontends {
@@ -76,15 +77,7 @@ std::size_t fieldRow(const ScreenReading& reading) {
 
 // Whether `bytes` are one whole UTF-8 character outside ASCII.
 bool isUtf8Character(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes.empty() ? 0 : bytes[0]);
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-    }
+    const std::size_t length = bytes.empty() ? 0 : utf8Length(bytes[0]);
     if (length == 0 || bytes.size() != length) {
         return false;
     }

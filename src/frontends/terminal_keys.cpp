@@ -1,5 +1,7 @@
 #include "frontends/terminal_keys.hpp"
 
+#include <algorithm>
+
 #include "devices/keys.hpp"
 
 namespace daywell::frontends {
@@ -17,15 +19,7 @@ DecodedKey unfinished(std::size_t have, bool complete) {
 
 // The bytes of the UTF-8 character that starts `bytes` (its lead byte >= 0x80).
 DecodedKey utf8Character(std::string_view bytes, bool complete) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    std::size_t length = 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-    }
+    const std::size_t length = std::max<std::size_t>(utf8Length(bytes[0]), 1);
     for (std::size_t at = 1; at < length; ++at) {
         if (at >= bytes.size()) {
             return unfinished(at, complete);
@@ -75,6 +69,19 @@ DecodedKey escapeSequence(std::string_view bytes, bool utf8, bool complete) {
 }
 
 }  // namespace
+
+std::size_t utf8Length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        return 4;
+    }
+    return 0;
+}
 
 DecodedKey decodeKey(std::string_view bytes, bool utf8, bool complete) {
     const auto first = static_cast<unsigned char>(bytes[0]);

@@ -26,4 +26,8 @@ struct DecodedKey {
 // taken as they stand: a lone ESC is Esc.
 DecodedKey decodeKey(std::string_view bytes, bool utf8, bool complete);
 
+// The bytes of the UTF-8 character that `lead` starts: 2 to 4, or 0 for a
+// byte that starts none (ASCII, a continuation byte, 0xC0, 0xC1, 0xF5 on).
+std::size_t utf8Length(unsigned char lead);
+
 }  // namespace daywell::frontends
