@@ -328,20 +328,21 @@ int interactiveMode(const daywell::app::InteractiveOptions& options) {
 // --show: the screens, opened at the results screen for the date given or kept.
 int showMode(Options options) {
     if (options.date) {
-        const auto given = daywell::calendar::readDateText(*options.date);
-        if (!given) {
-            return usageError("invalid date " + daywell::app::quoted(*options.date) +
-                              " for '--show': " + std::string(kDateForms));
-        }
-        // A date after today has no results to show: refused as --print refuses
-        // it. A machine's date the screens cannot count from is theirs to ask
-        // about, on the title screen.
+        // A date that is none, or one after today, has no results to show:
+        // refused as --print refuses it, saying why. A machine's date the
+        // screens cannot count from is theirs to ask about, on the title screen.
         const auto answer =
             daywell::answer::printAnswer(*options.date, daywell::services::localToday());
         if (answer.failure != daywell::answer::PrintFailure::none &&
             answer.failure != daywell::answer::PrintFailure::today) {
             reportError(failureText(options, *options.date, answer));
             return kUsageError;
+        }
+        // Under such a machine's date the text is not checked above.
+        const auto given = daywell::calendar::readDateText(*options.date);
+        if (!given) {
+            return usageError("invalid date " + daywell::app::quoted(*options.date) +
+                              " for '--show': " + std::string(kDateForms));
         }
         options.interactive.sobrietyDate = *given;
     } else {

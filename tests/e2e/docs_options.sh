@@ -18,19 +18,30 @@ trap 'rm -rf "$work"' EXIT
 "$DAYWELL" --version >"$work/version"
 # The forms --format takes, as the program names them when it refuses one.
 "$DAYWELL" --print --format=none >/dev/null 2>"$work/formats" || true
+# What the program says when its input ends before the results screen.
+printf y | "$DAYWELL" --line >/dev/null 2>"$work/ended" || true
 MANWIDTH=80 man -l "$source_dir/data/daywell.1" 2>"$work/man-errors" | col -bx >"$work/page"
 [[ ! -s $work/man-errors ]] || { echo "FAIL: man -l: $(cat "$work/man-errors")" >&2; exit 1; }
 
 python3 - "$work/help" "$work/page" "$source_dir/README.md" "$work/version" \
-    "$source_dir/data/daywell.1" "$work/formats" "$source_dir" <<'EOF'
+    "$source_dir/data/daywell.1" "$work/formats" "$work/ended" "$source_dir" <<'EOF'
 import glob
 import os
 import re
 import sys
 
-help_text, page, readme, version, source, refusal = (open(p, encoding="utf-8").read() for p in sys.argv[1:7])
-source_dir = sys.argv[7]
+help_text, page, readme, version, source, refusal, ended = (open(p, encoding="utf-8").read()
+                                                             for p in sys.argv[1:8])
+source_dir = sys.argv[8]
 failures = []
+
+# No line left of a merge that stopped at a conflict, in any of the documents.
+documents = [os.path.join(source_dir, "README.md"), os.path.join(source_dir, "data", "daywell.1")]
+documents += glob.glob(os.path.join(source_dir, "docs", "*.md"))
+for path in documents:
+    for number, text in enumerate(open(path, encoding="utf-8"), 1):
+        if re.match(r"(<{7}|={7}|>{7})( |$)", text):
+            failures.append(f"{os.path.relpath(path, source_dir)}:{number}: a merge's conflict line: {text.strip()}")
 
 def section(text, title):
     """The lines of a rendered manual page section, up to the next heading."""
@@ -70,6 +81,19 @@ statuses_help = set(re.findall(r"\b(\d+)(?= when| for| \+ N|,)", help_status))
 statuses_page = {m.group(1) for m in re.finditer(r"^ {7}(\d+)(?:\+N)?(?=\s)", section(page, "EXIT STATUS"), flags=re.M)}
 if not statuses_help or statuses_help != statuses_page:
     failures.append(f"exit statuses: --help names {sorted(statuses_help)}, the page {sorted(statuses_page)}")
+
+# The end of the input before the results screen: status 1 on the page, in the
+# program's own words, and never among the normal ends of status 0.
+def status_entry(number):
+    """The text of one status of the page's EXIT STATUS, on one line, unhyphenated."""
+    match = re.search(rf"^ {{7}}{number}(?:\+N)? +(.*?)(?=^ {{7}}\d|\Z)", section(page, "EXIT STATUS"),
+                      flags=re.M | re.S)
+    return " ".join(re.sub("\u2010\n\\s*", "", match.group(1)).split()) if match else ""
+said = ended.strip()
+if not said.startswith("daywell: the input ended before ") or said not in status_entry(1):
+    failures.append(f"the page's EXIT STATUS 1 does not quote what the program says at the input's end: {said!r}")
+if "results screen" not in status_entry(0).split("standard input at its end", 1)[-1]:
+    failures.append("the page's EXIT STATUS 0 does not limit the input's end to the results screen")
 
 # The short forms: the same in --help, on the page and in the README.
 short = r"(-[a-zA-Z]), (--[a-z][a-z-]*)"
