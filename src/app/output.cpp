@@ -63,6 +63,20 @@ std::size_t printableSequence(std::string_view text, std::size_t at) {
     return length;
 }
 
+// Writes `text` to `fd` where it stands, as to standard output: fails with
+// "write error: ...", or with no words at all when the reader of a pipe has
+// gone (it wants no more) or a terminating signal cut the write short.
+services::Result<void> writeDescriptor(int fd, std::string_view text) {
+    const auto delivered = services::writeAll(fd, text);
+    if (!delivered) {
+        return Failure{"write error: " + delivered.error()};
+    }
+    if (*delivered != services::Delivery::whole) {
+        return Failure{};
+    }
+    return {};
+}
+
 }  // namespace
 
 services::Result<void> openClosedStandardDescriptors() {
@@ -113,15 +127,7 @@ services::Result<void> writeStandardOutput(std::string_view text, Content conten
     if (content == Content::picture && ::isatty(STDOUT_FILENO) == 1) {
         return Failure{std::string(kPictureToTerminal), kPictureStatus};
     }
-    const auto delivered = services::writeAll(STDOUT_FILENO, text);
-    if (!delivered) {
-        return Failure{"write error: " + delivered.error()};
-    }
-    // A reader that has gone wants no more, and is told nothing.
-    if (*delivered != services::Delivery::whole) {
-        return Failure{};
-    }
-    return {};
+    return writeDescriptor(STDOUT_FILENO, text);
 }
 
 services::Result<void> writeTo(int fd, std::string_view text) {
@@ -327,14 +333,7 @@ services::Result<void> writeThrough(int fd, const std::string& path, std::string
     if (content == Content::picture && ::isatty(fd) == 1) {
         return pictureRefused(path);
     }
-    const auto delivered = services::writeAll(fd, text);
-    if (!delivered) {
-        return Failure{"write error: " + delivered.error()};
-    }
-    if (*delivered != services::Delivery::whole) {
-        return Failure{};
-    }
-    return {};
+    return writeDescriptor(fd, text);
 }
 
 bool sameFile(const struct stat& one, const struct stat& other) {
