@@ -92,7 +92,7 @@ services::Result<void> openClosedStandardDescriptors() {
             if ((flags & FD_CLOEXEC) == 0 || ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1) < 0) {
                 continue;
             }
-            ::close(fd);
+            services::UniqueFd{fd}.reset();  // the number free again
         }
         // The lowest free number is this one, the lower ones being open. Read
         // only on each: a closed input ends at once, and each write to a
