@@ -63,6 +63,20 @@ std::size_t printableSequence(std::string_view text, std::size_t at) {
     return length;
 }
 
+// Writes `text` to `fd` where it stands, as to standard output: fails with
+// "write error: ...", or with no words at all when the reader of a pipe has
+// gone (it wants no more) or a terminating signal cut the write short.
+services::Result<void> writeDescriptor(int fd, std::string_view text) {
+    const auto delivered = services::writeAll(fd, text);
+    if (!delivered) {
+        return Failure{"write error: " + delivered.error()};
+    }
+    if (*delivered != services::Delivery::whole) {
+        return Failure{};
+    }
+    return {};
+}
+
 }  // namespace
 
 services::Result<void> openClosedStandardDescriptors() {
@@ -78,7 +92,7 @@ services::Result<void> openClosedStandardDescriptors() {
             if ((flags & FD_CLOEXEC) == 0 || ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1) < 0) {
                 continue;
             }
-            ::close(fd);
+            services::UniqueFd{fd}.reset();  // the number free again
         }
         // The lowest free number is this one, the lower ones being open. Read
         // only on each: a closed input ends at once, and each write to a
@@ -113,15 +127,7 @@ services::Result<void> writeStandardOutput(std::string_view text, Content conten
     if (content == Content::picture && ::isatty(STDOUT_FILENO) == 1) {
         return Failure{std::string(kPictureToTerminal), kPictureStatus};
     }
-    const auto delivered = services::writeAll(STDOUT_FILENO, text);
-    if (!delivered) {
-        return Failure{"write error: " + delivered.error()};
-    }
-    // A reader that has gone wants no more, and is told nothing.
-    if (*delivered != services::Delivery::whole) {
-        return Failure{};
-    }
-    return {};
+    return writeDescriptor(STDOUT_FILENO, text);
 }
 
 services::Result<void> writeTo(int fd, std::string_view text) {
@@ -230,15 +236,25 @@ int ownDescriptorNamed(const std::string& path) {
     return number >= 0 && ::fcntl(number, F_GETFD) != -1 ? number : -1;
 }
 
+// The folder that holds what `path` names: "." for a name alone, "/" for
+// one at the root.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The last component of `path`, the name in folderOf's folder (empty for
+// "FOLDER/").
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // Whether the link `path` is one of /proc's (a descriptor's, a process's
 // file), which only the kernel can follow: what it names may have no name.
 bool procLink(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : path.substr(0, slash);
     struct statfs system {};
-    return ::statfs(folder.c_str(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+    return ::statfs(folderOf(path).c_str(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
 }
 
 // Whether the kernel's rule for links in a sticky folder that everyone may
@@ -246,12 +262,8 @@ bool procLink(const std::string& path) {
 // only a link of the user's own, or of the folder's owner, is followed there.
 // It holds whatever the system's setting (fs.protected_symlinks) is.
 bool mayFollow(const std::string& path, uid_t linkOwner) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : path.substr(0, slash);
     struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0) {
+    if (::stat(folderOf(path).c_str(), &status) != 0) {
         return true;  // then the link itself cannot be read either
     }
     const bool everyonesSticky = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
@@ -321,14 +333,7 @@ services::Result<void> writeThrough(int fd, const std::string& path, std::string
     if (content == Content::picture && ::isatty(fd) == 1) {
         return pictureRefused(path);
     }
-    const auto delivered = services::writeAll(fd, text);
-    if (!delivered) {
-        return Failure{"write error: " + delivered.error()};
-    }
-    if (*delivered != services::Delivery::whole) {
-        return Failure{};
-    }
-    return {};
+    return writeDescriptor(fd, text);
 }
 
 bool sameFile(const struct stat& one, const struct stat& other) {
@@ -397,11 +402,8 @@ services::Result<void> replaceWhole(int folderFd, const std::string& name, const
 // Makes a new file at `target`, the name `path` leads to, whole or not at all.
 services::Result<void> writeNew(const std::string& target, const std::string& path,
                                 std::string_view text, mode_t newFileMode) {
-    const std::size_t slash = target.rfind('/');
-    const std::string folderPath = slash == std::string::npos ? "."
-                                   : slash == 0               ? "/"
-                                                              : target.substr(0, slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string folderPath = folderOf(target);
+    const std::string name = nameOf(target);
     if (name.empty()) {
         // "FOLDER/": the system says what it is.
         services::UniqueFd file{
@@ -429,11 +431,8 @@ bool refusesReplacing(int error) {
 services::Result<void> replace(const std::string& target, const std::string& path,
                                const struct stat& named, std::string_view text, mode_t newFileMode,
                                Content content) {
-    const std::size_t slash = target.rfind('/');
-    const std::string folderPath = slash == std::string::npos ? "."
-                                   : slash == 0               ? "/"
-                                                              : target.substr(0, slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string folderPath = folderOf(target);
+    const std::string name = nameOf(target);
     const services::UniqueFd folder{::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     struct stat there {};
     if (!folder || ::fstatat(folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||

@@ -203,7 +203,10 @@ void carryQuestion(const ScreenReading* before, ScreenReading& now) {
         now.question = before->question;
         return;
     }
-    for (std::size_t above = row; above-- > 0 && now.rows[row].answer;) {
+    if (!now.rows[row].answer) {
+        return;
+    }
+    for (std::size_t above = row; above-- > 0;) {
         if (!now.rows[above].text.empty()) {
             now.question = now.rows[above].text;
             return;

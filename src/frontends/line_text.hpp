@@ -11,6 +11,10 @@
 //     write(changedLines(had ? &last : nullptr, now));
 //     last = std::move(now);
 //
+// A caller that knows the key typed since (the line front end) calls
+// carryQuestion(had ? &last : nullptr, now) first, and writes linesAfterKey
+// with that key in the place of changedLines.
+//
 // The lines are `utf8` text (UTF-8 when true, plain ASCII otherwise); each
 // ends with a line feed, and no control character is ever written.
 //

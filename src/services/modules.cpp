@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "answer/texts.hpp"
@@ -86,33 +85,35 @@ bool trustedOwner(uid_t owner) {
     return owner == 0 || owner == geteuid();
 }
 
-// Why the entry `path` (of status `entry`) in the folder `folderPath` (of
-// status `folder`) lets another user put other code in a module's place, or
-// nothing: the folder must be root's or the user's and writable by no one
-// else, but for a sticky folder of root's (/tmp), where only an entry's owner
-// can remove or rename it: then the entry must be root's or the user's.
-std::string untrustedEntry(const std::string& folderPath, const struct stat& folder,
-                           const std::string& path, const struct stat& entry) {
+// Whether no other user can put other code in a module's place through the
+// entry `path` (of status `entry`) in the folder `folderPath` (of status
+// `folder`), failing with why: the folder must be root's or the user's and
+// writable by no one else, but for a sticky folder of root's (/tmp), where
+// only an entry's owner can remove or rename it: then the entry must be root's
+// or the user's.
+Result<void> checkFolderEntry(const std::string& folderPath, const struct stat& folder,
+                              const std::string& path, const struct stat& entry) {
     const bool othersWrite = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     if (!trustedOwner(folder.st_uid)) {
-        return "it is reached through " + folderPath + ", a folder of user " +
-               std::to_string(folder.st_uid) + ", who could put another in its place";
+        return Failure{"it is reached through " + folderPath + ", a folder of user " +
+                       std::to_string(folder.st_uid) + ", who could put another in its place"};
     }
     if (othersWrite && !((folder.st_mode & S_ISVTX) != 0 && folder.st_uid == 0)) {
-        return "it is reached through " + folderPath +
-               ", a folder others can write in, who could put another in its place";
+        return Failure{"it is reached through " + folderPath +
+                       ", a folder others can write in, who could put another in its place"};
     }
     if (othersWrite && !trustedOwner(entry.st_uid)) {
-        return "it is reached through " + folderPath + ", a folder others can write in, and " +
-               path + " in it belongs to user " + std::to_string(entry.st_uid);
+        return Failure{"it is reached through " + folderPath +
+                       ", a folder others can write in, and " + path + " in it belongs to user " +
+                       std::to_string(entry.st_uid)};
     }
     return {};
 }
 
-// Why a module at the real path `real` (no link in it) is not to be trusted,
-// or nothing: another user could put other code in its place, through a
-// folder on its way (untrustedEntry), or the module itself, which must be
-// root's or the user's and written by no one else.
+// Whether a module at the real path `real` (no link in it) may be trusted,
+// failing with why not: another user could put other code in its place,
+// through a folder on its way (checkFolderEntry), or the module itself, which
+// must be root's or the user's and written by no one else.
 Result<void> checkTrust(const std::string& real) {
     struct stat folder {};
     if (lstat("/", &folder) != 0) {
@@ -125,8 +126,8 @@ Result<void> checkTrust(const std::string& real) {
         if (lstat(path.c_str(), &entry) != 0) {
             return Failure{path + ": " + std::strerror(errno)};
         }
-        if (std::string why = untrustedEntry(folderPath, folder, path, entry); !why.empty()) {
-            return Failure{std::move(why)};
+        if (auto checked = checkFolderEntry(folderPath, folder, path, entry); !checked) {
+            return checked;
         }
         if (end == std::string::npos) {
             if (!trustedOwner(entry.st_uid)) {
