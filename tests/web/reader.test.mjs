@@ -103,10 +103,29 @@ test("the typing field is named by what the screen asks", async () => {
   assert.ok((await accessibilityTree(page)).some((node) => node.role === "textbox" && node.name === ended),
             `once ended: chromium names the field "${ended}"`);
   assert.equal(await page.evaluate(() => document.activeElement.textContent), "Start again");
+  // Started again from the keyboard, the focus is the field's again, named by
+  // the title screen's question; from a click, the page's, as after the
+  // other controls (no on-screen keyboard comes up unasked).
+  for (const [how, focus] of [["Enter", "typing"], ["click", "BODY"]]) {
+    if (how === "click") {
+      await typeKeys(page, "y03-20-1991q", { ends: true });
+    }
+    const waits = (await pageStatus(page)).keyWaits;
+    await (how === "click" ? page.click("#again") : page.keyboard.press(how));
+    await waitForKeyWait(page, waits + 1);
+    const focused = await page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+    assert.equal(focused, focus, `started again by ${how}: the focus`);
+    if (focus === "typing") {
+      assert.ok((await accessibilityTree(page)).some((node) => node.focused && node.role === "textbox" &&
+                                                     node.name === "Is this correct [y/n]?"),
+                `started again by ${how}: chromium's focused field is named by the question`);
+    }
+  }
   await context.close();
 });
 
-// The nodes of chromium's accessibility tree that are not ignored: role, name.
+// The nodes of chromium's accessibility tree that are not ignored: role, name,
+// live region and focus.
 async function accessibilityTree(page) {
   const cdp = await page.context().newCDPSession(page);
   const { nodes } = await cdp.send("Accessibility.getFullAXTree");
@@ -114,6 +133,7 @@ async function accessibilityTree(page) {
   return nodes.filter((node) => !node.ignored).map((node) => ({
     role: node.role && node.role.value, name: node.name && node.name.value,
     live: (node.properties || []).find((p) => p.name === "live")?.value.value,
+    focused: (node.properties || []).find((p) => p.name === "focused")?.value.value === true,
   }));
 }
 

@@ -613,7 +613,15 @@
     again.focus();
   }
 
-  again.addEventListener("click", start);
+  // Started again from the keyboard, the keys go to the typing field, which
+  // a reader finds named by the title screen's question; from a tap or a
+  // click, to the page, as from the other controls. Never to the button,
+  // which the run hides.
+  again.addEventListener("click", function (event) {
+    again.blur();
+    start();
+    keysToPicture(event.detail === 0);
+  });
 
   // The module as the page carries it: deflate-compressed, in base64.
   function decode(text) {
