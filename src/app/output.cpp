@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -180,8 +181,50 @@ int descriptorNumber(std::string_view text) {
     return std::stoi(std::string(text));
 }
 
+// The descriptor number that the name `name` of one of the program's
+// descriptors gives (/dev/stdout, /dev/fd/N, /proc/self/fd/N and the like),
+// written as the system reads it, or -1.
+int descriptorNameNumber(std::string_view name) {
+    if (name == "/dev/stdin") {
+        return STDIN_FILENO;
+    }
+    if (name == "/dev/stdout") {
+        return STDOUT_FILENO;
+    }
+    if (name == "/dev/stderr") {
+        return STDERR_FILENO;
+    }
+    if (name.starts_with("/dev/fd/")) {
+        return descriptorNumber(name.substr(8));
+    }
+    if (!name.starts_with("/proc/")) {
+        return -1;
+    }
+    // /proc/PROCESS/fd/N or /proc/PROCESS/task/THREAD/fd/N, PROCESS this one's.
+    std::string_view rest = name.substr(6);
+    const std::size_t slash = rest.find('/');
+    const std::string_view process = rest.substr(0, slash);
+    if (slash == std::string_view::npos ||
+        (process != "self" && process != "thread-self" && process != std::to_string(::getpid()))) {
+        return -1;
+    }
+    rest.remove_prefix(slash + 1);
+    if (rest.starts_with("task/") && process != "thread-self") {
+        const std::size_t end = rest.find('/', 5);
+        const int thread =
+            end == std::string_view::npos ? -1 : descriptorNumber(rest.substr(5, end - 5));
+        if (thread != ::getpid() && thread != ::gettid()) {
+            return -1;
+        }
+        rest.remove_prefix(end + 1);
+    }
+    return rest.starts_with("fd/") ? descriptorNumber(rest.substr(3)) : -1;
+}
+
 // The program's own open descriptor that `path` names (/dev/stdout,
-// /dev/fd/N, /proc/self/fd/N and the like), or -1.
+// /dev/fd/N, /proc/self/fd/N and the like), or -1: by its name as written,
+// or, for a way there through links or "..", with its folder as the system
+// finds it ("/dev/fd/../fd/1" is /proc/PID/fd/1).
 int ownDescriptorNamed(const std::string& path) {
     std::string tidy = path;
     if (tidy.empty() || tidy[0] != '/') {
@@ -194,37 +237,12 @@ int ownDescriptorNamed(const std::string& path) {
         tidy = here + '/' + tidy;
     }
     tidy = tidied(tidy);
-    const std::string_view name = tidy;
-    int number = -1;
-    if (name == "/dev/stdin") {
-        number = STDIN_FILENO;
-    } else if (name == "/dev/stdout") {
-        number = STDOUT_FILENO;
-    } else if (name == "/dev/stderr") {
-        number = STDERR_FILENO;
-    } else if (name.starts_with("/dev/fd/")) {
-        number = descriptorNumber(name.substr(8));
-    } else if (name.starts_with("/proc/")) {
-        // /proc/PROCESS/fd/N or /proc/PROCESS/task/THREAD/fd/N, PROCESS this one's.
-        std::string_view rest = name.substr(6);
-        const std::size_t slash = rest.find('/');
-        const std::string_view process = rest.substr(0, slash);
-        if (slash == std::string_view::npos || (process != "self" && process != "thread-self" &&
-                                                process != std::to_string(::getpid()))) {
-            return -1;
-        }
-        rest.remove_prefix(slash + 1);
-        if (rest.starts_with("task/") && process != "thread-self") {
-            const std::size_t end = rest.find('/', 5);
-            const int thread =
-                end == std::string_view::npos ? -1 : descriptorNumber(rest.substr(5, end - 5));
-            if (thread != ::getpid() && thread != ::gettid()) {
-                return -1;
-            }
-            rest.remove_prefix(end + 1);
-        }
-        if (rest.starts_with("fd/")) {
-            number = descriptorNumber(rest.substr(3));
+    int number = descriptorNameNumber(tidy);
+    const std::size_t slash = tidy.rfind('/');
+    if (number < 0 && slash != std::string::npos && slash > 0) {
+        char folder[PATH_MAX];
+        if (::realpath(tidy.substr(0, slash).c_str(), folder) != nullptr) {
+            number = descriptorNameNumber(std::string(folder) + tidy.substr(slash));
         }
     }
     return number >= 0 && ::fcntl(number, F_GETFD) != -1 ? number : -1;

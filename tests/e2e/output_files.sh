@@ -40,7 +40,8 @@ names() { (cd "$1" && LC_ALL=C ls -A | tr '\n' ' '); }
 row_own_descriptors() {
     ln -s /dev/stdout to-stdout
     local name
-    for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 //dev/./stdout to-stdout /dev:fd/1 /dev:stdout; do
+    for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 //dev/./stdout to-stdout /dev:fd/1 /dev:stdout \
+        /dev/fd/../fd/1 /proc/self/../self/fd/1 /proc:self/task/../fd/1; do
         # FOLDER:NAME is NAME relative to FOLDER.
         local folder=.
         [[ $name == *:* ]] && folder=${name%%:*} name=${name#*:}
