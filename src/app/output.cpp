@@ -276,6 +276,61 @@ bool mayFollow(const std::string& path, uid_t linkOwner) {
     return !everyonesSticky || linkOwner == ::geteuid() || linkOwner == status.st_uid;
 }
 
+// The target of the link `path`, from the link's own folder when it is
+// relative; an error's text when it cannot be read.
+services::Result<std::string> linkTarget(const std::string& path) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) {
+        return Failure{std::strerror(errno)};
+    }
+    target.resize(static_cast<std::size_t>(length));
+    if (target.empty()) {
+        return Failure{std::strerror(ENOENT)};
+    }
+    if (target[0] != '/') {
+        const std::size_t slash = path.rfind('/');
+        if (slash != std::string::npos) {
+            target.insert(0, path, 0, slash + 1);
+        }
+    }
+    return target;
+}
+
+// Checks the links on the way through the folders of `path` (and its last
+// component too when `withLast`) by the rule for sticky folders (mayFollow),
+// and, in turn, the links on the way to each one's target, as the kernel
+// follows every link of a name and not only its last: "Permission denied"
+// for a link that the rule forbids; `hops` counts the links, at most 40.
+services::Result<void> checkLinksOnTheWay(const std::string& path, bool withLast, int& hops) {
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        if (end == std::string::npos && !withLast) {
+            return {};
+        }
+        const std::string part = path.substr(0, end);
+        struct stat status {};
+        if (!part.empty() && part.back() != '/' && ::lstat(part.c_str(), &status) == 0 &&
+            S_ISLNK(status.st_mode) && !procLink(part)) {
+            if (++hops > kLargestLinkChain) {
+                return Failure{std::strerror(ELOOP)};
+            }
+            if (!mayFollow(part, status.st_uid)) {
+                return Failure{std::strerror(EACCES)};
+            }
+            const auto target = linkTarget(part);
+            if (!target) {
+                return target.failure();
+            }
+            if (auto way = checkLinksOnTheWay(*target, true, hops); !way) {
+                return way;
+            }
+        }
+        if (end == std::string::npos) {
+            return {};
+        }
+    }
+}
+
 // Where a path leads once its links are followed.
 struct Resolved {
     std::string path;          // the name at the end, a file or a name still free
@@ -288,15 +343,19 @@ struct Resolved {
 // its target's, in turn (a relative target from the link's own folder),
 // until a name that is no link, or that does not exist yet, or the name of one
 // of the program's open descriptors, or a link of /proc's, which is where it
-// ends. A link that the rule for sticky folders forbids fails with
-// "Permission denied"; more than 40 links with "Too many levels of symbolic
-// links".
+// ends. A link that the rule for sticky folders forbids, the last
+// component's or one on the way through its folders, fails with "Permission
+// denied"; more than 40 links with "Too many levels of symbolic links".
 services::Result<Resolved> followLinks(const std::string& path) {
     Resolved resolved{path};
     for (int hop = 0; hop < kLargestLinkChain; ++hop) {
         resolved.ownDescriptor = ownDescriptorNamed(resolved.path);
         if (resolved.ownDescriptor >= 0) {
             return resolved;
+        }
+        int hops = 0;
+        if (auto way = checkLinksOnTheWay(resolved.path, false, hops); !way) {
+            return way.failure();
         }
         struct stat status {};
         if (::lstat(resolved.path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
@@ -309,22 +368,11 @@ services::Result<Resolved> followLinks(const std::string& path) {
         if (!mayFollow(resolved.path, status.st_uid)) {
             return Failure{std::strerror(EACCES)};
         }
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(resolved.path.c_str(), target.data(), target.size());
-        if (length < 0) {
-            return Failure{std::strerror(errno)};
+        auto target = linkTarget(resolved.path);
+        if (!target) {
+            return target.failure();
         }
-        target.resize(static_cast<std::size_t>(length));
-        if (target.empty()) {
-            return Failure{std::strerror(ENOENT)};
-        }
-        if (target[0] != '/') {
-            const std::size_t slash = resolved.path.rfind('/');
-            if (slash != std::string::npos) {
-                target.insert(0, resolved.path, 0, slash + 1);
-            }
-        }
-        resolved.path = std::move(target);
+        resolved.path = std::move(*target);
     }
     return Failure{std::strerror(ELOOP)};
 }

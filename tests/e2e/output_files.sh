@@ -84,13 +84,21 @@ row_sticky_link() {
     mkdir -m 1777 shared
     echo "root's file" >target
     "${other_user[@]}" ln -s "$PWD/target" shared/planted
-    set +e
-    daywell "${answer[@]}" --output shared/planted 2>err
-    local status=$?
-    set -e
-    [[ $status -eq 1 && $(cat err) == "daywell: cannot write 'shared/planted': Permission denied" ]] ||
-        fail "a planted link: status $status, '$(cat err)'"
-    [[ $(cat target) == "root's file" && -L shared/planted ]] || fail "a planted link: the file was replaced"
+    # A planted link for a folder on the way is not followed either, nor one
+    # that the user's own link leads through.
+    "${other_user[@]}" ln -s "$PWD" shared/planted-folder
+    ln -s "$PWD/shared/planted-folder" through-own
+    local name status
+    for name in shared/planted shared/planted-folder/target through-own/target; do
+        set +e
+        daywell "${answer[@]}" --output "$name" 2>err
+        status=$?
+        set -e
+        [[ $status -eq 1 && $(cat err) == "daywell: cannot write '$name': Permission denied" ]] ||
+            fail "a planted link, $name: status $status, '$(cat err)'"
+        [[ $(cat target) == "root's file" ]] || fail "a planted link, $name: the file was replaced"
+    done
+    [[ -L shared/planted ]] || fail "a planted link was replaced"
     ln -s "$PWD/target" shared/own
     daywell "${answer[@]}" --output shared/own || fail "the user's own link in a sticky folder: status $?"
     [[ $(cat target) == 2645 && -L shared/own ]] || fail "the user's own link: '$(cat target)'"
