@@ -264,26 +264,28 @@ row_named_temporaries() {
     traced -qq -o calls "${refused[@]}" -e trace=openat \
         "$DAYWELL" "${answer[@]}" --format=line --output card.txt || fail "named: status $?"
     grep -q '2,645 days' card.txt || fail "named: '$(cat card.txt)'"
-    grep -q 'O_TMPFILE.*EOPNOTSUPP' calls && grep -qE '"\.daywell-[A-Za-z0-9]{6}", O_WRONLY\|O_CREAT\|O_EXCL' calls ||
+    grep -q 'O_TMPFILE.*EOPNOTSUPP' calls && grep -qE '"\.daywell-tmp-[A-Za-z0-9]{6}", O_WRONLY\|O_CREAT\|O_EXCL' calls ||
         fail "named: not the short name: $(grep daywell- calls)"
     [[ $(names .) == "calls card.txt " ]] || fail "named: left $(names .)"
     traced -f -qq -o /dev/null "${refused[@]}" -e inject=fsync:signal=SIGKILL \
         "$DAYWELL" "${answer[@]}" --output card.txt 2>/dev/null || true
     local left
     left=$(find . -maxdepth 1 -name '.daywell-*' -printf '%f\n')
-    [[ $left =~ ^\.daywell-[A-Za-z0-9]{6}$ ]] || fail "killed with a named temporary file: left '$left'"
+    [[ $left =~ ^\.daywell-tmp-[A-Za-z0-9]{6}$ ]] || fail "killed with a named temporary file: left '$left'"
     # Young, it stays: it may be another run's, writing now.
     daywell "${answer[@]}" --output card.txt || fail "a run after the kill: status $?"
     [[ -e $left ]] || fail "a temporary file less than a minute old was removed"
-    # Old, the user's own goes; another user's, or a name of another shape, stays.
+    # Old, the user's own goes; another user's, or a name of another shape
+    # (a file of the user's own named after Daywell), stays.
     touch -d '2 minutes ago' "$left"
-    echo x >.daywell-Other1
-    chown 65534 .daywell-Other1
-    echo x >.daywell-toolong
-    touch -d '2 minutes ago' .daywell-Other1 .daywell-toolong
+    echo x >.daywell-tmp-Other1
+    chown 65534 .daywell-tmp-Other1
+    echo x >.daywell-tmp-toolong
+    echo x >.daywell-backup
+    touch -d '2 minutes ago' .daywell-tmp-Other1 .daywell-tmp-toolong .daywell-backup
     daywell "${answer[@]}" --output card.txt || fail "a later run: status $?"
     [[ ! -e $left ]] || fail "the user's temporary file a minute old was left"
-    [[ $(names .) == ".daywell-Other1 .daywell-toolong calls card.txt " ]] || fail "a later run: left $(names .)"
+    [[ $(names .) == ".daywell-backup .daywell-tmp-Other1 .daywell-tmp-toolong calls card.txt " ]] || fail "a later run: left $(names .)"
 }
 
 # --- The table. ---
