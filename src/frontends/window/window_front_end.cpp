@@ -76,6 +76,17 @@ std::vector<Sint16> toneSamples() {
     return samples;
 }
 
+// Set when a terminating signal ends the run: from then on nothing is asked
+// of the X server, which may never answer (a server stopped, or one across a
+// network that has gone), and SIGTERM must still end the program. The process
+// ends at once, and the server takes back the window with the connection.
+bool abandoned = false;
+
+// Whether SDL may still talk to the X server to give back what it holds.
+bool serverAsked() {
+    return !window::connectionLost() && !abandoned;
+}
+
 // What SDL gives, each owned by one object that gives it back. Without its X
 // connection SDL could close nothing on it (window_workarounds.hpp): the
 // process ends soon and takes it all along.
@@ -85,7 +96,7 @@ class StartedSdl {
   public:
     StartedSdl() = default;
     ~StartedSdl() {
-        if (!window::connectionLost()) {
+        if (serverAsked()) {
             SDL_Quit();
         }
     }
@@ -95,7 +106,7 @@ class StartedSdl {
 
 struct DestroyWindow {
     void operator()(SDL_Window* window) const {
-        if (!window::connectionLost()) {
+        if (serverAsked()) {
             SDL_DestroyWindow(window);
         }
     }
@@ -183,8 +194,9 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
 
     void giveBack() override {
         staging_.reset();
+        abandoned = abandoned || terminated();
         if (window_ != nullptr) {
-            if (!window::connectionLost()) {
+            if (serverAsked()) {
                 SDL_StopTextInput();
             }
             window_.reset();
