@@ -490,8 +490,23 @@ bool refusesReplacing(int error) {
     return error == EACCES || error == EPERM || error == EBUSY || error == EROFS;
 }
 
+// Whether the file `named`, in the folder open as `folderFd`, may be written
+// in place by the kernel's rule for files in a sticky folder that everyone may
+// write (/tmp): only a file of the user's own, or of the folder's owner, is;
+// another user's may have been put there to read what is written into it. It
+// holds whatever the system's setting (fs.protected_regular) is.
+bool mayWriteInPlace(int folderFd, const struct stat& named) {
+    struct stat folder {};
+    if (::fstat(folderFd, &folder) != 0) {
+        return false;
+    }
+    const bool everyonesSticky = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !everyonesSticky || named.st_uid == ::geteuid() || named.st_uid == folder.st_uid;
+}
+
 // Replaces the regular file `path` names, `named` being what it was found to
-// be, whole or not at all; in place when its folder refuses that.
+// be, whole or not at all; in place when its folder refuses that, unless
+// another user planted the file in a sticky folder.
 services::Result<void> replace(const std::string& target, const std::string& path,
                                const struct stat& named, std::string_view text, mode_t newFileMode,
                                Content content) {
@@ -510,7 +525,7 @@ services::Result<void> replace(const std::string& target, const std::string& pat
     }
     int error = 0;
     auto replaced = replaceWhole(folder.get(), name, path, text, newFileMode, error);
-    if (!replaced && refusesReplacing(error)) {
+    if (!replaced && refusesReplacing(error) && mayWriteInPlace(folder.get(), named)) {
         return writeInPlace(path, named, text, content, &replaced.failure());
     }
     return replaced;

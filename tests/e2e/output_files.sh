@@ -180,6 +180,19 @@ row_in_place_folder() {
         fail "a file the user cannot write: status $status, '$(cat err)'"
     [[ $(cat locked/shut) == "the old file" ]] || fail "a file the user cannot write was changed"
     [[ $(names locked) == "open shut " ]] || fail "in place: left $(names locked)"
+    # In a sticky folder that everyone may write, a file that a second user
+    # planted there for everyone to write is not a third user's to write
+    # into: it is refused as the rename was, and left as it is.
+    mkdir -m 1777 shared
+    "${other_user[@]}" sh -c 'echo planted >shared/card && chmod 666 shared/card'
+    set +e
+    setpriv --reuid=65533 --regid=65533 --clear-groups -- "$DAYWELL" "${answer[@]}" \
+        --output shared/card 2>err
+    status=$?
+    set -e
+    [[ $status -eq 1 && $(cat err) == "daywell: write error on 'shared/card': Operation not permitted" ]] ||
+        fail "a planted file in a sticky folder: status $status, '$(cat err)'"
+    [[ $(cat shared/card) == planted ]] || fail "a planted file in a sticky folder was written"
 }
 
 # A bind-mounted file (a mount point, which no rename replaces) is written in
