@@ -99,6 +99,7 @@ class StartedSdl {
         if (serverAsked()) {
             SDL_Quit();
         }
+        window::windowGone();
     }
     StartedSdl(const StartedSdl&) = delete;
     StartedSdl& operator=(const StartedSdl&) = delete;
@@ -159,9 +160,11 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
     WindowFrontEnd(const WindowFrontEnd&) = delete;
     WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
 
-    // A lost X connection ends the run as a failure, said by the program.
+    // A lost X connection ends the run as a failure, said by the program; one
+    // that a terminating signal shut (window_workarounds.hpp) ends it as the
+    // signal asks.
     const char* failure() const override {
-        return window::connectionLost() ? kConnectionLost : nullptr;
+        return window::connectionLost() && !terminated() ? kConnectionLost : nullptr;
     }
 
     bool takeMode() override {
