@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -186,8 +187,50 @@ int descriptorNumber(std::string_view text) {
     return std::stoi(std::string(text));
 }
 
+// The descriptor number that the name `name` of one of the program's
+// descriptors gives (/dev/stdout, /dev/fd/N, /proc/self/fd/N and the like),
+// written as the system reads it, or -1.
+int descriptorNameNumber(std::string_view name) {
+    if (name == "/dev/stdin") {
+        return STDIN_FILENO;
+    }
+    if (name == "/dev/stdout") {
+        return STDOUT_FILENO;
+    }
+    if (name == "/dev/stderr") {
+        return STDERR_FILENO;
+    }
+    if (name.starts_with("/dev/fd/")) {
+        return descriptorNumber(name.substr(8));
+    }
+    if (!name.starts_with("/proc/")) {
+        return -1;
+    }
+    // /proc/PROCESS/fd/N or /proc/PROCESS/task/THREAD/fd/N, PROCESS this one's.
+    std::string_view rest = name.substr(6);
+    const std::size_t slash = rest.find('/');
+    const std::string_view process = rest.substr(0, slash);
+    if (slash == std::string_view::npos ||
+        (process != "self" && process != "thread-self" && process != std::to_string(::getpid()))) {
+        return -1;
+    }
+    rest.remove_prefix(slash + 1);
+    if (rest.starts_with("task/") && process != "thread-self") {
+        const std::size_t end = rest.find('/', 5);
+        const int thread =
+            end == std::string_view::npos ? -1 : descriptorNumber(rest.substr(5, end - 5));
+        if (thread != ::getpid() && thread != ::gettid()) {
+            return -1;
+        }
+        rest.remove_prefix(end + 1);
+    }
+    return rest.starts_with("fd/") ? descriptorNumber(rest.substr(3)) : -1;
+}
+
 // The program's own open descriptor that `path` names (/dev/stdout,
-// /dev/fd/N, /proc/self/fd/N and the like), or -1.
+// /dev/fd/N, /proc/self/fd/N and the like), or -1: by its name as written,
+// or, for a way there through links or "..", with its folder as the system
+// finds it ("/dev/fd/../fd/1" is /proc/PID/fd/1).
 int ownDescriptorNamed(const std::string& path) {
     std::string tidy = path;
     if (tidy.empty() || tidy[0] != '/') {
@@ -200,37 +243,12 @@ int ownDescriptorNamed(const std::string& path) {
         tidy = here + '/' + tidy;
     }
     tidy = tidied(tidy);
-    const std::string_view name = tidy;
-    int number = -1;
-    if (name == "/dev/stdin") {
-        number = STDIN_FILENO;
-    } else if (name == "/dev/stdout") {
-        number = STDOUT_FILENO;
-    } else if (name == "/dev/stderr") {
-        number = STDERR_FILENO;
-    } else if (name.starts_with("/dev/fd/")) {
-        number = descriptorNumber(name.substr(8));
-    } else if (name.starts_with("/proc/")) {
-        // /proc/PROCESS/fd/N or /proc/PROCESS/task/THREAD/fd/N, PROCESS this one's.
-        std::string_view rest = name.substr(6);
-        const std::size_t slash = rest.find('/');
-        const std::string_view process = rest.substr(0, slash);
-        if (slash == std::string_view::npos || (process != "self" && process != "thread-self" &&
-                                                process != std::to_string(::getpid()))) {
-            return -1;
-        }
-        rest.remove_prefix(slash + 1);
-        if (rest.starts_with("task/") && process != "thread-self") {
-            const std::size_t end = rest.find('/', 5);
-            const int thread =
-                end == std::string_view::npos ? -1 : descriptorNumber(rest.substr(5, end - 5));
-            if (thread != ::getpid() && thread != ::gettid()) {
-                return -1;
-            }
-            rest.remove_prefix(end + 1);
-        }
-        if (rest.starts_with("fd/")) {
-            number = descriptorNumber(rest.substr(3));
+    int number = descriptorNameNumber(tidy);
+    const std::size_t slash = tidy.rfind('/');
+    if (number < 0 && slash != std::string::npos && slash > 0) {
+        char folder[PATH_MAX];
+        if (::realpath(tidy.substr(0, slash).c_str(), folder) != nullptr) {
+            number = descriptorNameNumber(std::string(folder) + tidy.substr(slash));
         }
     }
     return number >= 0 && ::fcntl(number, F_GETFD) != -1 ? number : -1;
@@ -270,6 +288,61 @@ bool mayFollow(const std::string& path, uid_t linkOwner) {
     return !everyonesSticky || linkOwner == ::geteuid() || linkOwner == status.st_uid;
 }
 
+// The target of the link `path`, from the link's own folder when it is
+// relative; an error's text when it cannot be read.
+services::Result<std::string> linkTarget(const std::string& path) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) {
+        return Failure{std::strerror(errno)};
+    }
+    target.resize(static_cast<std::size_t>(length));
+    if (target.empty()) {
+        return Failure{std::strerror(ENOENT)};
+    }
+    if (target[0] != '/') {
+        const std::size_t slash = path.rfind('/');
+        if (slash != std::string::npos) {
+            target.insert(0, path, 0, slash + 1);
+        }
+    }
+    return target;
+}
+
+// Checks the links on the way through the folders of `path` (and its last
+// component too when `withLast`) by the rule for sticky folders (mayFollow),
+// and, in turn, the links on the way to each one's target, as the kernel
+// follows every link of a name and not only its last: "Permission denied"
+// for a link that the rule forbids; `hops` counts the links, at most 40.
+services::Result<void> checkLinksOnTheWay(const std::string& path, bool withLast, int& hops) {
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        if (end == std::string::npos && !withLast) {
+            return {};
+        }
+        const std::string part = path.substr(0, end);
+        struct stat status {};
+        if (!part.empty() && part.back() != '/' && ::lstat(part.c_str(), &status) == 0 &&
+            S_ISLNK(status.st_mode) && !procLink(part)) {
+            if (++hops > kLargestLinkChain) {
+                return Failure{std::strerror(ELOOP)};
+            }
+            if (!mayFollow(part, status.st_uid)) {
+                return Failure{std::strerror(EACCES)};
+            }
+            const auto target = linkTarget(part);
+            if (!target) {
+                return target.failure();
+            }
+            if (auto way = checkLinksOnTheWay(*target, true, hops); !way) {
+                return way;
+            }
+        }
+        if (end == std::string::npos) {
+            return {};
+        }
+    }
+}
+
 // Where a path leads once its links are followed.
 struct Resolved {
     std::string path;          // the name at the end, a file or a name still free
@@ -282,15 +355,19 @@ struct Resolved {
 // its target's, in turn (a relative target from the link's own folder),
 // until a name that is no link, or that does not exist yet, or the name of one
 // of the program's open descriptors, or a link of /proc's, which is where it
-// ends. A link that the rule for sticky folders forbids fails with
-// "Permission denied"; more than 40 links with "Too many levels of symbolic
-// links".
+// ends. A link that the rule for sticky folders forbids, the last
+// component's or one on the way through its folders, fails with "Permission
+// denied"; more than 40 links with "Too many levels of symbolic links".
 services::Result<Resolved> followLinks(const std::string& path) {
     Resolved resolved{path};
     for (int hop = 0; hop < kLargestLinkChain; ++hop) {
         resolved.ownDescriptor = ownDescriptorNamed(resolved.path);
         if (resolved.ownDescriptor >= 0) {
             return resolved;
+        }
+        int hops = 0;
+        if (auto way = checkLinksOnTheWay(resolved.path, false, hops); !way) {
+            return way.failure();
         }
         struct stat status {};
         if (::lstat(resolved.path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
@@ -303,22 +380,11 @@ services::Result<Resolved> followLinks(const std::string& path) {
         if (!mayFollow(resolved.path, status.st_uid)) {
             return Failure{std::strerror(EACCES)};
         }
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(resolved.path.c_str(), target.data(), target.size());
-        if (length < 0) {
-            return Failure{std::strerror(errno)};
+        auto target = linkTarget(resolved.path);
+        if (!target) {
+            return target.failure();
         }
-        target.resize(static_cast<std::size_t>(length));
-        if (target.empty()) {
-            return Failure{std::strerror(ENOENT)};
-        }
-        if (target[0] != '/') {
-            const std::size_t slash = resolved.path.rfind('/');
-            if (slash != std::string::npos) {
-                target.insert(0, resolved.path, 0, slash + 1);
-            }
-        }
-        resolved.path = std::move(target);
+        resolved.path = std::move(*target);
     }
     return Failure{std::strerror(ELOOP)};
 }
@@ -426,8 +492,23 @@ bool refusesReplacing(int error) {
     return error == EACCES || error == EPERM || error == EBUSY || error == EROFS;
 }
 
+// Whether the file `named`, in the folder open as `folderFd`, may be written
+// in place by the kernel's rule for files in a sticky folder that everyone may
+// write (/tmp): only a file of the user's own, or of the folder's owner, is;
+// another user's may have been put there to read what is written into it. It
+// holds whatever the system's setting (fs.protected_regular) is.
+bool mayWriteInPlace(int folderFd, const struct stat& named) {
+    struct stat folder {};
+    if (::fstat(folderFd, &folder) != 0) {
+        return false;
+    }
+    const bool everyonesSticky = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !everyonesSticky || named.st_uid == ::geteuid() || named.st_uid == folder.st_uid;
+}
+
 // Replaces the regular file `path` names, `named` being what it was found to
-// be, whole or not at all; in place when its folder refuses that.
+// be, whole or not at all; in place when its folder refuses that, unless
+// another user planted the file in a sticky folder.
 services::Result<void> replace(const std::string& target, const std::string& path,
                                const struct stat& named, std::string_view text, mode_t newFileMode,
                                Content content) {
@@ -443,7 +524,7 @@ services::Result<void> replace(const std::string& target, const std::string& pat
     }
     int error = 0;
     auto replaced = replaceWhole(folder.get(), name, path, text, newFileMode, error);
-    if (!replaced && refusesReplacing(error)) {
+    if (!replaced && refusesReplacing(error) && mayWriteInPlace(folder.get(), named)) {
         return writeInPlace(path, named, text, content, &replaced.failure());
     }
     return replaced;

@@ -229,7 +229,7 @@ Result<std::optional<std::string>> readBytes(const Folder& folder,
 }
 
 // Removes the temporary files of changes that never ended (a Daywell killed
-// while it wrote one: ".daywell-XXXXXX", app/whole_file.hpp, or, from older
+// while it wrote one: ".daywell-tmp-XXXXXX", app/whole_file.hpp, or, from older
 // versions, ".sobriety-date.PID.N"). Under the exclusive lock every such file
 // is one, whatever its age: each change makes and renames or removes its own
 // while it holds the lock.

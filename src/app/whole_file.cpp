@@ -27,13 +27,15 @@ constexpr int kTemporaryAttempts = 100;
 // How old a temporary file left behind must be before another run removes it:
 // far longer than any write of the program takes.
 constexpr long kLeftoverAge = 60;
-constexpr std::string_view kTemporaryPrefix = ".daywell-";
+constexpr std::string_view kTemporaryPrefix = ".daywell-tmp-";
 constexpr std::string_view kTemporaryLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kTemporaryLetterCount = 6;
 
 // A fresh temporary file's name: the prefix and six letters or digits drawn
-// at random, 15 bytes whatever the name of the file it replaces.
+// at random, 19 bytes whatever the name of the file it replaces. The prefix
+// says what it is, so that no name a user gives a file of Daywell's
+// (".daywell-backup") is taken for a temporary file left behind.
 std::string temporaryName() {
     static std::mt19937 draw{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> letter(0, kTemporaryLetters.size() - 1);

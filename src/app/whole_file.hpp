@@ -2,7 +2,7 @@
 // file in the same folder, which is flushed to the disk and then renamed over
 // the name, so that at every moment the name holds either the old file or the
 // new one. Where the file system can, the temporary file has no name while it
-// is written (O_TMPFILE): only once it is whole is it linked as ".daywell-XXXXXX"
+// is written (O_TMPFILE): only once it is whole is it linked as ".daywell-tmp-XXXXXX"
 // and at once renamed, so that a program killed meanwhile leaves nothing
 // behind; elsewhere it is made under such a name, short enough to fit beside
 // any name. On any failure, and on a terminating signal that arrives
@@ -69,7 +69,7 @@ services::Result<void> commitTemporary(Temporary& temporary, std::string_view te
                                        int* error = nullptr);
 
 // Removes from the folder open as `folderFd` each regular file named as the
-// temporary files are (".daywell-" and six letters or digits) that belongs to
+// temporary files are (".daywell-tmp-" and six letters or digits) that belongs to
 // the user and was last changed at least `ageSeconds` ago: what a program
 // killed between the temporary file's link and its rename left behind.
 void removeLeftovers(int folderFd, long ageSeconds);

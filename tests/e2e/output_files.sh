@@ -40,7 +40,8 @@ names() { (cd "$1" && LC_ALL=C ls -A | tr '\n' ' '); }
 row_own_descriptors() {
     ln -s /dev/stdout to-stdout
     local name
-    for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 //dev/./stdout to-stdout /dev:fd/1 /dev:stdout; do
+    for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 //dev/./stdout to-stdout /dev:fd/1 /dev:stdout \
+        /dev/fd/../fd/1 /proc/self/../self/fd/1 /proc:self/task/../fd/1; do
         # FOLDER:NAME is NAME relative to FOLDER.
         local folder=.
         [[ $name == *:* ]] && folder=${name%%:*} name=${name#*:}
@@ -83,13 +84,21 @@ row_sticky_link() {
     mkdir -m 1777 shared
     echo "root's file" >target
     "${other_user[@]}" ln -s "$PWD/target" shared/planted
-    set +e
-    daywell "${answer[@]}" --output shared/planted 2>err
-    local status=$?
-    set -e
-    [[ $status -eq 1 && $(cat err) == "daywell: cannot write 'shared/planted': Permission denied" ]] ||
-        fail "a planted link: status $status, '$(cat err)'"
-    [[ $(cat target) == "root's file" && -L shared/planted ]] || fail "a planted link: the file was replaced"
+    # A planted link for a folder on the way is not followed either, nor one
+    # that the user's own link leads through.
+    "${other_user[@]}" ln -s "$PWD" shared/planted-folder
+    ln -s "$PWD/shared/planted-folder" through-own
+    local name status
+    for name in shared/planted shared/planted-folder/target through-own/target; do
+        set +e
+        daywell "${answer[@]}" --output "$name" 2>err
+        status=$?
+        set -e
+        [[ $status -eq 1 && $(cat err) == "daywell: cannot write '$name': Permission denied" ]] ||
+            fail "a planted link, $name: status $status, '$(cat err)'"
+        [[ $(cat target) == "root's file" ]] || fail "a planted link, $name: the file was replaced"
+    done
+    [[ -L shared/planted ]] || fail "a planted link was replaced"
     ln -s "$PWD/target" shared/own
     daywell "${answer[@]}" --output shared/own || fail "the user's own link in a sticky folder: status $?"
     [[ $(cat target) == 2645 && -L shared/own ]] || fail "the user's own link: '$(cat target)'"
@@ -171,6 +180,19 @@ row_in_place_folder() {
         fail "a file the user cannot write: status $status, '$(cat err)'"
     [[ $(cat locked/shut) == "the old file" ]] || fail "a file the user cannot write was changed"
     [[ $(names locked) == "open shut " ]] || fail "in place: left $(names locked)"
+    # In a sticky folder that everyone may write, a file that a second user
+    # planted there for everyone to write is not a third user's to write
+    # into: it is refused as the rename was, and left as it is.
+    mkdir -m 1777 shared
+    "${other_user[@]}" sh -c 'echo planted >shared/card && chmod 666 shared/card'
+    set +e
+    setpriv --reuid=65533 --regid=65533 --clear-groups -- "$DAYWELL" "${answer[@]}" \
+        --output shared/card 2>err
+    status=$?
+    set -e
+    [[ $status -eq 1 && $(cat err) == "daywell: write error on 'shared/card': Operation not permitted" ]] ||
+        fail "a planted file in a sticky folder: status $status, '$(cat err)'"
+    [[ $(cat shared/card) == planted ]] || fail "a planted file in a sticky folder was written"
 }
 
 # A bind-mounted file (a mount point, which no rename replaces) is written in
@@ -255,26 +277,28 @@ row_named_temporaries() {
     traced -qq -o calls "${refused[@]}" -e trace=openat \
         "$DAYWELL" "${answer[@]}" --format=line --output card.txt || fail "named: status $?"
     grep -q '2,645 days' card.txt || fail "named: '$(cat card.txt)'"
-    grep -q 'O_TMPFILE.*EOPNOTSUPP' calls && grep -qE '"\.daywell-[A-Za-z0-9]{6}", O_WRONLY\|O_CREAT\|O_EXCL' calls ||
+    grep -q 'O_TMPFILE.*EOPNOTSUPP' calls && grep -qE '"\.daywell-tmp-[A-Za-z0-9]{6}", O_WRONLY\|O_CREAT\|O_EXCL' calls ||
         fail "named: not the short name: $(grep daywell- calls)"
     [[ $(names .) == "calls card.txt " ]] || fail "named: left $(names .)"
     traced -f -qq -o /dev/null "${refused[@]}" -e inject=fsync:signal=SIGKILL \
         "$DAYWELL" "${answer[@]}" --output card.txt 2>/dev/null || true
     local left
     left=$(find . -maxdepth 1 -name '.daywell-*' -printf '%f\n')
-    [[ $left =~ ^\.daywell-[A-Za-z0-9]{6}$ ]] || fail "killed with a named temporary file: left '$left'"
+    [[ $left =~ ^\.daywell-tmp-[A-Za-z0-9]{6}$ ]] || fail "killed with a named temporary file: left '$left'"
     # Young, it stays: it may be another run's, writing now.
     daywell "${answer[@]}" --output card.txt || fail "a run after the kill: status $?"
     [[ -e $left ]] || fail "a temporary file less than a minute old was removed"
-    # Old, the user's own goes; another user's, or a name of another shape, stays.
+    # Old, the user's own goes; another user's, or a name of another shape
+    # (a file of the user's own named after Daywell), stays.
     touch -d '2 minutes ago' "$left"
-    echo x >.daywell-Other1
-    chown 65534 .daywell-Other1
-    echo x >.daywell-toolong
-    touch -d '2 minutes ago' .daywell-Other1 .daywell-toolong
+    echo x >.daywell-tmp-Other1
+    chown 65534 .daywell-tmp-Other1
+    echo x >.daywell-tmp-toolong
+    echo x >.daywell-backup
+    touch -d '2 minutes ago' .daywell-tmp-Other1 .daywell-tmp-toolong .daywell-backup
     daywell "${answer[@]}" --output card.txt || fail "a later run: status $?"
     [[ ! -e $left ]] || fail "the user's temporary file a minute old was left"
-    [[ $(names .) == ".daywell-Other1 .daywell-toolong calls card.txt " ]] || fail "a later run: left $(names .)"
+    [[ $(names .) == ".daywell-backup .daywell-tmp-Other1 .daywell-tmp-toolong calls card.txt " ]] || fail "a later run: left $(names .)"
 }
 
 # --- The table. ---

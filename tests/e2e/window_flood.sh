@@ -7,7 +7,10 @@
 # - the X server killed at the title screen, and killed with 100,000 keys
 #   still to take: daywell ends within seconds, with its line about the lost
 #   connection and exit status 1;
-# - SIGTERM with 100,000 keys still to take: it ends within seconds, 143.
+# - SIGTERM with 100,000 keys still to take: it ends within seconds, 143;
+# - SIGTERM with the X server stopped, which answers nothing more, at the
+#   title screen and with 100,000 keys still to take (a frame's wait for the
+#   server's reply stuck): it ends within seconds all the same, 143.
 source "$(dirname "$0")/window_harness.bash"
 
 flood_count=100000
@@ -49,8 +52,14 @@ while IFS="|" read -r -u 7 row keys ending status message; do
             ;;
         server) kill "$xvfb_pid" ;;
         term) kill -TERM "$daywell_pid" ;;
+        stopped-server-term)
+            kill -STOP "$xvfb_pid"
+            sleep 1  # time for a frame to wait for the server's reply
+            kill -TERM "$daywell_pid"
+            ;;
     esac
     expect_end "$row" "$status" "$message"
+    kill -CONT "$xvfb_pid" 2>/dev/null || true
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
 done 7<<TABLE
@@ -58,5 +67,7 @@ all-keys-arrive|flood-date|results|0|
 server-gone-at-the-title|none|server|1|$lost
 server-gone-with-keys-queued|flood|server|1|$lost
 sigterm-with-keys-queued|flood|term|143|
+sigterm-with-the-server-stopped|none|stopped-server-term|143|
+sigterm-with-the-server-stopped-and-keys-queued|flood|stopped-server-term|143|
 TABLE
 finish

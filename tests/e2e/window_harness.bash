@@ -47,6 +47,7 @@ cleanup() {
         kill "$wm_pid" 2>/dev/null || true
     fi
     if [[ -n $xvfb_pid ]]; then
+        kill -CONT "$xvfb_pid" 2>/dev/null || true  # a row may have stopped it
         kill "$xvfb_pid" 2>/dev/null || true
     fi
     wait 2>/dev/null || true

@@ -76,6 +76,17 @@ std::vector<Sint16> toneSamples() {
     return samples;
 }
 
+// Set when a terminating signal ends the run: from then on nothing is asked
+// of the X server, which may never answer (a server stopped, or one across a
+// network that has gone), and SIGTERM must still end the program. The process
+// ends at once, and the server takes back the window with the connection.
+bool abandoned = false;
+
+// Whether SDL may still talk to the X server to give back what it holds.
+bool serverAsked() {
+    return !window::connectionLost() && !abandoned;
+}
+
 // What SDL gives, each owned by one object that gives it back. Without its X
 // connection SDL could close nothing on it (window_workarounds.hpp): the
 // process ends soon and takes it all along.
@@ -85,9 +96,10 @@ class StartedSdl {
   public:
     StartedSdl() = default;
     ~StartedSdl() {
-        if (!window::connectionLost()) {
+        if (serverAsked()) {
             SDL_Quit();
         }
+        window::windowGone();
     }
     StartedSdl(const StartedSdl&) = delete;
     StartedSdl& operator=(const StartedSdl&) = delete;
@@ -95,7 +107,7 @@ class StartedSdl {
 
 struct DestroyWindow {
     void operator()(SDL_Window* window) const {
-        if (!window::connectionLost()) {
+        if (serverAsked()) {
             SDL_DestroyWindow(window);
         }
     }
@@ -148,9 +160,11 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
     WindowFrontEnd(const WindowFrontEnd&) = delete;
     WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
 
-    // A lost X connection ends the run as a failure, said by the program.
+    // A lost X connection ends the run as a failure, said by the program; one
+    // that a terminating signal shut (window_workarounds.hpp) ends it as the
+    // signal asks.
     const char* failure() const override {
-        return window::connectionLost() ? kConnectionLost : nullptr;
+        return window::connectionLost() && !terminated() ? kConnectionLost : nullptr;
     }
 
     bool takeMode() override {
@@ -183,8 +197,9 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
 
     void giveBack() override {
         staging_.reset();
+        abandoned = abandoned || terminated();
         if (window_ != nullptr) {
-            if (!window::connectionLost()) {
+            if (serverAsked()) {
                 SDL_StopTextInput();
             }
             window_.reset();

@@ -6,10 +6,13 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include "devices/devices.hpp"
@@ -88,6 +91,59 @@ int onXConnectionLost(::Display* display) {
         setIOErrorExitHandler(display, onXConnectionLostExit, nullptr);
     }
     return 0;
+}
+
+// Fault: Xlib waits for the server's replies (SDL's XSync after each frame
+// drawn, its closing of the window) in a poll() on the X connection alone, for
+// ever should the server no longer answer (a server stopped, or one across a
+// network that has gone), and the program's terminating signals only make its
+// pipe readable: one of them would then never end the program. While the
+// window is open each of them first shuts the X connection down, which ends
+// such a wait at once as a lost connection, and then goes on to the program's
+// handler. They are the signals the program handles as it handles SIGTERM.
+volatile std::sig_atomic_t connectionToShut = -1;
+std::array<struct sigaction, NSIG> programActions{};
+std::array<bool, NSIG> wrappedSignals{};
+
+void* handlerOf(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) != 0 ? reinterpret_cast<void*>(action.sa_sigaction)
+                                               : reinterpret_cast<void*>(action.sa_handler);
+}
+
+void shutConnection(int signal, siginfo_t* info, void* context) {
+    const int saved = errno;
+    if (connectionToShut >= 0) {
+        shutdown(connectionToShut, SHUT_RDWR);
+    }
+    errno = saved;
+    const struct sigaction& program = programActions[static_cast<std::size_t>(signal)];
+    if ((program.sa_flags & SA_SIGINFO) != 0) {
+        program.sa_sigaction(signal, info, context);
+    } else if (program.sa_handler != SIG_DFL && program.sa_handler != SIG_IGN) {
+        program.sa_handler(signal);
+    }
+}
+
+void shutConnectionOnTermination(int fd) {
+    connectionToShut = fd;
+    struct sigaction terminate {};
+    if (sigaction(SIGTERM, nullptr, &terminate) != 0 || wrappedSignals[SIGTERM] ||
+        terminate.sa_handler == SIG_DFL || terminate.sa_handler == SIG_IGN) {
+        return;
+    }
+    for (int signal = 1; signal < NSIG; ++signal) {
+        const auto at = static_cast<std::size_t>(signal);
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0 ||
+            handlerOf(current) != handlerOf(terminate)) {
+            continue;
+        }
+        programActions[at] = current;
+        struct sigaction wrapped = current;
+        wrapped.sa_flags = current.sa_flags | SA_SIGINFO;
+        wrapped.sa_sigaction = shutConnection;
+        wrappedSignals[at] = sigaction(signal, &wrapped, nullptr) == 0;
+    }
 }
 
 void installXErrorHandlers() {
@@ -240,6 +296,7 @@ void windowMade(SDL_Window* window) {
         // client. X's own events tell of it.
         x11Window = info.info.x11.window;
         x11Display = info.info.x11.display;
+        shutConnectionOnTermination(ConnectionNumber(x11Display));
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         // The library SDL's X11 driver has loaded already.
         if (void* const x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL); x11 != nullptr) {
@@ -329,6 +386,17 @@ void prepareSound() {
     if (setHandler != nullptr) {
         setHandler(ignoreSoundLibraryMessage);
     }
+}
+
+void windowGone() {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        const auto at = static_cast<std::size_t>(signal);
+        if (wrappedSignals[at]) {
+            sigaction(signal, &programActions[at], nullptr);
+            wrappedSignals[at] = false;
+        }
+    }
+    connectionToShut = -1;
 }
 
 bool windowLost() {

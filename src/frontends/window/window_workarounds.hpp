@@ -19,10 +19,15 @@ void prepareVideo();
 // Once SDL's video has started, on `driver` ("x11", "wayland", ...).
 void videoStarted(std::string_view driver);
 
-// Once the window is made: its X connection is watched for a loss, its X
-// events for its destruction (followSystemEvent), and the releases of keys
-// that Daywell asks nothing about are dropped as Xlib reads them.
+// Once the window is made: its X connection is watched for a loss, and shut
+// down by any terminating signal, its X events for its destruction
+// (followSystemEvent), and the releases of keys that Daywell asks nothing
+// about are dropped as Xlib reads them.
 void windowMade(SDL_Window* window);
+
+// Once SDL has quit: the terminating signals go to the program's handler alone
+// again.
+void windowGone();
 
 // The descriptor of the X connection of the window windowMade was told of,
 // for the window to wait on in poll(); -1 off X11.
