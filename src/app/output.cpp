@@ -493,10 +493,11 @@ bool refusesReplacing(int error) {
 }
 
 // Whether the file `named`, in the folder open as `folderFd`, may be written
-// in place by the kernel's rule for files in a sticky folder that everyone may
-// write (/tmp): only a file of the user's own, or of the folder's owner, is;
-// another user's may have been put there to read what is written into it. It
-// holds whatever the system's setting (fs.protected_regular) is.
+// in place by the kernel's rule for files and FIFOs in a sticky folder that
+// everyone may write (/tmp): only one of the user's own, or of the folder's
+// owner, is; another user's may have been put there to read what is written
+// into it. It holds whatever the system's settings (fs.protected_regular,
+// fs.protected_fifos) are.
 bool mayWriteInPlace(int folderFd, const struct stat& named) {
     struct stat folder {};
     if (::fstat(folderFd, &folder) != 0) {
@@ -552,6 +553,15 @@ services::Result<void> writeFile(const std::string& path, std::string_view text,
     struct stat status {};
     if (::fstat(named.get(), &status) != 0) {
         return Failure{"cannot write " + quoted(path) + ": " + std::strerror(errno)};
+    }
+    if (S_ISFIFO(status.st_mode) && !resolved->throughProc) {
+        // Another user's FIFO in a sticky folder may have been put there to
+        // read what is written into it, as another user's file may.
+        const services::UniqueFd folder{
+            ::open(folderOf(resolved->path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (!folder || !mayWriteInPlace(folder.get(), status)) {
+            return Failure{"cannot write " + quoted(path) + ": " + std::strerror(EACCES)};
+        }
     }
     if (!S_ISREG(status.st_mode) || resolved->throughProc) {
         return writeInPlace(path, status, text, content);

@@ -193,6 +193,16 @@ row_in_place_folder() {
     [[ $status -eq 1 && $(cat err) == "daywell: write error on 'shared/card': Operation not permitted" ]] ||
         fail "a planted file in a sticky folder: status $status, '$(cat err)'"
     [[ $(cat shared/card) == planted ]] || fail "a planted file in a sticky folder was written"
+    # Nor a FIFO planted there: refused before it is opened, so that no reader
+    # of the second user's gets the answer (and, without one, nothing waits).
+    "${other_user[@]}" mkfifo -m 666 shared/pipe
+    set +e
+    timeout 10 setpriv --reuid=65533 --regid=65533 --clear-groups -- "$DAYWELL" "${answer[@]}" \
+        --output shared/pipe 2>err
+    status=$?
+    set -e
+    [[ $status -eq 1 && $(cat err) == "daywell: cannot write 'shared/pipe': Permission denied" ]] ||
+        fail "a planted FIFO in a sticky folder: status $status, '$(cat err)'"
 }
 
 # A bind-mounted file (a mount point, which no rename replaces) is written in
