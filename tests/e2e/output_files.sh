@@ -161,6 +161,31 @@ row_long_names() {
     [[ -z $(names .) ]] || fail "long names: left $(names .)"
 }
 
+# What is not a regular file is written in place, never renamed over: a FIFO
+# of the user's own (in a sticky folder that everyone may write too) reaches
+# its reader and stays a FIFO; a device takes the answer or says why not.
+row_not_regular() {
+    mkdir -m 1777 shared
+    local fifo
+    for fifo in own-pipe shared/own-pipe; do
+        mkfifo "$fifo"
+        cat "$fifo" >read &
+        daywell "${answer[@]}" --output "$fifo" 2>err || fail "a FIFO, $fifo: status $?, '$(cat err)'"
+        wait "$!"
+        [[ $(cat read) == 2645 ]] || fail "a FIFO, $fifo: its reader got '$(cat read)'"
+        [[ -p $fifo ]] || fail "a FIFO, $fifo: it is no longer a FIFO"
+    done
+    daywell "${answer[@]}" --output /dev/null 2>err || fail "/dev/null: status $?, '$(cat err)'"
+    [[ -c /dev/null ]] || fail "/dev/null is no longer a device"
+    set +e
+    daywell "${answer[@]}" --output /dev/full 2>err
+    local status=$?
+    set -e
+    [[ $status -eq 1 && $(cat err) == "daywell: write error on '/dev/full': No space left on device" ]] ||
+        fail "/dev/full: status $status, '$(cat err)'"
+    [[ $(names .) == "err own-pipe read shared " ]] || fail "not regular: left $(names .)"
+}
+
 # A writable file in a folder the user cannot write is written in place, as
 # the shell's > writes it; a file the user cannot write either is refused.
 row_in_place_folder() {
@@ -319,6 +344,7 @@ rows=(
     row_closed_outputs
     row_picture_terminal
     row_long_names
+    row_not_regular
     row_in_place_folder
     row_in_place_mounts
     row_killed_at_fsync
