@@ -183,7 +183,8 @@ constexpr MachineName kMachineNames[] = {
     {EM_MIPS, "MIPS"},     {EM_SPARCV9, "SPARC64"}, {EM_IA_64, "IA-64"},     {258, "LoongArch"},
 };
 
-// The name of an ELF machine and class, as "AArch64 (64-bit)".
+// The name of an ELF machine and class, as "AArch64 (64-bit)", or
+// "x86-64 (of an unknown ELF class, 3)".
 std::string machineName(std::uint16_t machine, unsigned char elfClass) {
     std::string name = "machine " + std::to_string(machine);
     for (const MachineName& known : kMachineNames) {
@@ -191,9 +192,10 @@ std::string machineName(std::uint16_t machine, unsigned char elfClass) {
             name = known.name;
         }
     }
-    return name + (elfClass == ELFCLASS64   ? " (64-bit)"
-                   : elfClass == ELFCLASS32 ? " (32-bit)"
-                                            : "");
+    if (elfClass == ELFCLASS64 || elfClass == ELFCLASS32) {
+        return name + (elfClass == ELFCLASS64 ? " (64-bit)" : " (32-bit)");
+    }
+    return name + " (of an unknown ELF class, " + std::to_string(elfClass) + ")";
 }
 
 // True when the `count` entries of `size` bytes at `offset` lie inside a file

@@ -70,6 +70,7 @@ put_escapes() { foreign_module "$place" 'daywell \033[31m\033]0;owned\007 1.0.0'
 # The ELF header's e_machine (two bytes at 18) and class (the byte at 4).
 put_other_machine() { patched 18 "$foreign_machine"; }
 put_other_class() { patched 4 '\001'; }
+put_unknown_class() { patched 4 '\003'; }
 put_open_folder() { in_folder 0777 0; }
 put_sticky_foreign() { in_folder 1777 0 65534; }
 put_folder_of_another() { in_folder 0755 65534; }
@@ -101,7 +102,8 @@ cases=(
 )
 if [[ -n $native ]]; then
     cases+=("other_machine:it is built for $foreign, and this program for $native"
-        "other_class:it is built for ${native%% *} (32-bit), and this program for $native")
+        "other_class:it is built for ${native%% *} (32-bit), and this program for $native"
+        "unknown_class:it is built for ${native%% *} (of an unknown ELF class, 3), and this program for $native")
 fi
 # Files and folders of another user are made by root alone.
 if (($(id -u) == 0)); then
