@@ -37,4 +37,15 @@ if [[ $(wc -l <"$work/err") != 1 || $said != "daywell: no sound, the beep is sil
     fail "without sound, standard error says: $said"
 fi
 echo "without sound: $said"
+
+# A sound driver named with a terminal's escape sequence in it: SDL's words
+# quote the name, which is shown with its control characters escaped.
+start_daywell SDL_AUDIODRIVER=$'none\e]0;owned\a'
+xdotool type --delay 20 "y13-45-2000y"
+expect_screen silent-beep "y13-45-2000y" 2
+close_window
+wait_exit
+said=$(cat "$work/err")
+[[ $status == 0 && $said == "daywell: no sound, the beep is silent: "*'none\x1B]0;owned\x07'* ]] ||
+    fail "a driver's name with escapes: status $status, standard error says: $(cat -v "$work/err")"
 finish

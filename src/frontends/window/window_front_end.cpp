@@ -41,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/texts.hpp"
 #include "devices/keys.hpp"
 #include "frontends/window/window_keys.hpp"
 #include "frontends/window/window_picture.hpp"
@@ -262,7 +263,10 @@ class WindowFrontEnd final : public SelfContainedFrontEnd {
     void saySilent() {
         if (!silenceSaid_) {
             silenceSaid_ = true;
-            std::fprintf(stderr, "daywell: no sound, the beep is silent: %s\n", SDL_GetError());
+            // SDL's words may carry what the environment named (a driver,
+            // a device), with nothing in them a terminal obeys.
+            std::fprintf(stderr, "daywell: no sound, the beep is silent: %s\n",
+                         answer::shownText(SDL_GetError()).c_str());
         }
     }
 
