@@ -33,7 +33,7 @@ bootstrap_run() {
         fail "$1: tools/bootstrap run exited with $status"
     fi
     [[ $(head -n1 "$work/$1.out") == "daywell $version" &&
-        $(cat "$work/$1.out") == "$("$DAYWELL" --version)" ]] ||
+        $(cat "$work/$1.out") == "$("${unprivileged[@]}" "$DAYWELL" --version)" ]] ||
         fail "$1: standard output is not daywell's alone: '$(cat "$work/$1.out")'"
 }
 

@@ -13,13 +13,14 @@ source_dir=${DAYWELL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
-"$DAYWELL" --help >"$work/help"
-"$DAYWELL" --version >"$work/version"
+"${unprivileged[@]}" "$DAYWELL" --help >"$work/help"
+"${unprivileged[@]}" "$DAYWELL" --version >"$work/version"
 # The forms --format takes, as the program names them when it refuses one.
-"$DAYWELL" --print --format=none >/dev/null 2>"$work/formats" || true
+"${unprivileged[@]}" "$DAYWELL" --print --format=none >/dev/null 2>"$work/formats" || true
 # What the program says when its input ends before the results screen.
-printf y | "$DAYWELL" --line >/dev/null 2>"$work/ended" || true
+printf y | "${unprivileged[@]}" "$DAYWELL" --line >/dev/null 2>"$work/ended" || true
 MANWIDTH=80 man -l "$source_dir/data/daywell.1" 2>"$work/man-errors" | col -bx >"$work/page"
 [[ ! -s $work/man-errors ]] || { echo "FAIL: man -l: $(cat "$work/man-errors")" >&2; exit 1; }
 

@@ -241,7 +241,7 @@ row_in_place_mounts() {
     echo "the old file" >bound
     echo "the source" >source
     mkdir full
-    unshare -m bash -s -- "$DAYWELL" >said 2>&1 <<'INNER' || fail "mount points: $(cat said)"
+    "${unprivileged[@]}" unshare -m bash -s -- "$DAYWELL" >said 2>&1 <<'INNER' || fail "mount points: $(cat said)"
 set -u
 answer=(--print 1991-03-20 --today 1998-06-15)
 mount --bind source bound
@@ -268,7 +268,7 @@ daywell: write error on 'full/card': No space left on device"
     daywell --remember 1991-03-20 --today 1998-06-15 || fail "the store's first date: status $?"
     local store=$XDG_CONFIG_HOME/daywell/sobriety-date
     cp "$store" kept
-    unshare -m bash -s -- "$DAYWELL" "$store" >said 2>&1 <<'INNER' || fail "the store bind-mounted: $(cat said)"
+    "${unprivileged[@]}" unshare -m bash -s -- "$DAYWELL" "$store" >said 2>&1 <<'INNER' || fail "the store bind-mounted: $(cat said)"
 set -u
 mount --bind "$2" "$2"
 "$1" --remember 2000-01-01 --today 2001-01-01
@@ -285,13 +285,13 @@ INNER
 row_killed_at_fsync() {
     echo "the old card" >card.png
     traced -f -qq -o /dev/null -e inject=fsync:signal=SIGKILL \
-        "$DAYWELL" "${answer[@]}" --format=png --output card.png 2>/dev/null || true
+        "${unprivileged[@]}" "$DAYWELL" "${answer[@]}" --format=png --output card.png 2>/dev/null || true
     [[ $(cat card.png) == "the old card" ]] || fail "killed at fsync: the old file was changed"
     [[ $(names .) == "card.png " ]] || fail "killed at fsync: left $(names .)"
     export XDG_CONFIG_HOME=$PWD/config
     daywell --remember 1991-03-20 --today 1998-06-15 || fail "the store's first date: status $?"
     traced -f -qq -o /dev/null -e inject=fsync:signal=SIGKILL \
-        "$DAYWELL" --remember 2000-01-01 --today 2001-01-01 2>/dev/null || true
+        "${unprivileged[@]}" "$DAYWELL" --remember 2000-01-01 --today 2001-01-01 2>/dev/null || true
     unset XDG_CONFIG_HOME
     [[ $(names config/daywell) == "sobriety-date " ]] || fail "the store killed at fsync: left $(names config/daywell)"
 }
@@ -300,7 +300,7 @@ row_killed_at_fsync() {
 # strace), the temporary file has a short name; one a killed run left is
 # taken away by a later run once it is a minute old, if it is the user's.
 row_named_temporaries() {
-    traced -qq -o calls -e trace=openat "$DAYWELL" "${answer[@]}" --output card.txt ||
+    traced -qq -o calls -e trace=openat "${unprivileged[@]}" "$DAYWELL" "${answer[@]}" --output card.txt ||
         fail "the answer under strace: status $?"
     local unnamed
     unnamed=$(grep -n 'O_TMPFILE' calls | cut -d: -f1 | head -1)
@@ -310,13 +310,13 @@ row_named_temporaries() {
     fi
     local refused=(-e "inject=openat:error=EOPNOTSUPP:when=$unnamed")
     traced -qq -o calls "${refused[@]}" -e trace=openat \
-        "$DAYWELL" "${answer[@]}" --format=line --output card.txt || fail "named: status $?"
+        "${unprivileged[@]}" "$DAYWELL" "${answer[@]}" --format=line --output card.txt || fail "named: status $?"
     grep -q '2,645 days' card.txt || fail "named: '$(cat card.txt)'"
     grep -q 'O_TMPFILE.*EOPNOTSUPP' calls && grep -qE '"\.daywell-tmp-[A-Za-z0-9]{6}", O_WRONLY\|O_CREAT\|O_EXCL' calls ||
         fail "named: not the short name: $(grep daywell- calls)"
     [[ $(names .) == "calls card.txt " ]] || fail "named: left $(names .)"
     traced -f -qq -o /dev/null "${refused[@]}" -e inject=fsync:signal=SIGKILL \
-        "$DAYWELL" "${answer[@]}" --output card.txt 2>/dev/null || true
+        "${unprivileged[@]}" "$DAYWELL" "${answer[@]}" --output card.txt 2>/dev/null || true
     local left
     left=$(find . -maxdepth 1 -name '.daywell-*' -printf '%f\n')
     [[ $left =~ ^\.daywell-tmp-[A-Za-z0-9]{6}$ ]] || fail "killed with a named temporary file: left '$left'"

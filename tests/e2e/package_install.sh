@@ -67,7 +67,7 @@ check_tree "$work/stage/opt/daywell"
 prefix=$work/plain
 
 # 2. The installed program is the built one.
-want_version=$("$DAYWELL" --version)
+want_version=$("${unprivileged[@]}" "$DAYWELL" --version)
 got_version=$("$prefix/bin/daywell" --version) || fail "installed daywell --version failed"
 [[ $got_version == "$want_version" ]] || fail "installed --version '$got_version', built '$want_version'"
 

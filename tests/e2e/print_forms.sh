@@ -346,14 +346,14 @@ if unshare -m true 2>/dev/null; then
             [[ -L link.png ]] || echo "$given: link gone"
         done
         ls -A | tr "\n" " "
-    ' full "$work/replace" "$DAYWELL" "${readme[@]}" --format=png --scale=10 2>&1)
+    ' full "$work/replace" "${unprivileged[@]}" "$DAYWELL" "${readme[@]}" --format=png --scale=10 2>&1)
     set -e
     want_said="daywell: write error on 'old.png': No space left on device
 daywell: write error on 'link.png': No space left on device
 err filler link.png old.png "
     [[ $disk_said == "$want_said" ]] || fail "--output on a full disk: '$disk_said'"
 fi
-python3 - "$DAYWELL" "${readme[@]}" --format=png --scale=10 <<'PYEOF' || fail "a closed pipe"
+python3 - "${unprivileged[@]}" "$DAYWELL" "${readme[@]}" --format=png --scale=10 <<'PYEOF' || fail "a closed pipe"
 import os
 import signal
 import subprocess

@@ -64,7 +64,7 @@ done
 for date in 1991-02-30 13-01-2000 1899-12-31 2099-12-31 garbage 2-30-1991; do
     status=0
     line "" --show "$date" >/dev/null || status=$?
-    env LD_PRELOAD="$libfaketime" FAKETIME="@$fixed_time" "$DAYWELL" --print "$date" >/dev/null 2>"$work/print.err" || true
+    "${unprivileged[@]}" env LD_PRELOAD="$libfaketime" FAKETIME="@$fixed_time" "$DAYWELL" --print "$date" >/dev/null 2>"$work/print.err" || true
     [[ $status == 2 && $(cat "$work/line.err") == "$(cat "$work/print.err")" ]] ||
         fail "--show $date: status $status, said '$(cat "$work/line.err")', --print says '$(cat "$work/print.err")'"
 done

@@ -13,18 +13,14 @@ fi
 
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
 # run ARGS...: daywell with no window to be had and no terminal. The
 # environment is $environment: an X display that no server serves by default.
 environment=(-u WAYLAND_DISPLAY DISPLAY=:65000 SDL_VIDEODRIVER=x11)
 run() {
     set +e
-    timeout 20 env "${environment[@]}" "$DAYWELL" "$@" </dev/null >/dev/null 2>"$err"
+    timeout 20 "${unprivileged[@]}" env "${environment[@]}" "$DAYWELL" "$@" </dev/null >/dev/null 2>"$err"
     status=$?
     set -e
     cat "$err"
