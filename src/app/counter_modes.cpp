@@ -21,11 +21,6 @@ namespace daywell::app {
 
 namespace {
 
-// "the counter 'smoking'" or "the unnamed counter", for messages.
-std::string counterWords(const std::optional<std::string>& name) {
-    return name ? "the counter " + quoted(*name) : std::string("the unnamed counter");
-}
-
 // The option that names the counter, as a user would type it again.
 std::string nameOption(const std::optional<std::string>& name) {
     return name ? " --name " + quoted(*name) : std::string();

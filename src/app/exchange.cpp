@@ -313,8 +313,7 @@ Result<Merged> importText(Store& store, std::string_view document) {
         }
         if (!mergeCounter(*kept, imported, merged)) {
             return faultAt("/counters/" + std::to_string(i),
-                           (imported.name ? "the counter " + app::quoted(*imported.name)
-                                          : std::string("the unnamed counter")) +
+                           counterWords(imported.name) +
                                "'s history differs from the one kept (its streaks overlap, or "
                                "its current streak began on another day without a restart)");
         }

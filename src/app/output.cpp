@@ -450,16 +450,18 @@ services::Result<void> writeInPlace(const std::string& path, const struct stat& 
 }
 
 // Replaces the file `name` in the folder open as `folderFd` whole, through a
-// temporary file that is gone again once it returns; `error` is the number of
-// the error that stopped it. Messages name `path`; a failure is reported once
-// the temporary file is gone, when the room it took is back.
+// temporary file that is gone again once it returns; `error`, when asked
+// for, is the number of the error that stopped it. Messages name `path`; a
+// failure is reported once the temporary file is gone, when the room it took
+// is back.
 services::Result<void> replaceWhole(int folderFd, const std::string& name, const std::string& path,
-                                    std::string_view text, mode_t newFileMode, int& error) {
-    auto temporary = createTemporary(folderFd, name, newFileMode, &error);
+                                    std::string_view text, mode_t newFileMode,
+                                    int* error = nullptr) {
+    auto temporary = createTemporary(folderFd, name, newFileMode, error);
     if (!temporary) {
         return Failure{"cannot write " + quoted(path) + ": " + temporary.error()};
     }
-    if (const auto put = commitTemporary(*temporary, text, &error); !put) {
+    if (const auto put = commitTemporary(*temporary, text, error); !put) {
         return Failure{"write error on " + quoted(path) + ": " + put.error()};
     }
     return {};
@@ -481,8 +483,7 @@ services::Result<void> writeNew(const std::string& target, const std::string& pa
     if (!folder) {
         return Failure{"cannot write " + quoted(path) + ": " + std::strerror(errno)};
     }
-    int error = 0;
-    return replaceWhole(folder.get(), name, path, text, newFileMode, error);
+    return replaceWhole(folder.get(), name, path, text, newFileMode);
 }
 
 // Whether an error says that the folder will not take a new name, or the name
@@ -524,7 +525,7 @@ services::Result<void> replace(const std::string& target, const std::string& pat
         return writeInPlace(path, named, text, content);
     }
     int error = 0;
-    auto replaced = replaceWhole(folder.get(), name, path, text, newFileMode, error);
+    auto replaced = replaceWhole(folder.get(), name, path, text, newFileMode, &error);
     if (!replaced && refusesReplacing(error) && mayWriteInPlace(folder.get(), named)) {
         return writeInPlace(path, named, text, content, &replaced.failure());
     }

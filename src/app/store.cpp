@@ -487,6 +487,10 @@ const Counter* findCounter(const Store& store, const std::optional<std::string>&
     return findCounter(const_cast<Store&>(store), name);
 }
 
+std::string counterWords(const std::optional<std::string>& name) {
+    return name ? "the counter " + quoted(*name) : std::string("the unnamed counter");
+}
+
 void placeCounter(Store& store, Counter counter) {
     const auto place =
         std::find_if(store.counters.begin(), store.counters.end(),
@@ -568,9 +572,7 @@ Result<Store> readStoreText(std::string_view text, StoreDetail detail) {
         const Counter& counter = store.counters[section];
         if (history.count == 0) {
             return Failure{"line " + std::to_string(sectionLine) + ": the streaks of " +
-                           (counter.name ? "the counter " + quoted(*counter.name)
-                                         : std::string("the unnamed counter")) +
-                           " begin, but no past streak follows"};
+                           counterWords(counter.name) + " begin, but no past streak follows"};
         }
         if (history.lastEnd < history.counterStart) {
             return {};

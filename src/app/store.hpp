@@ -83,6 +83,9 @@ const Counter* findCounter(const Store& store, const std::optional<std::string>&
 // Puts a counter of a name not yet there in its place.
 void placeCounter(Store& store, Counter counter);
 
+// "the counter 'smoking'" or "the unnamed counter", for messages.
+std::string counterWords(const std::optional<std::string>& name);
+
 // The store's text in the shape it needs (see above), and the store a text
 // holds, or why not ("line 3: ..."). `readStoreText` checks everything a
 // store must be: real dates, the order of the counters and of the streaks.
