@@ -33,18 +33,18 @@ struct ProgramDriver {
     ProgramEnd end;
 };
 
-// Puts back what the run's corrections changed: the clock keeps what it needs
-// for that (devices::Clock::restoreDate).
-void restoreClock(devices::Clock& clock) {
-    clock.restoreDate();
+// Leaves nothing half-done: the run's corrections undone (the clock keeps what
+// it needs for that, devices::Clock::restoreDate) and the display given back.
+void putBack(ProgramDriver& run) {
+    run.devices.clock.restoreDate();
+    run.screen.restoreDisplay();
 }
 
 // Ends the program: the correction undone, the display given back.
 ReEntry finish(ProgramDriver& run, EndReason reason, Waiting waiting = Waiting::resultsKey) {
     run.end.reason = reason;
     run.end.waiting = waiting;
-    restoreClock(run.devices.clock);
-    run.screen.restoreDisplay();
+    putBack(run);
     return ReEntry::finished;
 }
 
@@ -236,8 +236,7 @@ ProgramEnd runProgram(const devices::Devices& devices, const ProgramStart& start
     } catch (...) {
         // Nothing is left half-done, whatever failed: the correction is
         // undone and the display given back before the failure goes on.
-        restoreClock(devices.clock);
-        run.screen.restoreDisplay();
+        putBack(run);
         throw;
     }
 #endif

@@ -13,8 +13,7 @@ set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 version=$(sed -n 's/^project(daywell VERSION \([0-9.]*\).*/\1/p' "$DAYWELL_SOURCE_DIR/CMakeLists.txt")
 # The first run is a first run each time: its build directory starts empty.
 export DAYWELL_RUN_BUILD=$DAYWELL_BUILD_DIR/bootstrap-run

@@ -9,6 +9,14 @@
 #                       unless the test sets it): its outputs in $work/out and
 #                       $work/err, its exit status in $status
 #   expect STATUS WHAT  counts a failure unless $status is STATUS
+#   work_folder         makes the test's work folder, $work, removed on exit
+
+# Called by a test that keeps no other trap on EXIT (one that does makes
+# $work and removes it in its own): sourcing this file sets no trap.
+work_folder() {
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+}
 
 # Dropping a capability from the bounding set needs CAP_SETPCAP; a user
 # without it has no clock privilege to drop, and gains none through exec.

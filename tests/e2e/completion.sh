@@ -11,8 +11,7 @@ set -euo pipefail
 source_dir=${DAYWELL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 
 "${unprivileged[@]}" "$DAYWELL" --help >"$work/help"
 # The options --help lists, one a line, short forms too.

@@ -10,9 +10,8 @@ set -euo pipefail
 : "${DAYWELL:?the path of the daywell binary}"
 export TZ=UTC
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+work_folder
 
 export XDG_CONFIG_HOME=$work/xdg
 store=$XDG_CONFIG_HOME/daywell/sobriety-date

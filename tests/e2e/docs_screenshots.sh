@@ -13,10 +13,8 @@ set -euo pipefail
 source_dir=${DAYWELL_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 docs=$source_dir/docs
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+work_folder
 
 "$DAYWELL_SNAP" --today 06-15-1998 --keys "y03-20-1991" --out "$work" >/dev/null
 mapfile -t frames < <(cd "$work" && ls [0-9]*.png | LC_ALL=C sort)

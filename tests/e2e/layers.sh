@@ -11,8 +11,7 @@ set -euo pipefail
 : "${DAYWELL_SOURCE_DIR:?the source tree}"
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 check="$DAYWELL_SOURCE_DIR/tools/check_layers.py"
 
 python3 "$check" "$DAYWELL_SOURCE_DIR/src" || fail "the source tree breaks its layers"

@@ -14,11 +14,9 @@ shopt -s lastpipe
 : "${DAYWELL_SNAP:?the path of the daywell-snap binary}"
 export TZ=UTC LC_ALL=C.UTF-8
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/common.bash"
+work_folder
 find_libfaketime libfaketime.so.1
 
 # The screens as lines: the title screen on `today` (the credit line's circled

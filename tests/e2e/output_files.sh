@@ -14,9 +14,8 @@ set -euo pipefail
 : "${DAYWELL:?the path of the daywell binary}"
 export TZ=UTC
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+work_folder
 # The second user reaches the rows' folders.
 chmod 711 "$work"
 

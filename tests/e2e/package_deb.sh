@@ -19,8 +19,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 source "$(dirname "${BASH_SOURCE[0]}")/package_build.bash"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 package_deb "$work"
 # The source package too (dpkg-buildpackage -S), from an export of its own.
 package_export "$work/source/daywell"

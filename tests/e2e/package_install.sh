@@ -12,10 +12,8 @@ set -euo pipefail
 : "${DAYWELL:?the path of the daywell binary}"
 : "${DAYWELL_BUILD_DIR:?the build directory to install from}"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+work_folder
 find_libfaketime libfaketime.so.1
 
 icon_sizes=(16 24 32 48 64 128 256)

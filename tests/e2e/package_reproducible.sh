@@ -17,8 +17,7 @@ test_name=$(basename "$0" .sh)
 source "$here/common.bash"
 source "$here/package_build.bash"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 
 # build NAME FOLDER UMASK TZ LOCALE JOBS: exports the tree into FOLDER and
 # builds it there, with a plain environment of those; the packages land

@@ -13,10 +13,8 @@ set -euo pipefail
 export TZ=UTC
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 source "$here/common.bash"
+work_folder
 
 expect_output() {  # WANT ARGS...: status 0, nothing on stderr, exactly WANT (and a line feed)
     local want=$1

@@ -8,10 +8,8 @@ set -euo pipefail
 : "${DAYWELL:?the path of the daywell binary}"
 export TZ=UTC
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+work_folder
 find_libfaketime libfaketime.so.1
 
 # run TODAY ARGS...: runs daywell with TODAY (YYYY-MM-DD) as the clock's date;

@@ -11,9 +11,8 @@ set -euo pipefail
 : "${DAYWELL:?the path of the daywell binary}"
 export TZ=UTC
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+work_folder
 
 # Without the clock's privilege and, as root, without the power to pass over
 # file permissions, so that a read-only folder is read-only.

@@ -7,12 +7,10 @@ set -euo pipefail
 
 : "${DAYWELL_SNAP:?the path of the daywell-snap binary}"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 # daywell-snap never touches the machine's clock; it runs without the
 # privilege anyway.
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+work_folder
 
 # snap NAME TODAY KEYS: runs into $work/NAME; the exit status lands in $status.
 status=0

@@ -11,8 +11,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
 table_dir="$(dirname "${BASH_SOURCE[0]}")/../whole_runs"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work_folder
 
 while read -r name today keys; do
     [[ -z $name || $name == \#* ]] && continue
