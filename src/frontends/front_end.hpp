@@ -15,7 +15,7 @@
 //
 // It returns the opened front end, which the caller deletes when done (its
 // virtual destructor runs in the module), or nullptr with the reason written
-// into `reason` as a NUL-terminated line (cut to reasonSize; writeReason). The
+// into `reason` as a NUL-terminated line (cut to reasonSize; services::writeReason). The
 // module must stay loaded for as long as the front end lives.
 //
 // Nothing else crosses between the program and a module, and no exception
@@ -28,7 +28,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "devices/devices.hpp"
 
@@ -74,16 +73,5 @@ using OpenFrontEndFunction = FrontEnd* (*)(const FrontEndContext* context, char*
 
 inline constexpr const char* kOpenTerminalEntryPoint = "daywell_open_terminal";
 inline constexpr const char* kOpenWindowEntryPoint = "daywell_open_window";
-
-// What an entry point does with the reason a front end did not open: `why`
-// into `reason` as a NUL-terminated line, cut to reasonSize.
-inline void writeReason(std::string_view why, char* reason, std::size_t reasonSize) {
-    if (reason == nullptr || reasonSize == 0) {
-        return;
-    }
-    const std::size_t length = why.size() < reasonSize ? why.size() : reasonSize - 1;
-    why.copy(reason, length);
-    reason[length] = '\0';
-}
 
 }  // namespace daywell::frontends

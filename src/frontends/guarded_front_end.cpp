@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "devices/keys.hpp"
+#include "services/modules.hpp"
 
 namespace daywell::frontends {
 
@@ -98,7 +99,7 @@ class GuardedFrontEnd final : public SelfContainedFrontEnd {
         } catch (...) {
             // Not a standard exception: the words above say it.
         }
-        writeReason(what, failure_, sizeof failure_);
+        services::writeReason(what, failure_, sizeof failure_);
     }
 
     std::unique_ptr<FrontEnd> inner_;
@@ -120,14 +121,14 @@ FrontEnd* openGuarded(OpenFunction open, const FrontEndContext* context, char* r
     try {
         auto opened = open(context != nullptr ? *context : FrontEndContext{});
         if (!opened) {
-            writeReason(opened.error(), reason, reasonSize);
+            services::writeReason(opened.error(), reason, reasonSize);
             return nullptr;
         }
         return guardedFrontEnd(std::move(*opened)).release();
     } catch (const std::exception& failure) {
-        writeReason(failure.what(), reason, reasonSize);
+        services::writeReason(failure.what(), reason, reasonSize);
     } catch (...) {
-        writeReason(unknownFailure, reason, reasonSize);
+        services::writeReason(unknownFailure, reason, reasonSize);
     }
     return nullptr;
 }

@@ -75,19 +75,11 @@ std::size_t fieldRow(const ScreenReading& reading) {
     return row;
 }
 
-// Whether `bytes` are one whole UTF-8 character outside ASCII.
+// Whether `bytes` are one whole UTF-8 character outside ASCII: as long as its
+// lead byte says, all of them one keystroke as the keys are decoded.
 bool isUtf8Character(std::string_view bytes) {
-    const std::size_t length = bytes.empty() ? 0 : utf8Length(bytes[0]);
-    if (length == 0 || bytes.size() != length) {
-        return false;
-    }
-    for (std::size_t at = 1; at < length; ++at) {
-        const auto next = static_cast<unsigned char>(bytes[at]);
-        if (next < 0x80 || next > 0xBF) {
-            return false;
-        }
-    }
-    return true;
+    return !bytes.empty() && utf8Length(bytes[0]) == bytes.size() &&
+           decodeKey(bytes, true, true).length == bytes.size();
 }
 
 // The name of a cursor key sent as ESC [ x or ESC O x, or of F1 to F4 sent

@@ -22,6 +22,11 @@
 #include "services/module_directory.hpp"
 #include "services/unique_fd.hpp"
 
+// This program's own ELF header, which the linker places at the start of its
+// first segment and names __ehdr_start.
+extern "C" const ElfW(Ehdr) programHeader __asm__("__ehdr_start")
+    __attribute__((visibility("hidden")));
+
 namespace daywell::services {
 
 namespace {
@@ -144,30 +149,8 @@ Result<void> checkTrust(const std::string& real) {
     }
 }
 
-// This program's own machine and ELF class, which a module's must be.
-#if defined(__x86_64__)
-constexpr std::uint16_t kNativeMachine = EM_X86_64;
-#elif defined(__i386__)
-constexpr std::uint16_t kNativeMachine = EM_386;
-#elif defined(__aarch64__)
-constexpr std::uint16_t kNativeMachine = EM_AARCH64;
-#elif defined(__arm__)
-constexpr std::uint16_t kNativeMachine = EM_ARM;
-#elif defined(__riscv)
-constexpr std::uint16_t kNativeMachine = EM_RISCV;
-#elif defined(__powerpc64__)
-constexpr std::uint16_t kNativeMachine = EM_PPC64;
-#elif defined(__powerpc__)
-constexpr std::uint16_t kNativeMachine = EM_PPC;
-#elif defined(__s390__)
-constexpr std::uint16_t kNativeMachine = EM_S390;
-#elif defined(__mips__)
-constexpr std::uint16_t kNativeMachine = EM_MIPS;
-#elif defined(__loongarch__)
-constexpr std::uint16_t kNativeMachine = 258;  // EM_LOONGARCH
-#else
-#error "the ELF machine of this processor is not known here"
-#endif
+// This program's own ELF class and byte order, which a module's must be, as
+// its machine must be the one in this program's ELF header.
 constexpr unsigned char kNativeClass = sizeof(ElfW(Addr)) == 8 ? ELFCLASS64 : ELFCLASS32;
 constexpr unsigned char kNativeData =
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
@@ -369,10 +352,11 @@ Result<void> checkModuleFile(const std::string& path, const std::string& real) {
     const std::uint16_t machine = header.e_ident[EI_DATA] == kNativeData
                                       ? header.e_machine
                                       : __builtin_bswap16(header.e_machine);
-    if (machine != kNativeMachine || header.e_ident[EI_CLASS] != kNativeClass ||
+    const std::uint16_t native = programHeader.e_machine;
+    if (machine != native || header.e_ident[EI_CLASS] != kNativeClass ||
         header.e_ident[EI_DATA] != kNativeData) {
         return Failure{"it is built for " + machineName(machine, header.e_ident[EI_CLASS]) +
-                       ", and this program for " + machineName(kNativeMachine, kNativeClass)};
+                       ", and this program for " + machineName(native, kNativeClass)};
     }
     if (header.e_type != ET_DYN || header.e_phentsize != sizeof(ElfW(Phdr)) ||
         header.e_phnum == 0) {

@@ -183,6 +183,18 @@ if (($(id -u) == 0)); then
     loads "the module in a sticky folder"
 fi
 
+# run_terminal TERM: the copy of the program asked for its terminal, under
+# script for a terminal, with that TERM; its status in $status, what it said
+# in $said.
+run_terminal() {
+    set +e
+    TERM=$1 timeout 60 script -qec "$(printf '%q ' "${unprivileged[@]}" "$work/alone/daywell" --terminal)" \
+        /dev/null </dev/null >"$work/out" 2>&1
+    status=$?
+    set -e
+    said=$(tr -d '\r' <"$work/out")
+}
+
 # The terminal module of an earlier build, whose mark was the same as this
 # build's for a seam that has changed since, built from that commit of this
 # source (when it is a git checkout that has it): it is refused before it
@@ -197,12 +209,7 @@ if git -C "${DAYWELL_SOURCE_DIR:-$here/../..}" cat-file -e "$earlier^{commit}" 2
         >"$work/earlier.log" 2>&1 &&
         cmake --build "$work/earlier/build" -j 4 --target daywell-terminal >>"$work/earlier.log" 2>&1; then
         cp "$work/earlier/build/daywell-terminal.so" "$work/alone/"
-        set +e
-        TERM=xterm timeout 60 script -qec "$(printf '%q ' "${unprivileged[@]}" "$work/alone/daywell" --terminal)" \
-            /dev/null </dev/null >"$work/out" 2>&1
-        status=$?
-        set -e
-        said=$(tr -d '\r' <"$work/out")
+        run_terminal xterm
         want="daywell: no terminal: cannot load $work/alone/daywell-terminal.so: it was built for another Daywell (its mark is 'daywell 1.0.0 interface 1', this program's '$mark')"
         ((status == 1)) || fail "the terminal module of $earlier: status $status ($said)"
         grep -qxF "$want" <<<"$said" || fail "the terminal module of $earlier: said '$said', expected '$want'"
@@ -216,12 +223,7 @@ fi
 # What a module says is shown with nothing in it that a terminal obeys: the
 # terminal module's reason for a TERM that it does not know, which names it.
 ln -sf "$(dirname "$DAYWELL")/daywell-terminal.so" "$work/alone/daywell-terminal.so"
-set +e
-TERM=$'x\e]0;owned\a\e[31m' timeout 60 script -qec \
-    "$(printf '%q ' "${unprivileged[@]}" "$work/alone/daywell" --terminal)" /dev/null </dev/null >"$work/out" 2>&1
-status=$?
-set -e
-said=$(tr -d '\r' <"$work/out")
+run_terminal $'x\e]0;owned\a\e[31m'
 want="daywell: no terminal: the terminal type 'x\\x1B]0;owned\\x07\\x1B[31m' is unknown"
 ((status == 1)) || fail "a TERM with escapes: status $status ($said)"
 grep -qxF "$want" <<<"$said" || fail "a TERM with escapes: said '$said', expected '$want'"

@@ -1,10 +1,10 @@
 // The daywell-png module's one entry point (png_module.hpp).
 #include "services/png/png_module.hpp"
 
-#include <algorithm>
 #include <string>
 #include <type_traits>
 
+#include "services/modules.hpp"
 #include "services/png/png_image.hpp"
 
 namespace {
@@ -27,11 +27,7 @@ extern "C" __attribute__((visibility("default"))) const unsigned char* daywell_e
         }
         why = png.error();
     }
-    if (reason != nullptr && reasonSize > 0) {
-        const std::size_t length = std::min(why.size(), reasonSize - 1);
-        why.copy(reason, length);
-        reason[length] = '\0';
-    }
+    daywell::services::writeReason(why, reason, reasonSize);
     return nullptr;
 }
 
