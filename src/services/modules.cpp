@@ -23,8 +23,8 @@
 #include "services/unique_fd.hpp"
 
 // This program's own ELF header, which the linker places at the start of its
-// first segment and names __ehdr_start.
-extern "C" const ElfW(Ehdr) programHeader __asm__("__ehdr_start")
+// first segment under this name of its own.
+extern "C" const ElfW(Ehdr) __ehdr_start  // NOLINT(bugprone-reserved-identifier): the linker's
     __attribute__((visibility("hidden")));
 
 namespace daywell::services {
@@ -352,7 +352,7 @@ Result<void> checkModuleFile(const std::string& path, const std::string& real) {
     const std::uint16_t machine = header.e_ident[EI_DATA] == kNativeData
                                       ? header.e_machine
                                       : __builtin_bswap16(header.e_machine);
-    const std::uint16_t native = programHeader.e_machine;
+    const std::uint16_t native = __ehdr_start.e_machine;
     if (machine != native || header.e_ident[EI_CLASS] != kNativeClass ||
         header.e_ident[EI_DATA] != kNativeData) {
         return Failure{"it is built for " + machineName(machine, header.e_ident[EI_CLASS]) +
